@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kx {
+
+/// Game time. The engine's frame loop advances it; gameplay reads it.
+class Time {
+ public:
+  /// Seconds since the previous frame, scaled; inside a physics step, the step length.
+  static float DeltaTime();
+  /// Seconds since the previous frame, not scaled.
+  static float UnscaledDeltaTime();
+  /// Game time since start-up, seconds (scaled; stands still at time scale 0).
+  static double GameTime();
+  /// Real time since start-up, seconds.
+  static double UnscaledTime();
+  /// Physics step length, seconds.
+  static float PhysicsStep();
+  /// The global time scale: 1 is normal speed, 0 stops game time.
+  static float TimeScale();
+  /// Sets the global time scale (negative values count as 0).
+  static void SetTimeScale(float scale);
+  /// Frames run since start-up.
+  static int64_t FrameCount();
+  /// True while the engine runs physics-step hooks.
+  static bool InPhysicsStep();
+
+  /// The frame loop's side: start a frame of the given real length, seconds.
+  static void BeginFrame(float unscaledDelta);
+  static void SetInPhysicsStep(bool inStep);
+  /// Back to the start-up state (a new engine).
+  static void Reset();
+};
+
+}  // namespace kx

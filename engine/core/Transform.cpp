@@ -1,0 +1,214 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+
+namespace kx {
+
+void Transform::MarkDirty() {
+  if (_dirty) {
+    // Children of a dirty transform are dirty already.
+    return;
+  }
+  _dirty = true;
+  for (Transform* c : _children) {
+    c->MarkDirty();
+  }
+}
+
+void Transform::UpdateCache() const {
+  if (!_dirty) {
+    return;
+  }
+  Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+               glm::scale(Mat4(1.0f), _localScale);
+  if (_parent) {
+    _localToWorld = _parent->LocalToWorld() * local;
+    _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
+  } else {
+    _localToWorld = local;
+    _worldRotation = _localRotation;
+  }
+  _dirty = false;
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  _localPosition = p;
+  _dirty = false;
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+  _localRotation = glm::normalize(q);
+  _dirty = false;
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+  _localScale = s;
+  _dirty = false;
+  MarkDirty();
+}
+
+Vec3 Transform::LocalEulerAngles() const { return ToEuler(_localRotation); }
+void Transform::SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Euler(e)); }
+
+Vec3 Transform::Position() const {
+  if (!_parent) {
+    return _localPosition;
+  }
+  return Vec3(LocalToWorld()[3]);
+}
+
+void Transform::SetPosition(const Vec3& p) {
+  SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
+}
+
+Quat Transform::Rotation() const {
+  if (!_parent) {
+    return _localRotation;
+  }
+  UpdateCache();
+  return _worldRotation;
+}
+
+void Transform::SetRotation(const Quat& q) {
+  SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * q : q);
+}
+
+Vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
+void Transform::SetEulerAngles(const Vec3& e) { SetRotation(Euler(e)); }
+
+Vec3 Transform::LossyScale() const {
+  return _parent ? _parent->LossyScale() * _localScale : _localScale;
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  SetRotation(q);
+  SetPosition(p);
+}
+
+Vec3 Transform::Forward() const { return Rotation() * kVecForward; }
+Vec3 Transform::Right() const { return Rotation() * kVecRight; }
+Vec3 Transform::Up() const { return Rotation() * kVecUp; }
+
+void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
+  Vec3 d = target - Position();
+  if (glm::dot(d, d) < 1e-12f) {
+    return;
+  }
+  SetRotation(LookRotation(d, worldUp));
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
+  Quat r = AngleAxis(degrees, axis);
+  if (space == Space::Self) {
+    SetLocalRotation(_localRotation * r);
+  } else {
+    SetRotation(r * Rotation());
+  }
+}
+
+void Transform::Rotate(const Vec3& eulerDegrees, Space space) {
+  Quat r = Euler(eulerDegrees);
+  if (space == Space::Self) {
+    SetLocalRotation(_localRotation * r);
+  } else {
+    SetRotation(r * Rotation());
+  }
+}
+
+void Transform::Translate(const Vec3& offset, Space space) {
+  SetPosition(Position() + (space == Space::Self ? TransformDirection(offset) : offset));
+}
+
+Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
+
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  return Vec3(glm::inverse(LocalToWorld()) * Vec4(p, 1.0f));
+}
+
+Vec3 Transform::TransformDirection(const Vec3& d) const { return Rotation() * d; }
+Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(Rotation()) * d; }
+Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(LocalToWorld() * Vec4(v, 0.0f)); }
+
+const Mat4& Transform::LocalToWorld() const {
+  UpdateCache();
+  return _localToWorld;
+}
+
+void Transform::DetachFromParent() {
+  if (_parent) {
+    auto& siblings = _parent->_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    _parent = nullptr;
+  }
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == _parent || parent == this || (parent && parent->IsChildOf(*this))) {
+    return;
+  }
+  Vec3 worldPos = Position();
+  Quat worldRot = Rotation();
+  Vec3 worldScale = LossyScale();
+  DetachFromParent();
+  _parent = parent;
+  if (parent) {
+    parent->_children.push_back(this);
+  }
+  _dirty = false;
+  MarkDirty();
+  if (worldPositionStays) {
+    SetRotation(worldRot);
+    SetPosition(worldPos);
+    Vec3 ps = parent ? parent->LossyScale() : Vec3(1.0f);
+    SetLocalScale(Vec3(ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f,
+                       ps.z != 0 ? worldScale.z / ps.z : 0.0f));
+  }
+  _owner->OnParentChanged();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  for (Transform* c : _children) {
+    if (c->Object().Name() == head) {
+      if (slash == std::string_view::npos) {
+        return c;
+      }
+      if (Transform* deeper = c->Find(path.substr(slash + 1))) {
+        return deeper;
+      }
+    }
+  }
+  return nullptr;
+}
+
+Transform& Transform::Root() {
+  Transform* t = this;
+  while (t->_parent) {
+    t = t->_parent;
+  }
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->_parent) {
+    if (t == &other) {
+      return true;
+    }
+  }
+  return false;
+}
+
+size_t Transform::SiblingIndex() const {
+  if (!_parent) {
+    return 0;
+  }
+  auto& s = _parent->_children;
+  return static_cast<size_t>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+}  // namespace kx
