@@ -1,0 +1,9 @@
+#include "content/showcase/Showcase.h"
+
+#include "engine/core/Scene.h"
+
+namespace content {
+
+void BuildShowcaseAnimation(kx::Scene& scene) { (void)scene; }
+
+}  // namespace content
