@@ -31,9 +31,7 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-bool Component::IsActiveAndEnabled() const {
-  return _enabled && _object && _object->ActiveInHierarchy();
-}
+bool Component::IsActiveAndEnabled() const { return _enabled && _object && _object->ActiveInHierarchy(); }
 
 uint64_t Component::StartRoutine(Routine routine) { return _scene->StartRoutine(*this, std::move(routine)); }
 void Component::StopRoutine(uint64_t id) { _scene->StopRoutine(id); }

@@ -140,8 +140,9 @@ void Engine::Build(const SceneEntry& entry) {
 void Engine::InsertService(std::type_index type, std::unique_ptr<EngineService> service) {
   EngineService* raw = service.get();
   _servicesByType.emplace(type, raw);
-  auto pos = std::upper_bound(_services.begin(), _services.end(), raw->Order(),
-                              [](int order, const std::unique_ptr<EngineService>& s) { return order < s->Order(); });
+  auto pos =
+      std::upper_bound(_services.begin(), _services.end(), raw->Order(),
+                       [](int order, const std::unique_ptr<EngineService>& s) { return order < s->Order(); });
   _services.insert(pos, std::move(service));
 }
 

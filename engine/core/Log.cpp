@@ -29,8 +29,8 @@ void Log::Write(Level level, std::string_view text) {
   }
   kept.push_back(Line{level, std::string(text)});
   if (Echo()) {
-    std::fprintf(stderr, "%s%.*s\n", level == Level::Error ? "error: " : "",
-                 static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "%s%.*s\n", level == Level::Error ? "error: " : "", static_cast<int>(text.size()),
+                 text.data());
   }
 }
 

@@ -58,11 +58,11 @@ class Ref {
 
   /// A reference to an engine object (a component, scene object or transform).
   template <class U>
-    requires std::is_convertible_v<U*, T*> && requires(U* u) { TokenOf(u); }
+  requires std::is_convertible_v<U*, T*> && requires(U* u) { TokenOf(u); }
   Ref(U* target) : Ref(target ? TokenOf(target) : nullptr, target) {}
 
   template <class U>
-    requires std::is_convertible_v<U*, T*> && requires(U* u) { TokenOf(u); }
+  requires std::is_convertible_v<U*, T*> && requires(U* u) { TokenOf(u); }
   Ref(U& target) : Ref(&target) {}
 
   /// A reference to target whose lifetime is that of the token (used for interfaces).
@@ -74,8 +74,7 @@ class Ref {
 
   Ref(const Ref& o) : Ref(o._token, o._ptr) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : Ref(o.Token(), o.GetUnchecked()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.Token(), o.GetUnchecked()) {}
   Ref(Ref&& o) noexcept : _token(std::exchange(o._token, nullptr)), _ptr(std::exchange(o._ptr, nullptr)) {}
   Ref& operator=(Ref o) noexcept {
     std::swap(_token, o._token);

@@ -34,7 +34,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
       head = n->next;
       return n;
     }
-    return ::operator new(cls * kStep);
+    return ::operator new(cls* kStep);
   }
   return ::operator new(size);
 }

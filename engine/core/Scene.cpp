@@ -128,8 +128,9 @@ void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system)
   system->_scene = this;
   SceneSystem* raw = system.get();
   _systemsByType.emplace(type, raw);
-  auto pos = std::upper_bound(_systems.begin(), _systems.end(), raw->Order(),
-                              [](int order, const std::unique_ptr<SceneSystem>& s) { return order < s->Order(); });
+  auto pos =
+      std::upper_bound(_systems.begin(), _systems.end(), raw->Order(),
+                       [](int order, const std::unique_ptr<SceneSystem>& s) { return order < s->Order(); });
   _systems.insert(pos, std::move(system));
 }
 

@@ -20,8 +20,10 @@ struct TerrainData {
   /// Painted layer weights, four per sample (they sum to 1), same indexing as heights.
   std::vector<Vec4> layerWeights;
   /// Layer colours for drawing, one per painted layer.
-  Vec4 layerColors[4] = {{0.35f, 0.5f, 0.25f, 1.0f}, {0.55f, 0.5f, 0.4f, 1.0f},
-                         {0.5f, 0.5f, 0.5f, 1.0f}, {0.95f, 0.95f, 0.97f, 1.0f}};
+  Vec4 layerColors[4] = {{0.35f, 0.5f, 0.25f, 1.0f},
+                         {0.55f, 0.5f, 0.4f, 1.0f},
+                         {0.5f, 0.5f, 0.5f, 1.0f},
+                         {0.95f, 0.95f, 0.97f, 1.0f}};
 
   /// A flat terrain of the given resolution and size, all weight on layer 0.
   static TerrainData Flat(int resolution, float size, float height = 0.0f);

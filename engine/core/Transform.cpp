@@ -80,9 +80,7 @@ void Transform::SetRotation(const Quat& q) {
 Vec3 Transform::EulerAngles() const { return ToEuler(Rotation()); }
 void Transform::SetEulerAngles(const Vec3& e) { SetRotation(Euler(e)); }
 
-Vec3 Transform::LossyScale() const {
-  return _parent ? _parent->LossyScale() * _localScale : _localScale;
-}
+Vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
   SetRotation(q);

@@ -20,9 +20,7 @@ float InverseLerp(float a, float b, float v) {
   return Clamp01((v - a) / (b - a));
 }
 
-float Repeat(float t, float length) {
-  return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
+float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
 
 float WrapAngle360(float degrees) {
   float r = std::fmod(degrees, 360.0f);
@@ -95,8 +93,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   return output;
 }
 
-Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
-                float deltaTime, float maxSpeed) {
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime,
+                float maxSpeed) {
   smoothTime = std::max(0.0001f, smoothTime);
   float omega = 2.0f / smoothTime;
   float x = omega * deltaTime;
@@ -115,8 +113,8 @@ Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float s
   return output;
 }
 
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime,
-                      float deltaTime, float maxSpeed) {
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                      float maxSpeed) {
   target = current + DeltaAngle(current, target);
   return SmoothDamp(current, target, velocity, smoothTime, deltaTime, maxSpeed);
 }
@@ -148,8 +146,7 @@ Vec3 ToEuler(const Quat& qIn) {
     roll = 0.0f;
     yaw = std::atan2(-r.z, r.x);
   }
-  return Vec3(WrapAngle360(pitch * kRad2Deg), WrapAngle360(yaw * kRad2Deg),
-              WrapAngle360(roll * kRad2Deg));
+  return Vec3(WrapAngle360(pitch * kRad2Deg), WrapAngle360(yaw * kRad2Deg), WrapAngle360(roll * kRad2Deg));
 }
 
 Quat LookRotation(const Vec3& forward, const Vec3& up) {
@@ -199,8 +196,7 @@ Quat Slerp(const Quat& a, const Quat& b, float t) {
 Quat Nlerp(const Quat& a, const Quat& b, float t) {
   Quat bb = Shortest(a, b);
   float k = Clamp01(t);
-  Quat r(a.w + (bb.w - a.w) * k, a.x + (bb.x - a.x) * k, a.y + (bb.y - a.y) * k,
-         a.z + (bb.z - a.z) * k);
+  Quat r(a.w + (bb.w - a.w) * k, a.x + (bb.x - a.x) * k, a.y + (bb.y - a.y) * k, a.z + (bb.z - a.z) * k);
   return glm::normalize(r);
 }
 

@@ -76,11 +76,11 @@ float Sign(float v);
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed = 1e30f);
 /// Vector form of SmoothDamp.
-Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
-                float deltaTime, float maxSpeed = 1e30f);
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float deltaTime,
+                float maxSpeed = 1e30f);
 /// SmoothDamp for angles, degrees, the short way round.
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime,
-                      float deltaTime, float maxSpeed = 1e30f);
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                      float maxSpeed = 1e30f);
 
 /// Rotation from Euler angles, degrees: roll (z) first, then pitch (x), then yaw (y).
 Quat Euler(float pitch, float yaw, float roll);

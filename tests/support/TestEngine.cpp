@@ -1,7 +1,7 @@
 #include "tests/support/TestEngine.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 #include "engine/core/DataFolder.h"
 

@@ -1,0 +1,74 @@
+#include "engine/core/Scene.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+
+using kx::Vec3;
+using TransformTest = kx::test::EngineTest;
+
+void ExpectVec(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST_F(TransformTest, ChildFollowsItsParentsPoseAndScale) {
+  auto& parent = TestScene().CreateObject("parent").GetTransform();
+  auto& child = TestScene().CreateObject("child", &parent).GetTransform();
+  child.SetLocalPosition(Vec3(0, 0, 2));
+  parent.SetPosition(Vec3(10, 0, 0));
+  parent.SetRotation(kx::Euler(0, 90, 0));
+  parent.SetLocalScale(Vec3(2));
+  ExpectVec(child.Position(), Vec3(14, 0, 0));
+  ExpectVec(child.Forward(), Vec3(1, 0, 0));
+  ExpectVec(child.LossyScale(), Vec3(2));
+  ExpectVec(parent.InverseTransformPoint(child.Position()), Vec3(0, 0, 2));
+
+  child.SetPosition(Vec3(10, 4, 0));
+  ExpectVec(child.LocalPosition(), Vec3(0, 2, 0));
+}
+
+TEST_F(TransformTest, ReparentingKeepsTheWorldPoseUnlessAskedNotTo) {
+  auto& a = TestScene().CreateObject("a").GetTransform();
+  auto& b = TestScene().CreateObject("b").GetTransform();
+  auto& c = TestScene().CreateObject("c").GetTransform();
+  a.SetPosition(Vec3(1, 2, 3));
+  a.SetRotation(kx::Euler(0, 45, 0));
+  c.SetPosition(Vec3(5, 5, 5));
+  c.SetParent(&a);
+  ExpectVec(c.Position(), Vec3(5, 5, 5));
+  b.SetLocalPosition(Vec3(1, 0, 0));
+  b.SetParent(&a, false);
+  ExpectVec(b.LocalPosition(), Vec3(1, 0, 0));
+  ExpectVec(b.Position(), a.TransformPoint(Vec3(1, 0, 0)));
+  // A transform cannot become its own descendant's child.
+  a.SetParent(&c);
+  EXPECT_EQ(a.Parent(), nullptr);
+  EXPECT_EQ(a.Find("c"), &c);
+}
+
+TEST_F(TransformTest, LookAtRotateAndEulerReadBack) {
+  auto& t = TestScene().CreateObject("t").GetTransform();
+  t.LookAt(Vec3(0, 0, -5));
+  ExpectVec(t.EulerAngles(), Vec3(0, 180, 0), 1e-3f);
+  t.SetRotation(kx::kQuatIdentity);
+  t.Rotate(kx::kVecUp, 30.0f);
+  t.Rotate(kx::kVecRight, 10.0f);  // local pitch after the yaw
+  ExpectVec(t.EulerAngles(), Vec3(10, 30, 0), 1e-3f);
+  t.Rotate(kx::kVecUp, -60.0f, kx::Space::World);
+  ExpectVec(t.EulerAngles(), Vec3(10, 330, 0), 1e-3f);
+}
+
+TEST_F(TransformTest, DeactivatingAParentHidesTheWholeBranch) {
+  auto& a = TestScene().CreateObject("a");
+  auto& b = TestScene().CreateObject("b", &a.GetTransform());
+  auto& c = TestScene().CreateObject("c", &b.GetTransform());
+  a.SetActive(false);
+  EXPECT_FALSE(c.ActiveInHierarchy());
+  c.GetTransform().SetParent(nullptr);
+  EXPECT_TRUE(c.ActiveInHierarchy()) << "a child moved out of a hidden branch shows again";
+  a.SetActive(true);
+  EXPECT_TRUE(b.ActiveInHierarchy());
+}
+
+}  // namespace
