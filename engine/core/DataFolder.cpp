@@ -40,7 +40,19 @@ std::filesystem::path DataFolder::Path() {
   return p;
 }
 
-void DataFolder::SetOverride(const std::filesystem::path& folder) { Override() = folder; }
+namespace {
+unsigned& Gen() {
+  static unsigned generation = 1;
+  return generation;
+}
+}  // namespace
+
+void DataFolder::SetOverride(const std::filesystem::path& folder) {
+  Override() = folder;
+  ++Gen();
+}
+
+unsigned DataFolder::Generation() { return Gen(); }
 
 std::filesystem::path DataFolder::File(const std::string& name) { return Path() / name; }
 

@@ -15,6 +15,8 @@ class DataFolder {
   static void SetOverride(const std::filesystem::path& folder);
   /// A file inside the folder.
   static std::filesystem::path File(const std::string& name);
+  /// Changes each time the override changes, so holders of open files know to reopen.
+  static unsigned Generation();
 };
 
 }  // namespace kx
