@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/platform/Input.h"
+
+namespace kx {
+
+/// What a raw input event does.
+enum class InputEventType : uint8_t { Key, Button, Mouse, Touch };
+
+/// What a finger does in a touch event.
+enum class TouchAction : uint8_t { Down, Move, Up, Cancel };
+
+/// One raw input event, the same from SDL, from a timeline and in a recording.
+struct InputEvent {
+  InputEventType type = InputEventType::Key;
+  KeyCode key = KeyCode::None;
+  /// Mouse button 0 left, 1 right, 2 middle.
+  int button = 0;
+  /// Key or button pressed (true) or released.
+  bool down = false;
+  /// Touch finger id and action.
+  int finger = 0;
+  TouchAction action = TouchAction::Down;
+  /// Mouse: movement in pixels (y down); touch: position in pixels, origin top left.
+  float x = 0.0f;
+  float y = 0.0f;
+
+  static InputEvent KeyEvent(KeyCode key, bool down);
+  static InputEvent ButtonEvent(int button, bool down);
+  static InputEvent MouseEvent(float dx, float dy);
+  static InputEvent TouchEvent(int finger, TouchAction action, float x, float y);
+  bool operator==(const InputEvent&) const = default;
+};
+
+/// An input event due at the start of a frame (Time::FrameCount()).
+struct TimedInputEvent {
+  int64_t frame = 0;
+  InputEvent event;
+  bool operator==(const TimedInputEvent&) const = default;
+};
+
+}  // namespace kx

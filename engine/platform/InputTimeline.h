@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/InputEvent.h"
+
+namespace kx {
+
+/// A script of input events by frame, one event a line ('#' starts a comment):
+///   <frame> key <name> down|up
+///   <frame> button left|right|middle down|up
+///   <frame> mouse <dx> <dy>                      (pixels, y down)
+///   <frame> touch <id> down|move|up|cancel <x> <y>  (pixels, origin top left)
+/// A bad line logs "Input timeline: line N: <what>" and is skipped.
+class InputTimeline {
+ public:
+  /// Reads a file; a missing file logs one error line and gives an empty timeline.
+  static InputTimeline Load(const std::filesystem::path& path);
+  /// Parses text.
+  static InputTimeline Parse(std::string_view text);
+
+  /// Events in file order (frames never go backwards once sorted by Parse).
+  const std::vector<TimedInputEvent>& Events() const { return _events; }
+  void Add(const TimedInputEvent& e);
+  bool Empty() const { return _events.empty(); }
+  /// The last frame with an event (0 when empty).
+  int64_t LastFrame() const;
+
+  /// The events of one frame, in order, starting from cursor; cursor moves past them.
+  /// Frames already passed are skipped. Returns [begin, end) indices.
+  std::pair<size_t, size_t> TakeFrame(int64_t frame, size_t& cursor) const;
+
+  /// One event as a timeline line (no newline).
+  static std::string FormatLine(const TimedInputEvent& e);
+
+ private:
+  std::vector<TimedInputEvent> _events;
+};
+
+}  // namespace kx

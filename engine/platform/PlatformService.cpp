@@ -1,0 +1,214 @@
+#include "engine/platform/PlatformService.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Time.h"
+#include "engine/platform/Cursor.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/platform/detail/KeyTable.h"
+
+namespace kx {
+
+namespace {
+constexpr int64_t kFlushEveryFrames = 300;
+
+int ButtonIndex(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
+  }
+}
+}  // namespace
+
+PlatformService::PlatformService(const PlatformOptions& options) : _options(options) {
+  Screen::Reset();
+  Cursor::Reset();
+  if (!options.headless) {
+    WindowOptions w;
+    w.fullScreen = options.fullScreen;
+    w.width = options.width;
+    w.height = options.height;
+    // Without a display the game still runs, headless; Create has said why.
+    _window = Window::Create(w);
+  }
+  if (!_window) {
+    Screen::OnResized(options.width, options.height, false);
+  }
+  _state.SetMousePositionTopLeft(Vec2(Screen::Width() * 0.5f, Screen::Height() * 0.5f));
+  Input::SetState(&_state);
+  if (!options.timelinePath.empty()) {
+    _timeline = InputTimeline::Load(options.timelinePath);
+  }
+  if (!options.recordPath.empty()) {
+    _recorder = std::make_unique<InputRecorder>(options.recordPath);
+  }
+}
+
+PlatformService::~PlatformService() {
+  if (Input::State() == &_state) {
+    Input::SetState(nullptr);
+  }
+  _recorder.reset();
+  _window.reset();
+}
+
+void PlatformService::SetTimeline(InputTimeline timeline) {
+  _timeline = std::move(timeline);
+  _cursor = 0;
+}
+
+void PlatformService::Inject(const InputEvent& event) {
+  if (_recorder) {
+    _recorder->Record(Time::FrameCount(), event);
+  }
+  _state.Apply(event, static_cast<float>(Screen::Height()));
+}
+
+void PlatformService::OnFrameBegin() {
+  _state.BeginFrame();
+  if (_window) {
+    PollSdl();
+  }
+  const auto [begin, end] = _timeline.TakeFrame(Time::FrameCount(), _cursor);
+  for (size_t i = begin; i < end; ++i) {
+    Inject(_timeline.Events()[i].event);
+  }
+  _state.Update(Time::UnscaledDeltaTime());
+}
+
+void PlatformService::OnFrameEnd() {
+  if (_recorder && Time::FrameCount() % kFlushEveryFrames == 0) {
+    _recorder->Flush();
+  }
+}
+
+int PlatformService::FingerFor(int64_t sdlFinger, bool allocate) {
+  for (int i = 0; i < kMaxTouches; ++i) {
+    if (_sdlFingerUsed[i] && _sdlFingers[i] == sdlFinger) {
+      return i;
+    }
+  }
+  if (!allocate) {
+    return -1;
+  }
+  for (int i = 0; i < kMaxTouches; ++i) {
+    if (!_sdlFingerUsed[i]) {
+      _sdlFingerUsed[i] = true;
+      _sdlFingers[i] = sdlFinger;
+      return i;
+    }
+  }
+  return -1;
+}
+
+void PlatformService::ReleaseAll() {
+  // Released as events so that a recording replays the same releases.
+  for (int k = 1; k < kKeyCount; ++k) {
+    if (_state.Key(static_cast<KeyCode>(k))) {
+      Inject(InputEvent::KeyEvent(static_cast<KeyCode>(k), false));
+    }
+  }
+  for (int b = 0; b < kMouseButtonCount; ++b) {
+    if (_state.Button(b)) {
+      Inject(InputEvent::ButtonEvent(b, false));
+    }
+  }
+  for (int i = 0; i < kMaxTouches; ++i) {
+    if (_sdlFingerUsed[i]) {
+      _sdlFingerUsed[i] = false;
+      Inject(InputEvent::TouchEvent(i, TouchAction::Cancel, _sdlFingerPos[i].x, _sdlFingerPos[i].y));
+    }
+  }
+}
+
+void PlatformService::PollSdl() {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        if (Engine::HasCurrent()) {
+          Engine::Current().RequestQuit();
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (ev.key.repeat) {
+          break;
+        }
+        const KeyCode key = detail::KeyFromScancode(ev.key.keysym.scancode);
+        if (key != KeyCode::None) {
+          Inject(InputEvent::KeyEvent(key, ev.type == SDL_KEYDOWN));
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) {
+          break;
+        }
+        if (SDL_GetRelativeMouseMode()) {
+          Inject(
+              InputEvent::MouseEvent(static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)));
+          break;
+        }
+        // Movement as the step to the new position, so a replay lands on the same pixels.
+        const Vec2 d = Vec2(ev.motion.x, ev.motion.y) - _state.MousePositionTopLeft();
+        if (d.x != 0.0f || d.y != 0.0f) {
+          Inject(InputEvent::MouseEvent(d.x, d.y));
+        }
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const int b = ButtonIndex(ev.button.button);
+        if (ev.button.which == SDL_TOUCH_MOUSEID || b < 0) {
+          break;
+        }
+        if (!SDL_GetRelativeMouseMode()) {
+          const Vec2 d = Vec2(ev.button.x, ev.button.y) - _state.MousePositionTopLeft();
+          if (d.x != 0.0f || d.y != 0.0f) {
+            Inject(InputEvent::MouseEvent(d.x, d.y));
+          }
+        }
+        Inject(InputEvent::ButtonEvent(b, ev.type == SDL_MOUSEBUTTONDOWN));
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const int id = FingerFor(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
+        if (id < 0) {
+          break;
+        }
+        const Vec2 p(ev.tfinger.x * static_cast<float>(Screen::Width()),
+                     ev.tfinger.y * static_cast<float>(Screen::Height()));
+        _sdlFingerPos[id] = p;
+        const TouchAction action = ev.type == SDL_FINGERDOWN ? TouchAction::Down
+                                   : ev.type == SDL_FINGERUP ? TouchAction::Up
+                                                             : TouchAction::Move;
+        if (action == TouchAction::Up) {
+          _sdlFingerUsed[id] = false;
+        }
+        Inject(InputEvent::TouchEvent(id, action, p.x, p.y));
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          _window->RefreshSize();
+        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          ReleaseAll();
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace kx

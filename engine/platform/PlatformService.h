@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/InputRecorder.h"
+#include "engine/platform/InputState.h"
+#include "engine/platform/InputTimeline.h"
+
+namespace kx {
+
+class Window;
+
+/// How the platform service runs.
+struct PlatformOptions {
+  /// No window and no SDL video: input comes from the timeline only.
+  bool headless = true;
+  /// Windowed mode: desktop full screen (false for --windowed).
+  bool fullScreen = true;
+  /// Window size, or the headless screen size, pixels.
+  int width = 1280;
+  int height = 720;
+  /// An input timeline to play (empty: none).
+  std::string timelinePath;
+  /// A file to record live input to (empty: none).
+  std::string recordPath;
+};
+
+/// Window, events and input: at the start of each frame it polls SDL (when a window exists)
+/// and applies the timeline's events of the frame, then updates the input state.
+class PlatformService : public EngineService {
+ public:
+  explicit PlatformService(const PlatformOptions& options = {});
+  ~PlatformService() override;
+
+  /// Before every other service.
+  int Order() const override { return -100; }
+  void OnFrameBegin() override;
+  void OnFrameEnd() override;
+
+  /// The window, or nullptr when headless (or when it could not be opened).
+  Window* GetWindow() const { return _window.get(); }
+  bool Headless() const { return !_window; }
+  InputState& State() { return _state; }
+  /// Replaces the timeline being played (from the next frame on).
+  void SetTimeline(InputTimeline timeline);
+  const InputTimeline& Timeline() const { return _timeline; }
+  /// True once every timeline event has been applied.
+  bool TimelineFinished() const { return _cursor >= _timeline.Events().size(); }
+  /// Applies one event now, as if it had come from the device (and records it).
+  void Inject(const InputEvent& event);
+  /// The recorder, or nullptr when not recording.
+  InputRecorder* Recorder() const { return _recorder.get(); }
+
+ private:
+  void PollSdl();
+  int FingerFor(int64_t sdlFinger, bool allocate);
+  void ReleaseAll();
+
+  PlatformOptions _options;
+  std::unique_ptr<Window> _window;
+  InputState _state;
+  InputTimeline _timeline;
+  size_t _cursor = 0;
+  std::unique_ptr<InputRecorder> _recorder;
+  // SDL finger ids mapped to the small ids written to recordings.
+  std::array<int64_t, kMaxTouches> _sdlFingers{};
+  std::array<bool, kMaxTouches> _sdlFingerUsed{};
+  std::array<Vec2, kMaxTouches> _sdlFingerPos{};
+};
+
+}  // namespace kx
