@@ -1,1 +1,166 @@
-int main() { return 0; }
+// korvex-run: the game's scenes with no window, at a fixed frame time, as fast as the
+// machine allows. Writes a trace of what the scene's components publish.
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "content/Content.h"
+#include "engine/core/DataFolder.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/TraceWriter.h"
+
+namespace {
+
+struct Options {
+  std::string scene = "Showcase";
+  int frames = 600;
+  float dt = 1.0f / 60.0f;
+  std::string tracePath;
+  std::string dataDir;
+  bool listScenes = false;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: korvex-run [--scene NAME] [--frames N] [--dt SECONDS] [--trace FILE]\n"
+               "                  [--data-dir DIR] [--list-scenes]\n");
+}
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "korvex-run: %s needs a value\n", name);
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--scene") {
+      const char* v = value("--scene");
+      if (!v) return false;
+      o.scene = v;
+    } else if (a == "--frames") {
+      const char* v = value("--frames");
+      if (!v) return false;
+      char* end = nullptr;
+      long n = std::strtol(v, &end, 10);
+      if (*end || n < 0) {
+        std::fprintf(stderr, "korvex-run: --frames takes a whole number of frames, not \"%s\"\n", v);
+        return false;
+      }
+      o.frames = static_cast<int>(n);
+    } else if (a == "--dt") {
+      const char* v = value("--dt");
+      if (!v) return false;
+      char* end = nullptr;
+      float dt = std::strtof(v, &end);
+      if (*end || !(dt > 0.0f) || dt > 1.0f) {
+        std::fprintf(stderr, "korvex-run: --dt takes seconds between 0 and 1, not \"%s\"\n", v);
+        return false;
+      }
+      o.dt = dt;
+    } else if (a == "--trace") {
+      const char* v = value("--trace");
+      if (!v) return false;
+      o.tracePath = v;
+    } else if (a == "--data-dir") {
+      const char* v = value("--data-dir");
+      if (!v) return false;
+      o.dataDir = v;
+    } else if (a == "--list-scenes") {
+      o.listScenes = true;
+    } else if (a == "--help" || a == "-h") {
+      Usage();
+      std::exit(0);
+    } else {
+      std::fprintf(stderr, "korvex-run: unknown option %s\n", a.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// One JSON line a frame: frame, game time, and each publishing component under
+// "<object>/<component>" (a repeated name gets "#2", "#3", ...).
+void WriteTraceLine(std::ofstream& out, kx::Scene& scene, kx::TraceWriter& w) {
+  w.Clear();
+  w.Field("frame", static_cast<int64_t>(kx::Time::FrameCount()));
+  w.Field("time", kx::Time::GameTime());
+  w.Field("scene", scene.Name());
+  w.BeginObject("objects");
+  std::map<std::string, int> seen;
+  for (kx::Component* c : scene.AllComponents()) {
+    if (!c->IsActiveAndEnabled()) {
+      continue;
+    }
+    kx::TraceWriter::Mark mark = w.Save();
+    std::string key = c->Object().Name() + "/" + c->TypeName();
+    w.BeginObject(key);
+    c->OnTrace(w);
+    bool wrote = w.FieldCount() > 0;
+    w.EndObject();
+    if (!wrote) {
+      w.Restore(mark);
+      continue;
+    }
+    int n = ++seen[key];
+    if (n > 1) {
+      // Same object and component name again: rewrite the key with a count.
+      w.Restore(mark);
+      w.BeginObject(key + "#" + std::to_string(n));
+      c->OnTrace(w);
+      w.EndObject();
+    }
+  }
+  w.EndObject();
+  out << '{' << w.Buffer() << "}\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  if (!ParseArgs(argc, argv, opt)) {
+    Usage();
+    return 2;
+  }
+  if (!opt.dataDir.empty()) {
+    kx::DataFolder::SetOverride(opt.dataDir);
+  }
+
+  kx::Engine engine;
+  content::RegisterScenes(engine);
+  if (opt.listScenes) {
+    for (const auto& name : engine.SceneNames()) {
+      std::printf("%s\n", name.c_str());
+    }
+    return 0;
+  }
+  if (!engine.LoadSceneNow(opt.scene)) {
+    return 1;
+  }
+
+  std::ofstream trace;
+  if (!opt.tracePath.empty()) {
+    trace.open(opt.tracePath);
+    if (!trace) {
+      std::fprintf(stderr, "korvex-run: cannot write %s\n", opt.tracePath.c_str());
+      return 1;
+    }
+  }
+  kx::TraceWriter writer;
+  for (int f = 0; f < opt.frames && !engine.QuitRequested(); ++f) {
+    engine.Frame(opt.dt);
+    if (trace.is_open() && engine.ActiveScene()) {
+      WriteTraceLine(trace, *engine.ActiveScene(), writer);
+    }
+  }
+  kx::Log::Info("korvex-run: " + std::to_string(kx::Time::FrameCount()) + " frames of " + opt.scene + " run.");
+  return 0;
+}

@@ -25,6 +25,19 @@ class TraceWriter {
   void BeginObject(std::string_view key);
   void EndObject();
 
+  /// A point to roll back to (for a component that ends up writing nothing).
+  struct Mark {
+    size_t size;
+    int fields;
+    int outerFields;
+  };
+  Mark Save() const { return Mark{_out.size(), _fields, _outerFields}; }
+  void Restore(const Mark& m) {
+    _out.resize(m.size);
+    _fields = m.fields;
+    _outerFields = m.outerFields;
+  }
+
   /// Number of fields written at the current level.
   int FieldCount() const { return _fields; }
   std::string& Buffer() { return _out; }

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace kx {
+class Engine;
+}
+
+namespace content {
+
+/// Registers every scene of the game with the engine, by name and build index.
+void RegisterScenes(kx::Engine& engine);
+
+}  // namespace content
