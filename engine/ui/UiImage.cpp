@@ -1,0 +1,36 @@
+#include "engine/ui/UiImage.h"
+
+#include "engine/render/UiDrawList.h"
+#include "engine/ui/UiRect.h"
+
+namespace kx {
+
+void UiImage::SetFillAmount(float amount) { _fillAmount = Clamp01(amount); }
+
+void UiImage::Draw(UiDrawList& list, const ScreenRect& rect, float scale, float screenHeight) {
+  (void)scale;
+  Vec2 lo = rect.min;
+  Vec2 hi = rect.max;
+  float u0 = _uvRect.x;
+  float v0 = _uvRect.y;
+  float u1 = _uvRect.x + _uvRect.z;
+  float v1 = _uvRect.y + _uvRect.w;
+  if (_fillMethod == UiFillMethod::Horizontal) {
+    hi.x = lo.x + (hi.x - lo.x) * _fillAmount;
+    u1 = u0 + (u1 - u0) * _fillAmount;
+  } else if (_fillMethod == UiFillMethod::Vertical) {
+    // Texture rows run top to bottom, so the bottom of the image is v1.
+    hi.y = lo.y + (hi.y - lo.y) * _fillAmount;
+    v0 = v1 - (v1 - v0) * _fillAmount;
+  }
+  if (hi.x <= lo.x || hi.y <= lo.y) {
+    return;
+  }
+  const float top = screenHeight - hi.y;
+  const float bottom = screenHeight - lo.y;
+  const Vec2 corners[4] = {{lo.x, top}, {hi.x, top}, {hi.x, bottom}, {lo.x, bottom}};
+  const Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  list.AddQuad(_sprite, corners, uvs, DrawColor());
+}
+
+}  // namespace kx
