@@ -33,6 +33,8 @@ class InputState {
   Vec2 MouseDelta() const { return {_mouseDelta.x, -_mouseDelta.y}; }
   /// Mouse position in pixels, origin top left (what SDL reports).
   Vec2 MousePositionTopLeft() const { return _mouseTopLeft; }
+  /// Screen height in pixels, for positions with origin bottom left.
+  void SetScreenHeight(float height) { _screenHeight = height; }
   /// Puts the mouse somewhere without movement (start-up).
   void SetMousePositionTopLeft(Vec2 p) { _mouseTopLeft = p; }
 

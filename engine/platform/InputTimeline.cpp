@@ -66,18 +66,21 @@ std::string ParseLine(const Tokens& tk, TimedInputEvent& e) {
   };
   if (kind == "key" || kind == "button") {
     const bool key = kind == "key";
-    if (auto err = need(4, key ? "\"key <name> down|up\"" : "\"button left|right|middle down|up\"");
-        !err.empty()) {
-      return err;
+    // Key names may hold a space ("left shift"): the name is everything before the direction.
+    if (key ? tk.count < 4 : tk.count != 4) {
+      return key ? "expected \"key <name> down|up\"" : "expected \"button left|right|middle down|up\"";
     }
-    const std::string_view dir = tk.t[3];
+    const std::string_view dir = tk.t[tk.count - 1];
     if (dir != "down" && dir != "up") {
       return "expected down or up, got " + Quoted(dir);
     }
     if (key) {
-      const KeyCode code = Input::KeyFromName(tk.t[2]);
+      const std::string_view last = tk.t[tk.count - 2];
+      const std::string_view name(tk.t[2].data(),
+                                  static_cast<size_t>(last.data() + last.size() - tk.t[2].data()));
+      const KeyCode code = Input::KeyFromName(name);
       if (code == KeyCode::None) {
-        return "unknown key " + Quoted(tk.t[2]);
+        return "unknown key " + Quoted(name);
       }
       e.event = InputEvent::KeyEvent(code, dir == "down");
       return {};

@@ -43,6 +43,7 @@ PlatformService::PlatformService(const PlatformOptions& options) : _options(opti
   }
   _state.SetMousePositionTopLeft(Vec2(Screen::Width() * 0.5f, Screen::Height() * 0.5f));
   Input::SetState(&_state);
+  _injected.reserve(64);
   if (!options.timelinePath.empty()) {
     _timeline = InputTimeline::Load(options.timelinePath);
   }
@@ -64,7 +65,9 @@ void PlatformService::SetTimeline(InputTimeline timeline) {
   _cursor = 0;
 }
 
-void PlatformService::Inject(const InputEvent& event) {
+void PlatformService::Inject(const InputEvent& event) { _injected.push_back(event); }
+
+void PlatformService::Apply(const InputEvent& event) {
   if (_recorder) {
     _recorder->Record(Time::FrameCount(), event);
   }
@@ -73,12 +76,17 @@ void PlatformService::Inject(const InputEvent& event) {
 
 void PlatformService::OnFrameBegin() {
   _state.BeginFrame();
+  _state.SetScreenHeight(static_cast<float>(Screen::Height()));
   if (_window) {
     PollSdl();
   }
+  for (const InputEvent& e : _injected) {
+    Apply(e);
+  }
+  _injected.clear();
   const auto [begin, end] = _timeline.TakeFrame(Time::FrameCount(), _cursor);
   for (size_t i = begin; i < end; ++i) {
-    Inject(_timeline.Events()[i].event);
+    Apply(_timeline.Events()[i].event);
   }
   _state.Update(Time::UnscaledDeltaTime());
 }
@@ -112,18 +120,18 @@ void PlatformService::ReleaseAll() {
   // Released as events so that a recording replays the same releases.
   for (int k = 1; k < kKeyCount; ++k) {
     if (_state.Key(static_cast<KeyCode>(k))) {
-      Inject(InputEvent::KeyEvent(static_cast<KeyCode>(k), false));
+      Apply(InputEvent::KeyEvent(static_cast<KeyCode>(k), false));
     }
   }
   for (int b = 0; b < kMouseButtonCount; ++b) {
     if (_state.Button(b)) {
-      Inject(InputEvent::ButtonEvent(b, false));
+      Apply(InputEvent::ButtonEvent(b, false));
     }
   }
   for (int i = 0; i < kMaxTouches; ++i) {
     if (_sdlFingerUsed[i]) {
       _sdlFingerUsed[i] = false;
-      Inject(InputEvent::TouchEvent(i, TouchAction::Cancel, _sdlFingerPos[i].x, _sdlFingerPos[i].y));
+      Apply(InputEvent::TouchEvent(i, TouchAction::Cancel, _sdlFingerPos[i].x, _sdlFingerPos[i].y));
     }
   }
 }
@@ -144,7 +152,7 @@ void PlatformService::PollSdl() {
         }
         const KeyCode key = detail::KeyFromScancode(ev.key.keysym.scancode);
         if (key != KeyCode::None) {
-          Inject(InputEvent::KeyEvent(key, ev.type == SDL_KEYDOWN));
+          Apply(InputEvent::KeyEvent(key, ev.type == SDL_KEYDOWN));
         }
         break;
       }
@@ -153,14 +161,14 @@ void PlatformService::PollSdl() {
           break;
         }
         if (SDL_GetRelativeMouseMode()) {
-          Inject(
+          Apply(
               InputEvent::MouseEvent(static_cast<float>(ev.motion.xrel), static_cast<float>(ev.motion.yrel)));
           break;
         }
         // Movement as the step to the new position, so a replay lands on the same pixels.
         const Vec2 d = Vec2(ev.motion.x, ev.motion.y) - _state.MousePositionTopLeft();
         if (d.x != 0.0f || d.y != 0.0f) {
-          Inject(InputEvent::MouseEvent(d.x, d.y));
+          Apply(InputEvent::MouseEvent(d.x, d.y));
         }
         break;
       }
@@ -173,10 +181,10 @@ void PlatformService::PollSdl() {
         if (!SDL_GetRelativeMouseMode()) {
           const Vec2 d = Vec2(ev.button.x, ev.button.y) - _state.MousePositionTopLeft();
           if (d.x != 0.0f || d.y != 0.0f) {
-            Inject(InputEvent::MouseEvent(d.x, d.y));
+            Apply(InputEvent::MouseEvent(d.x, d.y));
           }
         }
-        Inject(InputEvent::ButtonEvent(b, ev.type == SDL_MOUSEBUTTONDOWN));
+        Apply(InputEvent::ButtonEvent(b, ev.type == SDL_MOUSEBUTTONDOWN));
         break;
       }
       case SDL_FINGERDOWN:
@@ -195,7 +203,7 @@ void PlatformService::PollSdl() {
         if (action == TouchAction::Up) {
           _sdlFingerUsed[id] = false;
         }
-        Inject(InputEvent::TouchEvent(id, action, p.x, p.y));
+        Apply(InputEvent::TouchEvent(id, action, p.x, p.y));
         break;
       }
       case SDL_WINDOWEVENT:

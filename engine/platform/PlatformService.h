@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/InputRecorder.h"
@@ -50,7 +51,7 @@ class PlatformService : public EngineService {
   const InputTimeline& Timeline() const { return _timeline; }
   /// True once every timeline event has been applied.
   bool TimelineFinished() const { return _cursor >= _timeline.Events().size(); }
-  /// Applies one event now, as if it had come from the device (and records it).
+  /// Queues an event for the start of the next frame, as if it came from the device.
   void Inject(const InputEvent& event);
   /// The recorder, or nullptr when not recording.
   InputRecorder* Recorder() const { return _recorder.get(); }
@@ -59,12 +60,14 @@ class PlatformService : public EngineService {
   void PollSdl();
   int FingerFor(int64_t sdlFinger, bool allocate);
   void ReleaseAll();
+  void Apply(const InputEvent& event);
 
   PlatformOptions _options;
   std::unique_ptr<Window> _window;
   InputState _state;
   InputTimeline _timeline;
   size_t _cursor = 0;
+  std::vector<InputEvent> _injected;
   std::unique_ptr<InputRecorder> _recorder;
   // SDL finger ids mapped to the small ids written to recordings.
   std::array<int64_t, kMaxTouches> _sdlFingers{};

@@ -1,0 +1,161 @@
+#include "engine/platform/InputTimeline.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/InputRecorder.h"
+#include "tests/support/TestEngine.h"
+
+namespace kx {
+namespace {
+
+class InputTimelineTest : public ::testing::Test {
+ protected:
+  InputTimelineTest() {
+    Log::SetEcho(false);
+    Log::Clear();
+  }
+};
+
+TEST_F(InputTimelineTest, ParsesEveryEventKindWithCommentsAndBlankLines) {
+  const InputTimeline t = InputTimeline::Parse(
+      "# a comment line\n"
+      "\n"
+      "1 key w down   # trailing comment\n"
+      "  2 key left shift up\n"
+      "3 button right down\n"
+      "3 button middle up\n"
+      "4 mouse -12.5 3\n"
+      "5 touch 2 down 100 200\r\n"
+      "6 touch 2 move 110.25 190\n"
+      "7 touch 2 up 110 190\n"
+      "8 touch 2 cancel 1 2\n"
+      "9 key f12 down");
+  EXPECT_TRUE(Log::Errors().empty()) << Log::Errors()[0];
+  const std::vector<TimedInputEvent> expected = {
+      {1, InputEvent::KeyEvent(KeyCode::W, true)},
+      {2, InputEvent::KeyEvent(KeyCode::LeftShift, false)},
+      {3, InputEvent::ButtonEvent(1, true)},
+      {3, InputEvent::ButtonEvent(2, false)},
+      {4, InputEvent::MouseEvent(-12.5f, 3.0f)},
+      {5, InputEvent::TouchEvent(2, TouchAction::Down, 100, 200)},
+      {6, InputEvent::TouchEvent(2, TouchAction::Move, 110.25f, 190)},
+      {7, InputEvent::TouchEvent(2, TouchAction::Up, 110, 190)},
+      {8, InputEvent::TouchEvent(2, TouchAction::Cancel, 1, 2)},
+      {9, InputEvent::KeyEvent(KeyCode::F12, true)},
+  };
+  EXPECT_EQ(t.Events(), expected);
+  EXPECT_EQ(t.LastFrame(), 9);
+}
+
+TEST_F(InputTimelineTest, BadLinesAreReportedAndSkipped) {
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"x key w down", "bad frame number \"x\""},
+      {"-3 key w down", "bad frame number \"-3\""},
+      {"5", "missing event"},
+      {"5 jump", "unknown event \"jump\""},
+      {"5 key q", "expected \"key <name> down|up\""},
+      {"5 key enter down", "unknown key \"enter\""},
+      {"5 key w pressed", "expected down or up, got \"pressed\""},
+      {"5 button side down", "unknown button \"side\""},
+      {"5 mouse 1", "expected \"mouse <dx> <dy>\""},
+      {"5 mouse 1 two", "bad mouse movement"},
+      {"5 touch 1 down 10", "expected \"touch <id> down|move|up <x> <y>\""},
+      {"5 touch one down 10 10", "bad finger id \"one\""},
+      {"5 touch 1 tap 10 10", "expected down, move or up, got \"tap\""},
+      {"5 touch 1 down 10 1e", "bad touch position"},
+      {"5 touch 1 down 10 10 10 10", "too many fields"},
+  };
+  for (const Case& c : cases) {
+    Log::Clear();
+    // A good line around the bad one survives; the bad one is line 2.
+    const InputTimeline t = InputTimeline::Parse(std::string("1 key a down\n") + c.line + "\n3 key a up\n");
+    ASSERT_EQ(Log::Errors().size(), 1u) << c.line;
+    EXPECT_EQ(Log::Errors()[0], std::string("Input timeline: line 2: ") + c.error);
+    EXPECT_EQ(t.Events().size(), 2u) << c.line;
+  }
+}
+
+TEST_F(InputTimelineTest, LinesOutOfOrderAreSortedKeepingOrderWithinAFrame) {
+  const InputTimeline t = InputTimeline::Parse("5 key a down\n2 key b down\n5 key a up\n2 key b up\n");
+  ASSERT_EQ(t.Events().size(), 4u);
+  EXPECT_EQ(t.Events()[0], (TimedInputEvent{2, InputEvent::KeyEvent(KeyCode::B, true)}));
+  EXPECT_EQ(t.Events()[1], (TimedInputEvent{2, InputEvent::KeyEvent(KeyCode::B, false)}));
+  EXPECT_EQ(t.Events()[2], (TimedInputEvent{5, InputEvent::KeyEvent(KeyCode::A, true)}));
+  EXPECT_EQ(t.Events()[3], (TimedInputEvent{5, InputEvent::KeyEvent(KeyCode::A, false)}));
+
+  size_t cursor = 0;
+  EXPECT_EQ(t.TakeFrame(1, cursor), std::make_pair(size_t{0}, size_t{0}));
+  // A frame that was missed is caught up rather than dropped.
+  EXPECT_EQ(t.TakeFrame(3, cursor), std::make_pair(size_t{0}, size_t{2}));
+  EXPECT_EQ(t.TakeFrame(5, cursor), std::make_pair(size_t{2}, size_t{4}));
+  EXPECT_EQ(t.TakeFrame(6, cursor), std::make_pair(size_t{4}, size_t{4}));
+}
+
+TEST_F(InputTimelineTest, RecordingParsesBackToTheSameEvents) {
+  const std::vector<TimedInputEvent> events = {
+      {1, InputEvent::KeyEvent(KeyCode::Alpha7, true)},
+      {1, InputEvent::KeyEvent(KeyCode::RightShift, true)},
+      {2, InputEvent::ButtonEvent(0, true)},
+      {2, InputEvent::ButtonEvent(1, false)},
+      {2, InputEvent::ButtonEvent(2, true)},
+      {3, InputEvent::MouseEvent(0.1f, -1234.5678f)},
+      {4, InputEvent::TouchEvent(3, TouchAction::Down, 1.0f / 3.0f, 719.0f)},
+      {4, InputEvent::TouchEvent(3, TouchAction::Move, 2.5f, 700.0f)},
+      {9, InputEvent::TouchEvent(3, TouchAction::Up, 2.5f, 700.0f)},
+      {9, InputEvent::TouchEvent(4, TouchAction::Cancel, 0.0f, 0.0f)},
+      {10, InputEvent::KeyEvent(KeyCode::Backspace, false)},
+  };
+  const auto dir = test::MakeTempDir("timeline");
+  const auto path = dir / "session.txt";
+  {
+    InputRecorder recorder(path);
+    for (const auto& e : events) {
+      recorder.Record(e.frame, e.event);
+    }
+    EXPECT_TRUE(recorder.Flush());
+    recorder.Record(11, InputEvent::KeyEvent(KeyCode::Tab, true));
+  }  // the rest is written on destruction
+  const InputTimeline t = InputTimeline::Load(path);
+  EXPECT_TRUE(Log::Errors().empty());
+  ASSERT_EQ(t.Events().size(), events.size() + 1);
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(t.Events()[i], events[i]) << InputTimeline::FormatLine(events[i]);
+  }
+  EXPECT_EQ(t.Events().back(), (TimedInputEvent{11, InputEvent::KeyEvent(KeyCode::Tab, true)}));
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(InputTimelineTest, MissingFileIsOneErrorAndAnEmptyTimeline) {
+  const InputTimeline t = InputTimeline::Load("/nonexistent/korvex/timeline.txt");
+  EXPECT_TRUE(t.Empty());
+  EXPECT_EQ(Log::Errors(),
+            std::vector<std::string>{"Input timeline: cannot read /nonexistent/korvex/timeline.txt"});
+}
+
+TEST_F(InputTimelineTest, EveryKeyNameRoundTrips) {
+  int named = 0;
+  for (int k = 1; k < kKeyCount; ++k) {
+    const auto key = static_cast<KeyCode>(k);
+    const std::string_view name = Input::KeyName(key);
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(Input::KeyFromName(name), key) << name;
+    ++named;
+  }
+  EXPECT_EQ(named, 26 + 10 + 12 + 12);
+  EXPECT_EQ(Input::KeyFromName("space"), KeyCode::Space);
+  EXPECT_EQ(Input::KeyFromName("left ctrl"), KeyCode::LeftCtrl);
+  EXPECT_EQ(Input::KeyFromName("Space"), KeyCode::None);
+  EXPECT_EQ(Input::KeyFromName(""), KeyCode::None);
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,267 @@
+#include "engine/platform/PlatformService.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Cursor.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "tests/support/TestEngine.h"
+
+namespace kx {
+namespace {
+
+// What gameplay saw in one frame.
+struct Seen {
+  int64_t frame;
+  bool wDown, wHeld, wUp;
+  float horizontal;
+  float mouseX;
+  Vec2 mouse;
+  int touches;
+  TouchPhase phase;
+  Vec2 touch;
+  bool operator==(const Seen&) const = default;
+};
+
+class InputProbe : public Component {
+ public:
+  void OnCreate() override { _w = Input::KeyFromName("w"); }
+  void OnUpdate() override {
+    const bool t = Input::TouchCount() > 0;
+    seen.push_back({Time::FrameCount(), Input::GetKeyDown(_w), Input::GetKey(_w), Input::GetKeyUp(_w),
+                    Input::GetAxis(InputAxis::Horizontal), Input::GetAxis("Mouse X"), Input::MousePosition(),
+                    Input::TouchCount(), t ? Input::GetTouch(0).phase : TouchPhase::Began,
+                    t ? Input::GetTouch(0).position : Vec2(-1.0f)});
+  }
+  std::vector<Seen> seen;
+
+ private:
+  KeyCode _w = KeyCode::None;
+};
+
+constexpr const char* kScript =
+    "2 key w down\n"
+    "2 key d down\n"
+    "4 key w up\n"
+    "4 mouse 30 -10\n"
+    "5 touch 0 down 100 20\n"
+    "6 touch 0 move 120 20\n"
+    "7 touch 0 up 120 20\n"
+    "8 key d up\n";
+
+class PlatformServiceTest : public test::EngineTest {
+ protected:
+  InputProbe& Probe() { return TestScene().CreateObject("Probe").AddComponent<InputProbe>(); }
+  std::string Write(const std::string& name, const std::string& text) {
+    const auto path = DataDir() / name;
+    std::ofstream(path) << text;
+    return path.string();
+  }
+};
+
+TEST_F(PlatformServiceTest, HeadlessServiceAppliesTheTimelineAtTheStartOfEachFrame) {
+  PlatformOptions options;
+  options.width = 800;
+  options.height = 600;
+  options.timelinePath = Write("script.txt", kScript);
+  auto& service = TestEngine().AddService<PlatformService>(options);
+  EXPECT_TRUE(service.Headless());
+  EXPECT_EQ(Screen::Width(), 800);
+  EXPECT_EQ(Screen::Height(), 600);
+  InputProbe& probe = Probe();
+  Step(9, 0.05f);
+  ASSERT_EQ(probe.seen.size(), 9u);
+
+  // Frames count from 1; the mouse starts at the screen's centre.
+  EXPECT_EQ(probe.seen[0].frame, 1);
+  EXPECT_FALSE(probe.seen[0].wHeld);
+  EXPECT_EQ(probe.seen[0].mouse, Vec2(400, 300));
+  EXPECT_TRUE(probe.seen[1].wDown && probe.seen[1].wHeld);
+  EXPECT_NEAR(probe.seen[1].horizontal, 0.15f, 1e-5f);
+  EXPECT_TRUE(!probe.seen[2].wDown && probe.seen[2].wHeld);
+  EXPECT_TRUE(probe.seen[3].wUp && !probe.seen[3].wHeld);
+  EXPECT_NEAR(probe.seen[3].mouseX, 3.0f, 1e-5f);
+  EXPECT_EQ(probe.seen[3].mouse, Vec2(430, 310));
+  EXPECT_EQ(probe.seen[4].mouseX, 0.0f);
+  EXPECT_EQ(probe.seen[4].touches, 1);
+  EXPECT_EQ(probe.seen[4].phase, TouchPhase::Began);
+  EXPECT_EQ(probe.seen[4].touch, Vec2(100, 580));
+  EXPECT_EQ(probe.seen[5].phase, TouchPhase::Moved);
+  EXPECT_EQ(probe.seen[6].phase, TouchPhase::Ended);
+  EXPECT_EQ(probe.seen[7].touches, 0);
+  // Six frames of D at 0.15 a frame, then one frame falling back.
+  EXPECT_NEAR(probe.seen[6].horizontal, 0.9f, 1e-5f);
+  EXPECT_NEAR(probe.seen[7].horizontal, 0.75f, 1e-5f);
+  EXPECT_TRUE(service.TimelineFinished());
+}
+
+TEST_F(PlatformServiceTest, RecordedSessionReplaysToTheSameInput) {
+  const std::string recording = (DataDir() / "recorded.txt").string();
+  std::vector<Seen> live;
+  {
+    // The first run plays the script and records what it applied, plus events injected
+    // the way SDL's would be.
+    PlatformOptions options;
+    options.timelinePath = Write("script.txt", kScript);
+    options.recordPath = recording;
+    Engine engine;
+    engine.RegisterScene("S", 0, [](Scene&) {});
+    engine.LoadSceneNow("S");
+    auto& service = engine.AddService<PlatformService>(options);
+    auto& probe = engine.ActiveScene()->CreateObject("Probe").AddComponent<InputProbe>();
+    engine.RunFrames(3, 0.05f);
+    service.Inject(InputEvent::MouseEvent(-5.0f, 2.0f));  // queued for frame 4
+    engine.RunFrames(7, 0.05f);
+    live = probe.seen;
+  }
+  Time::Reset();
+  PlatformOptions replay;
+  replay.timelinePath = recording;
+  TestEngine().AddService<PlatformService>(replay);
+  InputProbe& probe = Probe();
+  Step(10, 0.05f);
+  EXPECT_TRUE(Log::Errors().empty());
+  ASSERT_EQ(probe.seen.size(), live.size());
+  for (size_t i = 0; i < live.size(); ++i) {
+    EXPECT_EQ(probe.seen[i], live[i]) << "frame " << live[i].frame;
+  }
+}
+
+TEST_F(PlatformServiceTest, NoServiceMeansIdleInput) {
+  EXPECT_EQ(Input::State(), nullptr);
+  EXPECT_FALSE(Input::GetKey(KeyCode::W));
+  EXPECT_EQ(Input::GetAxis(InputAxis::Vertical), 0.0f);
+  EXPECT_EQ(Input::TouchCount(), 0);
+  // Unknown names are a mistake in code: one error line and an idle reading.
+  EXPECT_FALSE(Input::GetKeyDown("enter"));
+  EXPECT_EQ(Input::GetAxis("Jump"), 0.0f);
+  EXPECT_EQ(Log::Errors(),
+            (std::vector<std::string>{"Input: unknown key \"enter\".", "Input: unknown axis \"Jump\"."}));
+}
+
+TEST_F(PlatformServiceTest, HeadlessScreenCursorAndQuit) {
+  TestEngine().AddService<PlatformService>();
+  EXPECT_EQ(Screen::Width(), 1280);
+  EXPECT_EQ(Screen::Height(), 720);
+  Screen::SetResolution(1920, 1080, true);
+  EXPECT_EQ(Screen::Width(), 1920);
+  EXPECT_EQ(Screen::Height(), 1080);
+  EXPECT_TRUE(Screen::FullScreen());
+  Screen::SetResolution(0, 100, false);  // ignored
+  EXPECT_EQ(Screen::Width(), 1920);
+  Screen::SetTargetFrameRate(30);
+  EXPECT_EQ(Screen::TargetFrameRate(), 30);
+
+  Cursor::SetLockState(CursorLockMode::Locked);
+  Cursor::SetVisible(false);
+  EXPECT_EQ(Cursor::LockState(), CursorLockMode::Locked);
+  EXPECT_FALSE(Cursor::Visible());
+
+  EXPECT_FALSE(TestEngine().QuitRequested());
+  Application::Quit();
+  EXPECT_TRUE(TestEngine().QuitRequested());
+}
+
+TEST_F(PlatformServiceTest, OpenUrlOnlyOpensWebAddresses) {
+  const char* refused[] = {"ftp://example.com/file",
+                           "file:///etc/passwd",
+                           "javascript:alert(1)",
+                           "example.com",
+                           "http://",
+                           "https://exa mple.com",
+                           "",
+                           "mailto:a@b.c"};
+  for (const char* url : refused) {
+    Log::Clear();
+    EXPECT_FALSE(Application::OpenUrl(url)) << url;
+    EXPECT_EQ(Log::Errors(), std::vector<std::string>{std::string("Application: refused to open \"") + url +
+                                                      "\": only http and https addresses are opened."});
+  }
+  Log::Clear();
+  EXPECT_TRUE(Application::OpenUrl("https://example.com/store?id=1"));
+  EXPECT_TRUE(Application::OpenUrl("HTTP://example.com"));
+  EXPECT_EQ(Application::LastOpenedUrl(), "HTTP://example.com");
+  EXPECT_TRUE(Log::Errors().empty());
+}
+
+// A real SDL window on SDL's offscreen video driver: no display needed.
+class OffscreenWindowTest : public PlatformServiceTest {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    PlatformOptions options;
+    options.headless = false;
+    options.fullScreen = false;
+    options.width = 640;
+    options.height = 480;
+    service = &TestEngine().AddService<PlatformService>(options);
+    if (service->Headless()) {
+      GTEST_SKIP() << "SDL has no offscreen video driver here";
+    }
+  }
+  void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static SDL_Event KeyEvent(SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    return e;
+  }
+  PlatformService* service = nullptr;
+};
+
+TEST_F(OffscreenWindowTest, WindowSizeIsTheScreen) {
+  ASSERT_NE(service->GetWindow()->SdlHandle(), nullptr);
+  EXPECT_EQ(Screen::Width(), 640);
+  EXPECT_EQ(Screen::Height(), 480);
+  Screen::SetResolution(800, 500, false);
+  EXPECT_EQ(service->GetWindow()->Width(), 800);
+  EXPECT_EQ(Screen::Height(), 500);
+}
+
+TEST_F(OffscreenWindowTest, SdlEventsGoThroughTheSameKeyTable) {
+  InputProbe& probe = Probe();
+  Push(KeyEvent(SDL_SCANCODE_W, true));
+  Push(KeyEvent(SDL_SCANCODE_D, true));
+  Step();
+  EXPECT_TRUE(probe.seen.back().wDown);
+  EXPECT_TRUE(Input::GetKey(KeyCode::D));
+  // Auto-repeat is not a new press.
+  SDL_Event repeat = KeyEvent(SDL_SCANCODE_W, true);
+  repeat.key.repeat = 1;
+  Push(repeat);
+  Step();
+  EXPECT_FALSE(probe.seen.back().wDown);
+  EXPECT_TRUE(probe.seen.back().wHeld);
+
+  // Losing focus lets go of everything held.
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(focus);
+  Step();
+  EXPECT_TRUE(probe.seen.back().wUp);
+  EXPECT_FALSE(Input::GetKey(KeyCode::D));
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::D));
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  Step();
+  EXPECT_TRUE(TestEngine().QuitRequested());
+}
+
+}  // namespace
+}  // namespace kx
