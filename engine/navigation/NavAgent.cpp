@@ -251,15 +251,14 @@ void NavAgent::Tick(float dt) {
     step *= toGo / stepLength;
     stepLength = toGo;
   }
-  if (stepLength > 1e-6f) {
+  // With position updates off the agent stays where its object is; something else moves it.
+  if (_updatePosition && stepLength > 1e-6f) {
     const Vec3 wanted = _position + step;
     corridor.movePosition(&wanted.x, m.query, &m.filter);
     const float* p = corridor.getPos();
     _position = Vec3(p[0], p[1], p[2]);
-    if (_updatePosition) {
-      transform.SetPosition(_position);
-      _written = _position;
-    }
+    transform.SetPosition(_position);
+    _written = _position;
     if (_hasPath) {
       RefreshCorners();
     }
