@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
+#include "engine/render/ParticleEffect.h"
+
 namespace kx {
 
 namespace {
@@ -41,7 +44,12 @@ void RenderScene::Remove(ParticleEffect& p) { RemoveItem(_particles, &p); }
 void RenderScene::Add(Terrain& t) { AddOnce(_terrains, &t); }
 void RenderScene::Remove(Terrain& t) { RemoveItem(_terrains, &t); }
 
-void RenderScene::OnAfterLateUpdate() {}
+void RenderScene::OnAfterLateUpdate() {
+  float dt = Time::DeltaTime();
+  for (ParticleEffect* p : _particles) {
+    p->Simulate(dt);
+  }
+}
 
 void RenderScene::OnFrameEnd() { _uiLists.clear(); }
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace kx {
+
+/// An axis-aligned box.
+struct Bounds {
+  Vec3 min{0.0f};
+  Vec3 max{0.0f};
+  Vec3 Center() const { return (min + max) * 0.5f; }
+  Vec3 Extents() const { return (max - min) * 0.5f; }
+};
+
+/// Indexed triangles on the CPU side: positions, normals, vertex colours and optional
+/// texture coordinates. The renderer uploads a mesh on first use and again when its
+/// version changes. Triangles are wound so that (b - a) x (c - a) points out of the front.
+class Mesh {
+ public:
+  Mesh();
+  /// Copies take a fresh id: they are separate meshes for the upload cache.
+  Mesh(const Mesh& o);
+  Mesh(Mesh&& o) noexcept;
+  Mesh& operator=(const Mesh& o);
+  Mesh& operator=(Mesh&& o) noexcept;
+
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;
+  /// RGBA 0..1, one per vertex (white when empty).
+  std::vector<Vec4> colors;
+  /// Texture coordinates, one per vertex, or empty.
+  std::vector<Vec2> uvs;
+  std::vector<uint32_t> indices;
+
+  /// Unique for the life of the program, for the renderer's upload cache.
+  uint64_t Id() const { return _id; }
+  /// Bumped by MarkChanged; the renderer uploads again when it differs.
+  uint32_t Version() const { return _version; }
+  /// Call after editing the arrays: recomputes the bounds and asks for a new upload.
+  void MarkChanged();
+
+  size_t VertexCount() const { return positions.size(); }
+  size_t TriangleCount() const { return indices.size() / 3; }
+  /// Bounds of the positions, local space (valid after MarkChanged).
+  const Bounds& LocalBounds() const { return _bounds; }
+  /// Vertex arrays agree in length and every index is in range.
+  bool IsValid() const;
+
+ private:
+  uint64_t _id;
+  uint32_t _version = 1;
+  Bounds _bounds;
+};
+
+}  // namespace kx

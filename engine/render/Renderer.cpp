@@ -1,0 +1,459 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageData.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/render/detail/PngFile.h"
+#include "engine/render/detail/RendererImpl.h"
+#include "engine/render/detail/Shaders.h"
+
+namespace kx {
+
+namespace {
+constexpr size_t kFloatsPerVertex = 12;
+// Meshes not drawn for this many frames give their buffers back.
+constexpr int64_t kMeshIdleFrames = 600;
+}  // namespace
+
+bool Renderer::Impl::Init(const RendererOptions& options) {
+  bool made = options.backend == RenderBackend::Window
+                  ? context.CreateForWindow(options.sdlWindow, options.vsync)
+                  : context.CreateOffscreen();
+  if (!made) {
+    Log::Error("Renderer: no OpenGL ES 3 context: " + context.Error());
+    return false;
+  }
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  deviceName = name ? name : "unknown";
+
+  lit.id = detail::BuildProgram("lit", detail::kLitVertex, detail::kLitFragment);
+  shadow.id = detail::BuildProgram("shadow", detail::kShadowVertex, detail::kShadowFragment);
+  sky.id = detail::BuildProgram("sky", detail::kSkyVertex, detail::kSkyFragment);
+  billboard.id = detail::BuildProgram("billboard", detail::kBillboardVertex, detail::kBillboardFragment);
+  ui.id = detail::BuildProgram("ui", detail::kUiVertex, detail::kUiFragment);
+  if (!lit.id || !shadow.id || !sky.id || !billboard.id || !ui.id) {
+    return false;
+  }
+  auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+  lit.model = loc(lit.id, "uModel");
+  lit.normalMatrix = loc(lit.id, "uNormalMatrix");
+  lit.viewProj = loc(lit.id, "uViewProj");
+  lit.shadowMatrix = loc(lit.id, "uShadowMatrix");
+  lit.color = loc(lit.id, "uColor");
+  lit.texture = loc(lit.id, "uTexture");
+  lit.textured = loc(lit.id, "uTextured");
+  lit.unlit = loc(lit.id, "uUnlit");
+  lit.lightDir = loc(lit.id, "uLightDir");
+  lit.lightColor = loc(lit.id, "uLightColor");
+  lit.ambient = loc(lit.id, "uAmbient");
+  lit.shadowMap = loc(lit.id, "uShadowMap");
+  lit.shadowStrength = loc(lit.id, "uShadowStrength");
+  lit.shadowTexel = loc(lit.id, "uShadowTexel");
+  lit.fog = loc(lit.id, "uFog");
+  lit.fogColor = loc(lit.id, "uFogColor");
+  lit.cameraPos = loc(lit.id, "uCameraPos");
+  shadow.model = loc(shadow.id, "uModel");
+  shadow.viewProj = loc(shadow.id, "uViewProj");
+  sky.invViewProj = loc(sky.id, "uInvViewProj");
+  sky.cameraPos = loc(sky.id, "uCameraPos");
+  sky.horizon = loc(sky.id, "uHorizon");
+  sky.zenith = loc(sky.id, "uZenith");
+  sky.ground = loc(sky.id, "uGround");
+  billboard.viewProj = loc(billboard.id, "uViewProj");
+  billboard.additive = loc(billboard.id, "uAdditive");
+  billboard.fog = loc(billboard.id, "uFog");
+  billboard.fogColor = loc(billboard.id, "uFogColor");
+  billboard.cameraPos = loc(billboard.id, "uCameraPos");
+  ui.screen = loc(ui.id, "uScreen");
+  ui.texture = loc(ui.id, "uTexture");
+  glUseProgram(lit.id);
+  glUniform1i(lit.texture, 0);
+  glUniform1i(lit.shadowMap, 1);
+  glUseProgram(ui.id);
+  glUniform1i(ui.texture, 0);
+
+  glGenVertexArrays(1, &emptyVao);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  shadowSize = std::clamp(options.shadowMapSize, 256, 4096);
+  glGenTextures(1, &shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Error("Renderer: shadow framebuffer incomplete");
+    return false;
+  }
+
+  glGenBuffers(1, &quadIndices);
+  glGenVertexArrays(1, &billboardVao);
+  glGenBuffers(1, &billboardVbo);
+  glBindVertexArray(billboardVao);
+  glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
+  GLsizei bs = sizeof(BillboardVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, bs,
+                        reinterpret_cast<void*>(offsetof(BillboardVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, bs, reinterpret_cast<void*>(offsetof(BillboardVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, bs,
+                        reinterpret_cast<void*>(offsetof(BillboardVertex, color)));
+  glGenVertexArrays(1, &uiVao);
+  glGenBuffers(1, &uiVbo);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
+  GLsizei us = sizeof(UiVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glBindVertexArray(0);
+  EnsureQuadIndices(4096);
+  billboards.reserve(8192);
+
+  glFrontFace(GL_CW);
+  ready = true;
+  return true;
+}
+
+void Renderer::Impl::Shutdown() {
+  if (!ready) {
+    return;
+  }
+  context.MakeCurrent();
+  for (auto& [id, m] : meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  meshes.clear();
+  DropTextures();
+  GLuint buffers[] = {quadIndices, billboardVbo, uiVbo};
+  glDeleteBuffers(3, buffers);
+  GLuint arrays[] = {emptyVao, billboardVao, uiVao};
+  glDeleteVertexArrays(3, arrays);
+  GLuint tex[] = {whiteTexture, shadowTexture};
+  glDeleteTextures(2, tex);
+  glDeleteFramebuffers(1, &shadowFbo);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &colorBuffer);
+  glDeleteRenderbuffers(1, &depthBuffer);
+  for (GLuint p : {lit.id, shadow.id, sky.id, billboard.id, ui.id}) {
+    glDeleteProgram(p);
+  }
+  ready = false;
+}
+
+void Renderer::Impl::EnsureFramebuffer(int width, int height) {
+  if (fbo && width == fbWidth && height == fbHeight) {
+    return;
+  }
+  if (!fbo) {
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colorBuffer);
+    glGenRenderbuffers(1, &depthBuffer);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Error("Renderer: frame buffer incomplete");
+  }
+  fbWidth = width;
+  fbHeight = height;
+}
+
+void Renderer::Impl::EnsureQuadIndices(size_t quads) {
+  if (quads <= quadCapacity) {
+    return;
+  }
+  size_t capacity = std::max(quads, quadCapacity * 2);
+  std::vector<uint32_t> indices(capacity * 6);
+  for (size_t q = 0; q < capacity; ++q) {
+    uint32_t b = static_cast<uint32_t>(q * 4);
+    uint32_t* i = &indices[q * 6];
+    i[0] = b;
+    i[1] = b + 1;
+    i[2] = b + 2;
+    i[3] = b;
+    i[4] = b + 2;
+    i[5] = b + 3;
+  }
+  glBindVertexArray(0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  quadCapacity = capacity;
+}
+
+Renderer::Impl::GpuMesh& Renderer::Impl::Upload(const Mesh& mesh) {
+  GpuMesh& g = meshes[mesh.Id()];
+  g.lastUsed = frame;
+  if (g.vao && g.version == mesh.Version()) {
+    return g;
+  }
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    GLsizei stride = kFloatsPerVertex * sizeof(float);
+    const GLint sizes[4] = {3, 3, 4, 2};
+    size_t offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(offset * sizeof(float)));
+      offset += static_cast<size_t>(sizes[a]);
+    }
+  } else {
+    glBindVertexArray(g.vao);
+  }
+  size_t n = mesh.positions.size();
+  uploadScratch.resize(n * kFloatsPerVertex);
+  for (size_t i = 0; i < n; ++i) {
+    float* v = &uploadScratch[i * kFloatsPerVertex];
+    const Vec3& p = mesh.positions[i];
+    Vec3 nn = i < mesh.normals.size() ? mesh.normals[i] : kVecUp;
+    Vec4 c = i < mesh.colors.size() ? mesh.colors[i] : Vec4(1.0f);
+    Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0.0f);
+    const float values[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, c.x, c.y, c.z, c.w, uv.x, uv.y};
+    std::memcpy(v, values, sizeof(values));
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadScratch.size() * sizeof(float)),
+               uploadScratch.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+               mesh.indices.data(), GL_STATIC_DRAW);
+  g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  g.version = mesh.Version();
+  return g;
+}
+
+GLuint Renderer::Impl::TextureFor(const ImageData* image) {
+  if (!image || image->width <= 0 || image->height <= 0 ||
+      image->rgba.size() < static_cast<size_t>(image->width) * image->height * 4) {
+    return whiteTexture;
+  }
+  GpuTexture& t = textures[image];
+  if (t.texture && t.version == image->version && t.width == image->width && t.height == image->height) {
+    return t.texture;
+  }
+  if (!t.texture) {
+    glGenTextures(1, &t.texture);
+  }
+  glBindTexture(GL_TEXTURE_2D, t.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image->rgba.data());
+  GLint filter = image->linear ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  t.version = image->version;
+  t.width = image->width;
+  t.height = image->height;
+  return t.texture;
+}
+
+void Renderer::Impl::DropTextures() {
+  for (auto& [image, t] : textures) {
+    glDeleteTextures(1, &t.texture);
+  }
+  textures.clear();
+}
+
+void Renderer::Impl::SweepMeshes() {
+  for (auto it = meshes.begin(); it != meshes.end();) {
+    if (frame - it->second.lastUsed > kMeshIdleFrames) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+Renderer::Renderer(const RendererOptions& options)
+    : _impl(std::make_unique<Impl>()),
+      _width(std::max(1, options.width)),
+      _height(std::max(1, options.height)) {
+  if (!_impl->Init(options)) {
+    _impl->ready = false;
+    return;
+  }
+  int w = 0, h = 0;
+  if (_impl->context.WindowSize(w, h) && w > 0 && h > 0) {
+    _width = w;
+    _height = h;
+  }
+  _impl->EnsureFramebuffer(_width, _height);
+}
+
+Renderer::~Renderer() { _impl->Shutdown(); }
+
+bool Renderer::Ready() const { return _impl->ready; }
+
+const std::string& Renderer::DeviceName() const { return _impl->deviceName; }
+
+void Renderer::Resize(int width, int height) {
+  if (_impl->context.IsWindow()) {
+    return;
+  }
+  _width = std::max(1, width);
+  _height = std::max(1, height);
+}
+
+void Renderer::OnRender(Scene& scene) { Render(scene); }
+
+void Renderer::OnSceneUnloading(Scene& scene) {
+  (void)scene;
+  // Images belong to the scene's objects; their addresses may be reused by the next scene.
+  if (_impl->ready) {
+    _impl->context.MakeCurrent();
+    _impl->DropTextures();
+  }
+}
+
+void Renderer::Render(Scene& scene) {
+  Impl& g = *_impl;
+  if (!g.ready) {
+    return;
+  }
+  g.context.MakeCurrent();
+  ++g.frame;
+  int w = 0, h = 0;
+  if (g.context.WindowSize(w, h) && w > 0 && h > 0) {
+    _width = w;
+    _height = h;
+  }
+  g.EnsureFramebuffer(_width, _height);
+  _stats = RenderStats{};
+
+  RenderScene* lists = scene.FindSystem<RenderScene>();
+  Camera* camera = lists ? Camera::Main(scene) : nullptr;
+  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+  glViewport(0, 0, _width, _height);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  Vec4 clear = camera ? camera->ClearColor() : Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+  glClearColor(clear.x, clear.y, clear.z, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (lists && camera) {
+    g.DrawWorld(scene, *lists, *camera, _stats);
+  }
+  if (lists) {
+    g.UiPass(*lists, _stats);
+  }
+  if (g.context.IsWindow()) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    g.context.Swap();
+  }
+  if (g.frame % 300 == 0) {
+    g.SweepMeshes();
+  }
+}
+
+bool Renderer::Capture(ImageData& out) const {
+  const Impl& g = *_impl;
+  if (!g.ready || !g.fbo || g.frame == 0) {
+    return false;
+  }
+  g.context.MakeCurrent();
+  out.width = g.fbWidth;
+  out.height = g.fbHeight;
+  size_t row = static_cast<size_t>(out.width) * 4;
+  out.rgba.resize(row * out.height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  // GL reads bottom up; images run top down.
+  std::vector<uint8_t> swap(row);
+  for (int y = 0; y < out.height / 2; ++y) {
+    uint8_t* a = &out.rgba[static_cast<size_t>(y) * row];
+    uint8_t* b = &out.rgba[static_cast<size_t>(out.height - 1 - y) * row];
+    std::memcpy(swap.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, swap.data(), row);
+  }
+  ++out.version;
+  return true;
+}
+
+bool Renderer::WritePng(const std::string& path) const {
+  ImageData image;
+  if (!Capture(image)) {
+    Log::Error("Renderer: no frame to write to " + path);
+    return false;
+  }
+  if (!detail::WritePngFile(path, image)) {
+    Log::Error("Renderer: cannot write " + path);
+    return false;
+  }
+  return true;
+}
+
+bool RenderScreenshot(Engine& engine, const std::string& pngPath, int width, int height) {
+  if (!engine.ActiveScene()) {
+    Log::Error("Renderer: no scene to take a screenshot of");
+    return false;
+  }
+  Renderer* renderer = engine.Service<Renderer>();
+  if (!renderer) {
+    RendererOptions options;
+    options.width = width;
+    options.height = height;
+    renderer = &engine.AddService<Renderer>(options);
+  } else {
+    renderer->Resize(width, height);
+  }
+  if (!renderer->Ready()) {
+    return false;
+  }
+  engine.Frame(1.0f / 60.0f);
+  return renderer->WritePng(pngPath);
+}
+
+}  // namespace kx

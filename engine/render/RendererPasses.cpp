@@ -1,0 +1,390 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DecalSystem.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Terrain.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/render/detail/RendererImpl.h"
+
+namespace kx {
+
+namespace {
+
+// Casters up to this far behind the shadow volume's centre still throw shadows into it.
+constexpr float kShadowBackOff = 100.0f;
+constexpr float kShadowDepthBias = 0.0004f;
+
+float DistanceToBox(const Vec3& p, const Bounds& b) {
+  Vec3 d = glm::max(Vec3(0.0f), glm::max(b.min - p, p - b.max));
+  return glm::length(d);
+}
+
+void Quad(std::vector<Renderer::Impl::BillboardVertex>& out, const Vec3& centre, const Vec3& axisA,
+          const Vec3& axisB, const Vec4& color) {
+  out.push_back({centre - axisA + axisB, Vec2(0.0f, 1.0f), color});
+  out.push_back({centre + axisA + axisB, Vec2(1.0f, 1.0f), color});
+  out.push_back({centre + axisA - axisB, Vec2(1.0f, 0.0f), color});
+  out.push_back({centre - axisA - axisB, Vec2(0.0f, 0.0f), color});
+}
+
+}  // namespace
+
+void Renderer::Impl::SetFogUniforms(GLint fog, GLint fogColor, GLint cameraPos, const RenderSettings& s,
+                                    const Vec3& cameraPosition) {
+  float mode = !s.fog ? 0.0f : (s.fogMode == FogMode::Linear ? 1.0f : 2.0f);
+  glUniform4f(fog, mode, s.fogStart, s.fogEnd, s.fogDensity);
+  glUniform3f(fogColor, s.fogColor.x, s.fogColor.y, s.fogColor.z);
+  glUniform3f(cameraPos, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+}
+
+void Renderer::Impl::DrawWorld(Scene& scene, RenderScene& lists, Camera& camera, RenderStats& stats) {
+  FrameView view;
+  const Transform& t = camera.GetTransform();
+  Quat rotation = t.Rotation();
+  view.cameraPosition = t.Position();
+  view.cameraForward = rotation * kVecForward;
+  view.cameraRight = rotation * kVecRight;
+  view.cameraUp = rotation * kVecUp;
+  float aspect = static_cast<float>(fbWidth) / static_cast<float>(std::max(1, fbHeight));
+  Mat4 projection = PerspectiveMatrix(camera.FieldOfView(), aspect, camera.NearPlane(), camera.FarPlane());
+  view.viewProj = projection * ViewMatrix(view.cameraPosition, rotation);
+  view.frustum = Frustum::FromViewProjection(view.viewProj);
+  view.farPlane = camera.FarPlane();
+
+  const RenderSettings& settings = lists.Settings();
+  DirectionalLight* light = lists.Lights().empty() ? nullptr : lists.Lights().front();
+  if (light && light->Shadows() && light->ShadowDistance() > 0.0f) {
+    // The smallest sphere through the eye and the far corners of the near slice of the view.
+    float tanY = std::tan(camera.FieldOfView() * 0.5f * kDeg2Rad);
+    float tanX = tanY * aspect;
+    float dist = std::min(light->ShadowDistance(), camera.FarPlane());
+    float k2 = tanX * tanX + tanY * tanY;
+    float centreDepth = std::min(dist, dist * (1.0f + k2) * 0.5f);
+    float radius =
+        std::max(centreDepth, std::sqrt((dist - centreDepth) * (dist - centreDepth) + k2 * dist * dist));
+    Vec3 dir = light->Direction();
+    Quat lightRotation = LookRotation(dir, std::fabs(dir.y) > 0.99f ? kVecForward : kVecUp);
+    // Snap the centre to whole texels so the shadow edges do not crawl as the camera moves.
+    Vec3 centre = glm::inverse(lightRotation) * (view.cameraPosition + view.cameraForward * centreDepth);
+    float texel = 2.0f * radius / static_cast<float>(shadowSize);
+    centre.x = std::floor(centre.x / texel) * texel;
+    centre.y = std::floor(centre.y / texel) * texel;
+    Vec3 worldCentre = lightRotation * centre;
+    Vec3 eye = worldCentre - dir * (radius + kShadowBackOff);
+    Mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + kShadowBackOff);
+    Mat4 lightViewProj = lightProj * ViewMatrix(eye, lightRotation);
+    view.shadowFrustum = Frustum::FromViewProjection(lightViewProj);
+    Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f, 0.5f, 0.5f - kShadowDepthBias)) *
+                     glm::scale(Mat4(1.0f), Vec3(0.5f));
+    view.shadowViewProj = toTexture * lightViewProj;
+    ShadowPass(lists, *light, view, stats);
+    view.shadows = true;
+    glUseProgram(shadow.id);
+    glUniformMatrix4fv(shadow.viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, fbWidth, fbHeight);
+  if (settings.sky) {
+    SkyPass(settings, camera, view, stats);
+  }
+  OpaquePass(lists, settings, light, view, stats);
+  EffectsPass(scene, lists, settings, view, stats);
+}
+
+void Renderer::Impl::ShadowPass(RenderScene& lists, const DirectionalLight& light, FrameView& view,
+                                RenderStats& stats) {
+  (void)light;
+  Mat4 lightViewProj = glm::scale(Mat4(1.0f), Vec3(2.0f)) *
+                       glm::translate(Mat4(1.0f), Vec3(-0.5f, -0.5f, -0.5f + kShadowDepthBias)) *
+                       view.shadowViewProj;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, shadowSize, shadowSize);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(shadow.id);
+  glUniformMatrix4fv(shadow.viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+  for (MeshRenderer* r : lists.MeshRenderers()) {
+    const Mesh* mesh = r->GetMesh();
+    if (!r->CastShadows() || !mesh || mesh->indices.empty()) {
+      continue;
+    }
+    const Mat4& model = r->GetTransform().LocalToWorld();
+    if (!view.shadowFrustum.Intersects(TransformBounds(mesh->LocalBounds(), model))) {
+      continue;
+    }
+    GpuMesh& g = Upload(*mesh);
+    glUniformMatrix4fv(shadow.model, 1, GL_FALSE, &model[0][0]);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    ++stats.shadowDrawCalls;
+    stats.triangles += g.indexCount / 3;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::Impl::SkyPass(const RenderSettings& s, const Camera& camera, const FrameView& view,
+                             RenderStats& stats) {
+  (void)camera;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky.id);
+  Mat4 inverse = glm::inverse(view.viewProj);
+  glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, &inverse[0][0]);
+  glUniform3f(sky.cameraPos, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
+  // With fog on, the horizon takes the fog's colour so that distant ground melts into it.
+  Vec3 horizon = s.fog ? s.fogColor : s.skyHorizon;
+  glUniform3f(sky.horizon, horizon.x, horizon.y, horizon.z);
+  glUniform3f(sky.zenith, s.skyZenith.x, s.skyZenith.y, s.skyZenith.z);
+  Vec3 ground = horizon * 0.85f;
+  glUniform3f(sky.ground, ground.x, ground.y, ground.z);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  ++stats.triangles;
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, const DirectionalLight* light,
+                                const FrameView& view, RenderStats& stats) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glUseProgram(lit.id);
+  glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, &view.viewProj[0][0]);
+  glUniformMatrix4fv(lit.shadowMatrix, 1, GL_FALSE, &view.shadowViewProj[0][0]);
+  Vec3 dir = light ? light->Direction() : Vec3(0.0f, -1.0f, 0.0f);
+  Vec3 color = light ? light->Color() * light->Intensity() : Vec3(0.0f);
+  glUniform3f(lit.lightDir, dir.x, dir.y, dir.z);
+  glUniform3f(lit.lightColor, color.x, color.y, color.z);
+  glUniform3f(lit.ambient, s.ambientLight.x, s.ambientLight.y, s.ambientLight.z);
+  glUniform1f(lit.shadowStrength, view.shadows && light ? light->ShadowStrength() : 0.0f);
+  glUniform1f(lit.shadowTexel, 0.75f / static_cast<float>(shadowSize));
+  SetFogUniforms(lit.fog, lit.fogColor, lit.cameraPos, s, view.cameraPosition);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  glActiveTexture(GL_TEXTURE0);
+
+  static const Material kTerrainMaterial{};
+  for (Terrain* terrain : lists.Terrains()) {
+    Vec3 corner = terrain->GetTransform().Position();
+    Mat4 model = glm::translate(Mat4(1.0f), corner);
+    float reach = terrain->DrawDistance() > 0.0f ? terrain->DrawDistance() : view.farPlane;
+    for (const Terrain::Chunk& chunk : terrain->Chunks()) {
+      Bounds b{chunk.bounds.min + corner, chunk.bounds.max + corner};
+      if (DistanceToBox(view.cameraPosition, b) > reach || !view.frustum.Intersects(b)) {
+        ++stats.culled;
+        continue;
+      }
+      DrawLit(chunk.mesh, model, kTerrainMaterial, stats);
+    }
+  }
+  for (MeshRenderer* r : lists.MeshRenderers()) {
+    const Mesh* mesh = r->GetMesh();
+    if (!mesh || mesh->indices.empty()) {
+      continue;
+    }
+    const Mat4& model = r->GetTransform().LocalToWorld();
+    if (!view.frustum.Intersects(TransformBounds(mesh->LocalBounds(), model))) {
+      ++stats.culled;
+      continue;
+    }
+    DrawLit(*mesh, model, r->GetMaterial(), stats);
+  }
+}
+
+void Renderer::Impl::DrawLit(const Mesh& mesh, const Mat4& model, const Material& m, RenderStats& stats) {
+  GpuMesh& g = Upload(mesh);
+  Mat3 normalMatrix = glm::transpose(glm::inverse(Mat3(model)));
+  glUniformMatrix4fv(lit.model, 1, GL_FALSE, &model[0][0]);
+  glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+  glUniform4f(lit.color, m.color.x, m.color.y, m.color.z, m.color.w);
+  glUniform1i(lit.unlit, m.unlit ? 1 : 0);
+  glUniform1i(lit.textured, m.texture ? 1 : 0);
+  if (m.texture) {
+    glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture));
+  }
+  // A mirroring scale turns the winding round.
+  bool mirrored = glm::determinant(Mat3(model)) < 0.0f;
+  glFrontFace(mirrored ? GL_CCW : GL_CW);
+  if (m.doubleSided) {
+    glDisable(GL_CULL_FACE);
+  }
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+  if (m.doubleSided) {
+    glEnable(GL_CULL_FACE);
+  }
+  glFrontFace(GL_CW);
+  ++stats.drawCalls;
+  stats.triangles += g.indexCount / 3;
+}
+
+void Renderer::Impl::EffectsPass(Scene& scene, RenderScene& lists, const RenderSettings& s,
+                                 const FrameView& view, RenderStats& stats) {
+  billboards.clear();
+  // Decals, then blended particles, then additive ones: one upload, up to three draws.
+  if (DecalSystem* decals = scene.FindSystem<DecalSystem>()) {
+    for (const DecalSystem::Decal& d : decals->Decals()) {
+      if (!d.alive) {
+        continue;
+      }
+      Vec3 tangent = SafeNormalize(glm::cross(d.normal, std::fabs(d.normal.y) < 0.99f ? kVecUp : kVecRight));
+      Vec3 bitangent = glm::cross(d.normal, tangent);
+      float half = d.size * 0.5f;
+      Vec4 color = d.color;
+      float fade = d.lifetime > 0.0f ? (d.lifetime - d.age) / (0.25f * d.lifetime) : 1.0f;
+      color.w *= Clamp01(fade);
+      Quad(billboards, d.position + d.normal * 0.01f, tangent * half, bitangent * half, color);
+    }
+  }
+  size_t decalQuads = billboards.size() / 4;
+  size_t blendedQuads = 0;
+  for (int additive = 0; additive < 2; ++additive) {
+    size_t before = billboards.size();
+    for (ParticleEffect* effect : lists.Particles()) {
+      const ParticleSettings& ps = effect->Settings();
+      if (ps.additive != (additive == 1)) {
+        continue;
+      }
+      for (const ParticleEffect::Particle& p : effect->Particles()) {
+        float t = Clamp01(p.age / p.lifetime);
+        float half = Lerp(ps.sizeStart, ps.sizeEnd, t) * 0.5f;
+        Vec4 color = glm::mix(ps.colorStart, ps.colorEnd, t);
+        float speed = glm::length(p.velocity);
+        if (ps.stretch > 0.0f && speed > 0.01f) {
+          Vec3 axis = p.velocity / speed;
+          Vec3 side = SafeNormalize(glm::cross(axis, p.position - view.cameraPosition));
+          Quad(billboards, p.position, side * half, axis * (half + speed * ps.stretch), color);
+        } else {
+          Quad(billboards, p.position, view.cameraRight * half, view.cameraUp * half, color);
+        }
+      }
+    }
+    if (additive == 0) {
+      blendedQuads = (billboards.size() - before) / 4;
+    }
+  }
+  size_t totalQuads = billboards.size() / 4;
+  if (totalQuads == 0) {
+    return;
+  }
+  EnsureQuadIndices(totalQuads);
+  glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
+  size_t bytes = billboards.size() * sizeof(BillboardVertex);
+  if (bytes > billboardVboCapacity) {
+    billboardVboCapacity = std::max(bytes, billboardVboCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(billboardVboCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), billboards.data());
+
+  glUseProgram(billboard.id);
+  glUniformMatrix4fv(billboard.viewProj, 1, GL_FALSE, &view.viewProj[0][0]);
+  SetFogUniforms(billboard.fog, billboard.fogColor, billboard.cameraPos, s, view.cameraPosition);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(billboardVao);
+  glUniform1f(billboard.additive, 0.0f);
+  if (decalQuads > 0) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    DrawBillboards(0, decalQuads, stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+  DrawBillboards(decalQuads, blendedQuads, stats);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glUniform1f(billboard.additive, 1.0f);
+  DrawBillboards(decalQuads + blendedQuads, totalQuads - decalQuads - blendedQuads, stats);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::DrawBillboards(size_t firstQuad, size_t quads, RenderStats& stats) {
+  if (quads == 0) {
+    return;
+  }
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(firstQuad * 6 * sizeof(uint32_t)));
+  ++stats.drawCalls;
+  stats.triangles += static_cast<int>(quads * 2);
+}
+
+void Renderer::Impl::UiPass(RenderScene& lists, RenderStats& stats) {
+  if (lists.UiLists().empty()) {
+    return;
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(ui.id);
+  glUniform2f(ui.screen, static_cast<float>(fbWidth), static_cast<float>(fbHeight));
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  for (const UiDrawList* list : lists.UiLists()) {
+    if (list->vertices.empty()) {
+      continue;
+    }
+    size_t bytes = list->vertices.size() * sizeof(UiVertex);
+    if (bytes > uiVboCapacity) {
+      uiVboCapacity = std::max(bytes, uiVboCapacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVboCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list->vertices.data());
+    EnsureQuadIndices(list->vertices.size() / 4 + 1);
+    glBindVertexArray(uiVao);
+    for (const UiDrawCommand& cmd : list->commands) {
+      if (cmd.vertexCount < 4 || cmd.firstVertex + cmd.vertexCount > list->vertices.size()) {
+        continue;
+      }
+      if (cmd.clip.z > 0.0f) {
+        glEnable(GL_SCISSOR_TEST);
+        GLint x = static_cast<GLint>(std::floor(cmd.clip.x));
+        GLint top = static_cast<GLint>(std::floor(cmd.clip.y));
+        GLsizei w = static_cast<GLsizei>(std::ceil(cmd.clip.z));
+        GLsizei h = static_cast<GLsizei>(std::ceil(cmd.clip.w));
+        glScissor(x, fbHeight - top - h, std::max(0, w), std::max(0, h));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      glBindTexture(GL_TEXTURE_2D, TextureFor(cmd.image));
+      size_t firstQuad = cmd.firstVertex / 4;
+      size_t quads = cmd.vertexCount / 4;
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(firstQuad * 6 * sizeof(uint32_t)));
+      ++stats.drawCalls;
+      stats.triangles += static_cast<int>(quads * 2);
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace kx

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Frustum.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/detail/GpuContext.h"
+
+namespace kx {
+
+class Camera;
+class DirectionalLight;
+class Mesh;
+class RenderScene;
+struct Material;
+struct RenderSettings;
+
+/// The renderer's GL side: context, framebuffers, programs and upload caches.
+struct Renderer::Impl {
+  struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    uint32_t version = 0;
+    GLsizei indexCount = 0;
+    int64_t lastUsed = 0;
+  };
+  struct GpuTexture {
+    GLuint texture = 0;
+    uint32_t version = 0;
+    int width = 0;
+    int height = 0;
+  };
+  struct BillboardVertex {
+    Vec3 position;
+    Vec2 uv;
+    Vec4 color;
+  };
+  struct LitProgram {
+    GLuint id = 0;
+    GLint model, normalMatrix, viewProj, shadowMatrix, color, texture, textured, unlit, lightDir, lightColor,
+        ambient, shadowMap, shadowStrength, shadowTexel, fog, fogColor, cameraPos;
+  };
+  struct ShadowProgram {
+    GLuint id = 0;
+    GLint model, viewProj;
+  };
+  struct SkyProgram {
+    GLuint id = 0;
+    GLint invViewProj, cameraPos, horizon, zenith, ground;
+  };
+  struct BillboardProgram {
+    GLuint id = 0;
+    GLint viewProj, additive, fog, fogColor, cameraPos;
+  };
+  struct UiProgram {
+    GLuint id = 0;
+    GLint screen, texture;
+  };
+  /// What one frame of the world needs to know about the camera and the sun.
+  struct FrameView {
+    Vec3 cameraPosition;
+    Vec3 cameraForward;
+    Vec3 cameraRight;
+    Vec3 cameraUp;
+    Mat4 viewProj;
+    Frustum frustum;
+    float farPlane;
+    bool shadows = false;
+    Mat4 shadowViewProj{1.0f};
+    Frustum shadowFrustum;
+  };
+
+  bool Init(const RendererOptions& options);
+  void Shutdown();
+  void EnsureFramebuffer(int width, int height);
+  void EnsureQuadIndices(size_t quads);
+
+  GpuMesh& Upload(const Mesh& mesh);
+  GLuint TextureFor(const ImageData* image);
+  void DropTextures();
+  void SweepMeshes();
+
+  void DrawWorld(Scene& scene, RenderScene& lists, Camera& camera, RenderStats& stats);
+  void ShadowPass(RenderScene& lists, const DirectionalLight& light, FrameView& view, RenderStats& stats);
+  void SkyPass(const RenderSettings& settings, const Camera& camera, const FrameView& view,
+               RenderStats& stats);
+  void OpaquePass(RenderScene& lists, const RenderSettings& settings, const DirectionalLight* light,
+                  const FrameView& view, RenderStats& stats);
+  void DrawLit(const Mesh& mesh, const Mat4& model, const Material& material, RenderStats& stats);
+  void EffectsPass(Scene& scene, RenderScene& lists, const RenderSettings& settings, const FrameView& view,
+                   RenderStats& stats);
+  void DrawBillboards(size_t firstQuad, size_t quads, RenderStats& stats);
+  void UiPass(RenderScene& lists, RenderStats& stats);
+  void SetFogUniforms(GLint fog, GLint fogColor, GLint cameraPos, const RenderSettings& settings,
+                      const Vec3& cameraPosition);
+
+  detail::GpuContext context;
+  std::string deviceName;
+  bool ready = false;
+  int64_t frame = 0;
+
+  GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
+  int fbWidth = 0, fbHeight = 0;
+  GLuint shadowFbo = 0, shadowTexture = 0;
+  int shadowSize = 2048;
+
+  LitProgram lit;
+  ShadowProgram shadow;
+  SkyProgram sky;
+  BillboardProgram billboard;
+  UiProgram ui;
+  GLuint emptyVao = 0;
+  GLuint whiteTexture = 0;
+
+  GLuint quadIndices = 0;
+  size_t quadCapacity = 0;
+  GLuint billboardVao = 0, billboardVbo = 0;
+  size_t billboardVboCapacity = 0;
+  GLuint uiVao = 0, uiVbo = 0;
+  size_t uiVboCapacity = 0;
+
+  std::unordered_map<uint64_t, GpuMesh> meshes;
+  std::unordered_map<const ImageData*, GpuTexture> textures;
+  std::vector<float> uploadScratch;
+  std::vector<BillboardVertex> billboards;
+};
+
+}  // namespace kx

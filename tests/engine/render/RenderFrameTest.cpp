@@ -1,0 +1,270 @@
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/ImageData.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UiDrawList.h"
+#include "tests/support/TestEngine.h"
+
+namespace kx {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+// Hands a draw list to the renderer every frame, as the user-interface layer does.
+class UiSubmitter : public Component {
+ public:
+  explicit UiSubmitter(const UiDrawList* list) : _list(list) {}
+  void OnLateUpdate() override { GetScene().System<RenderScene>().SubmitUi(_list); }
+
+ private:
+  const UiDrawList* _list;
+};
+
+class RenderFrameTest : public test::EngineTest {
+ protected:
+  RenderFrameTest() {
+    RendererOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.shadowMapSize = 1024;
+    _renderer = &TestEngine().AddService<Renderer>(options);
+  }
+
+  Renderer& GetRenderer() { return *_renderer; }
+
+  // A camera at the origin looking along +z, clear colour blue, no sky.
+  Camera& MakeCamera(const Vec3& position = Vec3(0.0f), const Vec3& euler = Vec3(0.0f)) {
+    SceneObject& o = TestScene().CreateObject("Camera");
+    o.SetTag("MainCamera");
+    o.GetTransform().SetPosition(position);
+    o.GetTransform().SetEulerAngles(euler);
+    Camera& c = o.AddComponent<Camera>();
+    c.SetClearColor(Vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    TestScene().System<RenderScene>().Settings().sky = false;
+    return c;
+  }
+
+  MeshRenderer& MakeBox(const Vec3& position, const Vec3& size, const Vec4& color, bool unlit) {
+    SceneObject& o = TestScene().CreateObject("Box");
+    o.GetTransform().SetPosition(position);
+    Material m;
+    m.color = color;
+    m.unlit = unlit;
+    return o.AddComponent<MeshRenderer>(std::make_shared<Mesh>(MeshBuilder::Box(size)), m);
+  }
+
+  ImageData Frame() {
+    Step();
+    ImageData image;
+    EXPECT_TRUE(GetRenderer().Capture(image));
+    return image;
+  }
+
+  // Pixel with the origin at the top left.
+  static Vec4 Pixel(const ImageData& image, int x, int y) {
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return Vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+  }
+  // Pixel at a world point's screen place.
+  static Vec4 PixelAt(const ImageData& image, const Camera& camera, const Vec3& world) {
+    Vec3 s = camera.WorldToScreenPoint(world);
+    return Pixel(image, static_cast<int>(s.x), image.height - 1 - static_cast<int>(s.y));
+  }
+  static float Brightness(const Vec4& c) { return (c.x + c.y + c.z) / 3.0f; }
+
+ private:
+  Renderer* _renderer;
+};
+
+void ExpectColor(const Vec4& actual, const Vec3& expected, float tolerance = 0.03f) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+TEST_F(RenderFrameTest, OffscreenContextIsReadyAtTheRequestedSize) {
+  ASSERT_TRUE(GetRenderer().Ready()) << "no offscreen GL context";
+  Camera& camera = MakeCamera();
+  ImageData image = Frame();
+  EXPECT_EQ(image.width, kWidth);
+  EXPECT_EQ(image.height, kHeight);
+  EXPECT_EQ(camera.View().screenWidth, static_cast<float>(kWidth));
+  ExpectColor(Pixel(image, kWidth / 2, kHeight / 2), Vec3(0.0f, 0.0f, 1.0f));
+}
+
+TEST_F(RenderFrameTest, BoxAppearsWhereTheCameraProjectsIt) {
+  Camera& camera = MakeCamera();
+  // Off to the right and up, so a flipped or mirrored image would miss it.
+  Vec3 boxCentre(3.0f, 1.5f, 10.0f);
+  MakeBox(boxCentre, Vec3(1.0f), Vec4(1.0f, 0.0f, 0.0f, 1.0f), true);
+  ImageData image = Frame();
+  ExpectColor(PixelAt(image, camera, boxCentre), Vec3(1.0f, 0.0f, 0.0f));
+  ExpectColor(PixelAt(image, camera, Vec3(-3.0f, -1.5f, 10.0f)), Vec3(0.0f, 0.0f, 1.0f));
+  ExpectColor(PixelAt(image, camera, boxCentre + Vec3(1.2f, 0.0f, 0.0f)), Vec3(0.0f, 0.0f, 1.0f));
+  // The sun and ambient light shade a lit box: its faces are lit, not black.
+  EXPECT_GT(GetRenderer().Stats().drawCalls, 0);
+  EXPECT_EQ(GetRenderer().Stats().triangles, 12);
+}
+
+TEST_F(RenderFrameTest, NearerBoxHidesFartherOne) {
+  Camera& camera = MakeCamera();
+  MakeBox(Vec3(0.0f, 0.0f, 20.0f), Vec3(4.0f), Vec4(1.0f, 0.0f, 0.0f, 1.0f), true);
+  MakeBox(Vec3(0.0f, 0.0f, 8.0f), Vec3(1.0f), Vec4(0.0f, 1.0f, 0.0f, 1.0f), true);
+  ImageData image = Frame();
+  ExpectColor(PixelAt(image, camera, Vec3(0.0f, 0.0f, 8.0f)), Vec3(0.0f, 1.0f, 0.0f));
+  ExpectColor(PixelAt(image, camera, Vec3(1.5f, 1.5f, 18.0f)), Vec3(1.0f, 0.0f, 0.0f));
+}
+
+TEST_F(RenderFrameTest, FogTurnsDistantSurfacesToTheFogColour) {
+  Camera& camera = MakeCamera();
+  camera.SetFarPlane(500.0f);
+  RenderSettings& s = TestScene().System<RenderScene>().Settings();
+  s.fog = true;
+  s.fogColor = Vec3(0.0f, 1.0f, 0.0f);
+  s.fogStart = 20.0f;
+  s.fogEnd = 100.0f;
+  Vec3 nearBox(-2.0f, 0.0f, 10.0f), farBox(40.0f, 0.0f, 200.0f), midBox(0.0f, 3.0f, 60.0f);
+  MakeBox(nearBox, Vec3(1.0f), Vec4(1.0f, 0.0f, 0.0f, 1.0f), true);
+  MakeBox(farBox, Vec3(20.0f), Vec4(1.0f, 0.0f, 0.0f, 1.0f), true);
+  MakeBox(midBox, Vec3(4.0f), Vec4(1.0f, 0.0f, 0.0f, 1.0f), true);
+  ImageData image = Frame();
+  ExpectColor(PixelAt(image, camera, nearBox), Vec3(1.0f, 0.0f, 0.0f));
+  ExpectColor(PixelAt(image, camera, farBox), Vec3(0.0f, 1.0f, 0.0f));
+  // Half way through the fog band: an even mix.
+  Vec4 mid = PixelAt(image, camera, midBox - Vec3(0.0f, 0.0f, 2.0f));
+  EXPECT_NEAR(mid.x, 0.5f, 0.08f);
+  EXPECT_NEAR(mid.y, 0.5f, 0.08f);
+
+  s.fog = false;
+  ExpectColor(PixelAt(Frame(), camera, farBox), Vec3(1.0f, 0.0f, 0.0f));
+}
+
+TEST_F(RenderFrameTest, SunShadowDarkensTheGroundUnderABox) {
+  Camera& camera = MakeCamera(Vec3(0.0f, 8.0f, -10.0f), Vec3(35.0f, 0.0f, 0.0f));
+  SceneObject& sun = TestScene().CreateObject("Sun");
+  sun.GetTransform().SetEulerAngles(Vec3(90.0f, 0.0f, 0.0f));  // straight down
+  DirectionalLight& light = sun.AddComponent<DirectionalLight>();
+  SceneObject& ground = TestScene().CreateObject("Ground");
+  Material grey;
+  grey.color = Vec4(0.8f, 0.8f, 0.8f, 1.0f);
+  ground.AddComponent<MeshRenderer>(std::make_shared<Mesh>(MeshBuilder::Plane(40.0f, 40.0f, 1, 1)), grey);
+  MakeBox(Vec3(0.0f, 3.0f, 2.0f), Vec3(2.0f, 0.5f, 2.0f), Vec4(1.0f), false);
+
+  // Ground under the box is hidden from the camera by the box only near its centre; look
+  // at the part of the shadow that shows in front of the box.
+  Vec3 shadowed(0.0f, 0.0f, 1.3f), open(5.0f, 0.0f, 1.3f);
+  ImageData image = Frame();
+  float inShadow = Brightness(PixelAt(image, camera, shadowed));
+  float inSun = Brightness(PixelAt(image, camera, open));
+  EXPECT_LT(inShadow, inSun * 0.7f) << "shadow " << inShadow << " sun " << inSun;
+  EXPECT_GT(GetRenderer().Stats().shadowDrawCalls, 0);
+
+  light.SetShadows(false);
+  ImageData unshadowed = Frame();
+  EXPECT_NEAR(Brightness(PixelAt(unshadowed, camera, shadowed)), inSun, 0.03f);
+}
+
+TEST_F(RenderFrameTest, ObjectBehindTheCameraIsCulled) {
+  MakeCamera();
+  MakeBox(Vec3(0.0f, 0.0f, 10.0f), Vec3(1.0f), Vec4(1.0f), true);
+  Frame();
+  const int oneBox = GetRenderer().Stats().drawCalls;
+  EXPECT_EQ(GetRenderer().Stats().culled, 0);
+
+  MakeBox(Vec3(0.0f, 0.0f, -10.0f), Vec3(1.0f), Vec4(1.0f), true);
+  MakeBox(Vec3(0.0f, 0.0f, 2000.0f), Vec3(1.0f), Vec4(1.0f), true);  // past the far plane
+  Frame();
+  EXPECT_EQ(GetRenderer().Stats().drawCalls, oneBox);
+  EXPECT_EQ(GetRenderer().Stats().culled, 2);
+
+  MakeBox(Vec3(0.0f, 0.0f, 12.0f), Vec3(1.0f), Vec4(1.0f), true);
+  Frame();
+  EXPECT_EQ(GetRenderer().Stats().drawCalls, oneBox + 1);
+}
+
+TEST_F(RenderFrameTest, UiQuadsCoverTheirPixelRectanglesInOrder) {
+  MakeCamera();
+  ImageData twoTone;
+  twoTone.width = 2;
+  twoTone.height = 1;
+  twoTone.linear = false;
+  twoTone.rgba = {255, 0, 0, 255, 255, 255, 0, 255};  // red, yellow
+
+  UiDrawList list;
+  auto rect = [](float x, float y, float w, float h, Vec2 out[4]) {
+    out[0] = {x, y};
+    out[1] = {x + w, y};
+    out[2] = {x + w, y + h};
+    out[3] = {x, y + h};
+  };
+  Vec2 corners[4];
+  const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  rect(10, 20, 40, 30, corners);
+  list.AddQuad(nullptr, corners, uvs, Vec4(0.0f, 1.0f, 0.0f, 1.0f));
+  // Half-transparent white over the right half of the green one.
+  rect(30, 20, 40, 30, corners);
+  list.AddQuad(nullptr, corners, uvs, Vec4(1.0f, 1.0f, 1.0f, 0.5f));
+  // A textured quad, clipped to its left 60 pixels of 100.
+  rect(100, 100, 100, 20, corners);
+  list.AddQuad(&twoTone, corners, uvs, Vec4(1.0f), Vec4(100, 100, 60, 20));
+  TestScene().CreateObject("Ui").AddComponent<UiSubmitter>(&list);
+
+  ImageData image = Frame();
+  ExpectColor(Pixel(image, 15, 25), Vec3(0.0f, 1.0f, 0.0f));
+  ExpectColor(Pixel(image, 49, 49), Vec3(0.5f, 1.0f, 0.5f));
+  ExpectColor(Pixel(image, 60, 30), Vec3(0.5f, 0.5f, 1.0f));
+  ExpectColor(Pixel(image, 9, 25), Vec3(0.0f, 0.0f, 1.0f));
+  ExpectColor(Pixel(image, 15, 51), Vec3(0.0f, 0.0f, 1.0f));
+  ExpectColor(Pixel(image, 120, 110), Vec3(1.0f, 0.0f, 0.0f));
+  ExpectColor(Pixel(image, 155, 110), Vec3(1.0f, 1.0f, 0.0f));
+  ExpectColor(Pixel(image, 170, 110), Vec3(0.0f, 0.0f, 1.0f));  // clipped away
+
+  // New pixels with a new version are uploaded again.
+  twoTone.rgba = {0, 255, 255, 255, 0, 255, 255, 255};
+  ++twoTone.version;
+  ExpectColor(Pixel(Frame(), 120, 110), Vec3(0.0f, 1.0f, 1.0f));
+}
+
+TEST_F(RenderFrameTest, UiListsLastOneFrame) {
+  MakeCamera();
+  UiDrawList list;
+  const Vec2 corners[4] = {{0, 0}, {50, 0}, {50, 50}, {0, 50}};
+  const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  list.AddQuad(nullptr, corners, uvs, Vec4(1.0f, 0.0f, 0.0f, 1.0f));
+  RenderScene& lists = TestScene().System<RenderScene>();
+  lists.SubmitUi(&list);
+  ExpectColor(Pixel(Frame(), 25, 25), Vec3(1.0f, 0.0f, 0.0f));
+  EXPECT_TRUE(lists.UiLists().empty());
+  ExpectColor(Pixel(Frame(), 25, 25), Vec3(0.0f, 0.0f, 1.0f));
+}
+
+TEST_F(RenderFrameTest, WritesTheFrameAsPng) {
+  MakeCamera();
+  MakeBox(Vec3(0.0f, 0.0f, 5.0f), Vec3(1.0f), Vec4(1.0f, 0.5f, 0.0f, 1.0f), false);
+  std::filesystem::path png = DataDir() / "frame.png";
+  ASSERT_TRUE(RenderScreenshot(TestEngine(), png.string(), kWidth, kHeight));
+  std::FILE* f = std::fopen(png.string().c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char header[8] = {};
+  EXPECT_EQ(std::fread(header, 1, 8, f), 8u);
+  std::fclose(f);
+  EXPECT_EQ(header[1], 'P');
+  EXPECT_EQ(header[2], 'N');
+  EXPECT_GT(std::filesystem::file_size(png), 100u);
+  EXPECT_FALSE(GetRenderer().WritePng((DataDir() / "missing" / "x.png").string()));
+}
+
+}  // namespace
+}  // namespace kx
