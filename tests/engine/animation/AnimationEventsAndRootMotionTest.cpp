@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/HumanoidClips.h"
+#include "tests/engine/animation/AnimationFixture.h"
+
+namespace kx::test {
+namespace {
+
+using EventsTest = AnimationTest;
+using RootMotionTest = AnimationTest;
+
+std::shared_ptr<AnimationController> SingleState(std::shared_ptr<AnimationClip> clip) {
+  auto c = std::make_shared<AnimationController>();
+  int base = c->AddLayer("Base");
+  c->AddState(base, "Only", std::move(clip));
+  return c;
+}
+
+TEST_F(EventsTest, EventFiresOncePerLoopAtItsTime) {
+  auto clip = HoldClip("Cycle", HumanBone::Spine, {0, 0, 0}, 1.0f, true);
+  clip->AddEvent(0.505f, "Step");
+  Animator& a = MakeCharacter(SingleState(clip));
+  auto& rec = a.Object().AddComponent<EventRecorder>();
+  // Frame n covers (n-1)/60 .. n/60 s; the mark lies inside frame 31.
+  Step(30);
+  EXPECT_EQ(rec.Count("Step"), 0);
+  Step();
+  ASSERT_EQ(rec.Count("Step"), 1);
+  const int64_t first = Time::FrameCount();
+  Step(60);
+  ASSERT_EQ(rec.Count("Step"), 2);
+  EXPECT_EQ(rec.calls[1], "Step@" + std::to_string(first + 60));
+  Step(120);
+  EXPECT_EQ(rec.Count("Step"), 4);
+}
+
+TEST_F(EventsTest, FrameJumpingPastEventsFiresEachOnce) {
+  auto clip = HoldClip("Cycle", HumanBone::Spine, {0, 0, 0}, 1.0f, true);
+  clip->AddEvent(0.2f, "Step");
+  clip->AddEvent(0.3f, "Land");
+  Animator& a = MakeCharacter(SingleState(clip));
+  auto& rec = a.Object().AddComponent<EventRecorder>();
+  Step(1, 0.1f);
+  EXPECT_EQ(rec.calls.size(), 0u);
+  Step(1, 0.5f);  // 0.1 .. 0.6 s covers both marks
+  EXPECT_EQ(rec.Count("Step"), 1);
+  EXPECT_EQ(rec.Count("Land"), 1);
+  // 0.6 .. 2.65 s (split by the engine into frames or not) passes each mark twice more.
+  Step(1, 2.05f);
+  EXPECT_EQ(rec.Count("Step"), 3);
+  EXPECT_EQ(rec.Count("Land"), 3);
+}
+
+TEST_F(EventsTest, OneShotStateFiresItsEndEventOnceAndNothingWhilePaused) {
+  auto clip = HoldClip("Once", HumanBone::Spine, {0, 0, 0}, 0.5f, false);
+  clip->AddEvent(0.5f, "Land");
+  Animator& a = MakeCharacter(SingleState(clip));
+  auto& rec = a.Object().AddComponent<EventRecorder>();
+  Time::SetTimeScale(0.0f);
+  Step(60);
+  EXPECT_EQ(rec.calls.size(), 0u);
+  Time::SetTimeScale(1.0f);
+  Step(120);
+  EXPECT_EQ(rec.Count("Land"), 1);
+}
+
+TEST_F(RootMotionTest, DistanceIsClipSpeedTimesTime) {
+  struct Case {
+    std::shared_ptr<AnimationClip> clip;
+    Vec3 velocity;
+  };
+  const Case cases[] = {
+      {HumanoidClips::Walk(), {0, 0, HumanoidClips::kWalkSpeed}},
+      {HumanoidClips::Run(), {0, 0, HumanoidClips::kRunSpeed}},
+      {HumanoidClips::StrafeLeft(), {-HumanoidClips::kStrafeSpeed, 0, 0}},
+      {HumanoidClips::StrafeRight(), {HumanoidClips::kStrafeSpeed, 0, 0}},
+      {HumanoidClips::WalkBack(), {0, 0, -HumanoidClips::kWalkBackSpeed}},
+      {HumanoidClips::CrouchWalk(), {0, 0, HumanoidClips::kCrouchWalkSpeed}},
+  };
+  std::vector<Animator*> animators;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    Animator& a = MakeCharacter(SingleState(cases[i].clip), Vec3(10.0f * static_cast<float>(i), 0, 0));
+    // Turned 90 degrees: the clip's forward becomes world +x.
+    a.GetTransform().SetRotation(AngleAxis(90.0f, kVecUp));
+    animators.push_back(&a);
+  }
+  Step(150);  // 2.5 s, several loops of every clip
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Vec3 start(10.0f * static_cast<float>(i), 0, 0);
+    const Vec3 expected = start + AngleAxis(90.0f, kVecUp) * cases[i].velocity * 2.5f;
+    const Vec3 got = animators[i]->GetTransform().Position();
+    EXPECT_NEAR(got.x, expected.x, 1e-3f) << cases[i].clip->Name();
+    EXPECT_NEAR(got.y, expected.y, 1e-3f) << cases[i].clip->Name();
+    EXPECT_NEAR(got.z, expected.z, 1e-3f) << cases[i].clip->Name();
+  }
+}
+
+TEST_F(RootMotionTest, TurningClipCurvesThePathAndSwitchOffKeepsThePlace) {
+  auto turn = std::make_shared<AnimationClip>("Turn", 1.0f, true);
+  turn->SetRootMotionVelocity({0.0f, 2.0f}, 90.0f);
+  Animator& a = MakeCharacter(SingleState(turn));
+  Animator& still = MakeCharacter(SingleState(HumanoidClips::Walk()), Vec3(5, 0, 0));
+  still.SetApplyRootMotion(false);
+  Step(240);  // 4 s: a full circle of radius 2 / (pi / 2)
+  EXPECT_NEAR(glm::length(a.GetTransform().Position()), 0.0f, 0.05f);
+  EXPECT_NEAR(Angle(a.GetTransform().Rotation(), kQuatIdentity), 0.0f, 0.5f);
+  EXPECT_EQ(still.GetTransform().Position(), Vec3(5, 0, 0));
+  // The motion is still reported for callers that move the object themselves.
+  EXPECT_NEAR(glm::length(still.DeltaPosition()), HumanoidClips::kWalkSpeed / 60.0f, 1e-4f);
+}
+
+TEST_F(RootMotionTest, BlendMixesTheClipsMotion) {
+  auto c = std::make_shared<AnimationController>();
+  c->AddFloat("Forward");
+  c->AddFloat("Strafe");
+  int base = c->AddLayer("Base");
+  c->AddBlendState(base, "Move", "Strafe", "Forward",
+                   {{HumanoidClips::Idle(), {0, 0}},
+                    {HumanoidClips::Walk(), {0, 1}},
+                    {HumanoidClips::StrafeRight(), {1, 0}},
+                    {HumanoidClips::StrafeLeft(), {-1, 0}},
+                    {HumanoidClips::WalkBack(), {0, -1}}});
+  Animator& a = MakeCharacter(c);
+  a.SetFloat("Forward", 0.5f);
+  Step(60);
+  // Blended clips share one normalised time: the cycle lasts the weighted mean of idle's
+  // 2 s and walk's 1 s, and half of walk's stride is covered per cycle.
+  const float cycle = 0.5f * 2.0f + 0.5f * 1.0f;
+  EXPECT_NEAR(a.GetTransform().Position().z, 0.5f * HumanoidClips::kWalkSpeed * 1.0f / cycle, 1e-3f);
+  EXPECT_NEAR(a.GetTransform().Position().x, 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace kx::test
