@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/RenderScene.h"
+#include "engine/ui/FontAtlas.h"
+#include "engine/ui/UiButton.h"
+#include "engine/ui/UiText.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace kx::test {
+namespace {
+
+/// Runs after the user interface each frame and notes what reached the renderer.
+class SubmitProbe : public SceneSystem {
+ public:
+  int Order() const override { return 1000; }
+  void OnAfterLateUpdate() override {
+    const RenderScene* render = GetScene().FindSystem<RenderScene>();
+    submitted = render ? render->UiLists() : std::vector<const UiDrawList*>();
+  }
+  std::vector<const UiDrawList*> submitted;
+};
+
+class UiDrawListTest : public UiTest {
+ protected:
+  static Vec4 Bounds(const UiDrawList& list, const UiDrawCommand& cmd) {
+    Vec2 lo(1e9f);
+    Vec2 hi(-1e9f);
+    for (uint32_t i = cmd.firstVertex; i < cmd.firstVertex + cmd.vertexCount; ++i) {
+      lo = glm::min(lo, list.vertices[i].position);
+      hi = glm::max(hi, list.vertices[i].position);
+    }
+    return Vec4(lo, hi);
+  }
+};
+
+TEST_F(UiDrawListTest, QuadsAreInScreenPixelsFromTheTopLeft) {
+  SetScreen(Vec2(1280, 720));  // scale 2/3
+  Canvas& canvas = MakeCanvas();
+  UiRect& corner = MakeRect(canvas, Vec2(0), Vec2(0), Vec2(0), Vec2(30, 60), Vec2(300, 150));
+  corner.Graphic()->SetColor(Vec4(1, 0, 0, 1));
+  auto& probe = TestScene().System<SubmitProbe>();
+  Step();
+
+  const UiDrawList& list = Ui().DrawList();
+  ASSERT_EQ(probe.submitted.size(), 1u);
+  EXPECT_EQ(probe.submitted[0], &list);
+  ASSERT_EQ(list.commands.size(), 1u);
+  ASSERT_EQ(list.vertices.size(), 4u);
+  EXPECT_EQ(list.commands[0].image, nullptr);
+  // Bottom-left box 20..220 x 40..140 px (y up) is 580..680 from the top.
+  const Vec2 expect[4] = {{20, 580}, {220, 580}, {220, 680}, {20, 680}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(list.vertices[i].position.x, expect[i].x, 0.01f) << i;
+    EXPECT_NEAR(list.vertices[i].position.y, expect[i].y, 0.01f) << i;
+    EXPECT_EQ(list.vertices[i].color, Vec4(1, 0, 0, 1));
+  }
+  EXPECT_EQ(list.vertices[0].uv, Vec2(0, 0));
+  EXPECT_EQ(list.vertices[2].uv, Vec2(1, 1));
+}
+
+TEST_F(UiDrawListTest, CanvasesDrawBySortOrderAndHiddenElementsAreLeftOut) {
+  Canvas& over = MakeCanvas(2);
+  Canvas& under = MakeCanvas(-1);
+  ImageData sprite;
+  UiRect& a = MakeBox(over, Vec2(0), Vec2(10, 10));
+  static_cast<UiImage*>(a.Graphic())->SetSprite(&sprite);
+  UiRect& b = MakeBox(under, Vec2(0), Vec2(20, 20));
+  UiRect& hiddenParent = MakeBox(under, Vec2(0), Vec2(30, 30));
+  MakeBox(hiddenParent, Vec2(0), Vec2(5, 5));
+  UiRect& disabled = MakeBox(under, Vec2(0), Vec2(40, 40));
+  hiddenParent.Object().SetActive(false);
+  disabled.Graphic()->SetEnabled(false);
+  Step();
+
+  const UiDrawList& list = Ui().DrawList();
+  ASSERT_EQ(list.commands.size(), 2u);
+  EXPECT_EQ(list.commands[0].image, nullptr);
+  EXPECT_NEAR(Bounds(list, list.commands[0]).z - Bounds(list, list.commands[0]).x, 20.0f, 0.01f);
+  EXPECT_EQ(list.commands[1].image, &sprite);
+  (void)b;
+
+  over.Object().SetActive(false);
+  Step();
+  EXPECT_EQ(Ui().DrawList().commands.size(), 1u);
+}
+
+TEST_F(UiDrawListTest, FillAmountCutsTheBarAndItsImage) {
+  Canvas& canvas = MakeCanvas();
+  UiRect& bar = MakeRect(canvas, Vec2(0), Vec2(0), Vec2(0), Vec2(100, 100), Vec2(400, 20));
+  auto* image = static_cast<UiImage*>(bar.Graphic());
+  image->SetFillMethod(UiFillMethod::Horizontal);
+  image->SetFillAmount(0.25f);
+  Step();
+  const UiDrawList& list = Ui().DrawList();
+  ASSERT_EQ(list.vertices.size(), 4u);
+  EXPECT_NEAR(list.vertices[1].position.x, 200.0f, 0.01f);
+  EXPECT_NEAR(list.vertices[1].uv.x, 0.25f, 1e-5f);
+
+  image->SetFillMethod(UiFillMethod::Vertical);
+  image->SetFillAmount(0.5f);
+  Step();
+  // The bottom half stays: y 100..110 up from the bottom is 970..980 from the top.
+  EXPECT_NEAR(list.vertices[0].position.y, 970.0f, 0.01f);
+  EXPECT_NEAR(list.vertices[3].position.y, 980.0f, 0.01f);
+  EXPECT_NEAR(list.vertices[0].uv.y, 0.5f, 1e-5f);
+  EXPECT_NEAR(list.vertices[3].uv.y, 1.0f, 1e-5f);
+
+  image->SetFillAmount(0.0f);
+  Step();
+  EXPECT_TRUE(list.vertices.empty());
+}
+
+TEST_F(UiDrawListTest, TextUsesTheAtlasInsideItsRectangleWithTheTint) {
+  Canvas& canvas = MakeCanvas();
+  UiRect& r = MakeBox(canvas, Vec2(0), Vec2(600, 100));
+  auto& button = r.Object().AddComponent<UiButton>();
+  UiRect& labelRect = MakeRect(r, Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0), false);
+  auto& label = labelRect.Object().AddComponent<UiText>();
+  label.SetText("Play");
+  label.SetColor(Vec4(0, 0, 1, 1));
+  label.SetAlignment(TextAlignH::Center, TextAlignV::Middle);
+  button.SetTargetGraphic(&label);
+  button.SetInteractable(false);
+  Step();
+
+  const UiDrawList& list = Ui().DrawList();
+  ASSERT_EQ(list.commands.size(), 2u);  // the button's box, then the glyphs
+  const UiDrawCommand& glyphs = list.commands[1];
+  EXPECT_EQ(glyphs.image, &FontAtlas::Shared().Image());
+  EXPECT_EQ(glyphs.vertexCount, 16u);
+  const Vec4 b = Bounds(list, glyphs);
+  EXPECT_GT(b.x, 660.0f);
+  EXPECT_LT(b.z, 1260.0f);
+  EXPECT_GT(b.y, 490.0f);
+  EXPECT_LT(b.w, 590.0f);
+  EXPECT_NEAR((b.x + b.z) * 0.5f, 960.0f, 4.0f);
+  EXPECT_EQ(list.vertices[glyphs.firstVertex].color, Vec4(0, 0, 1, 1) * UiSelectable::kDisabledTint);
+}
+
+TEST_F(UiDrawListTest, SteadyFramesReuseTheBuffers) {
+  Canvas& canvas = MakeCanvas();
+  for (int i = 0; i < 50; ++i) {
+    UiRect& r = MakeBox(canvas, Vec2(i * 10.0f, 0), Vec2(8, 8));
+    auto& t =
+        MakeRect(r, Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0), false).Object().AddComponent<UiText>();
+    t.SetText("x");
+  }
+  Step();
+  const UiVertex* vertices = Ui().DrawList().vertices.data();
+  const size_t count = Ui().DrawList().vertices.size();
+  Step(10);
+  EXPECT_EQ(Ui().DrawList().vertices.data(), vertices);
+  EXPECT_EQ(Ui().DrawList().vertices.size(), count);
+}
+
+}  // namespace
+}  // namespace kx::test
