@@ -41,7 +41,7 @@ class QuietContext : public rcContext {
 class TileBaker {
  public:
   TileBaker(const NavMeshSettings& s, const rcConfig& base, const float* verts, int vertCount,
-            const uint32_t* indices)
+            const int* indices)
       : _settings(s), _base(base), _verts(verts), _vertCount(vertCount), _indices(indices) {}
 
   TileResult Bake(const std::vector<int>& tris, int tx, int tz, const Vec3& areaMin, const Vec3& areaMax) {
@@ -65,7 +65,7 @@ class TileBaker {
     float lo = maxY, hi = minY;
     for (int t : tris) {
       for (int k = 0; k < 3; ++k) {
-        const int v = static_cast<int>(_indices[static_cast<size_t>(t) * 3 + static_cast<size_t>(k)]);
+        const int v = _indices[static_cast<size_t>(t) * 3 + static_cast<size_t>(k)];
         _tris.push_back(v);
         lo = std::min(lo, _verts[v * 3 + 1]);
         hi = std::max(hi, _verts[v * 3 + 1]);
@@ -172,7 +172,7 @@ class TileBaker {
   const rcConfig& _base;
   const float* _verts;
   int _vertCount;
-  const uint32_t* _indices;
+  const int* _indices;
   QuietContext _ctx;
   std::vector<int> _tris;
   std::vector<unsigned char> _areas;
@@ -234,9 +234,8 @@ class Hasher {
 
 NavMeshBuilder::NavMeshBuilder(const NavMeshSettings& settings) : _settings(settings) {}
 
-std::unique_ptr<NavMesh> NavMeshBuilder::Build(std::span<const Vec3> vertices,
-                                               std::span<const uint32_t> indices, const Vec3& boundsMin,
-                                               const Vec3& boundsMax) const {
+std::unique_ptr<NavMesh> NavMeshBuilder::Build(std::span<const Vec3> vertices, std::span<const int> indices,
+                                               const Vec3& boundsMin, const Vec3& boundsMax) const {
   auto mesh = std::make_unique<NavMesh>();
   const rcConfig base = MakeConfig(_settings);
   const float tileWorld = static_cast<float>(_settings.tileSize) * _settings.cellSize;
@@ -274,13 +273,16 @@ std::unique_ptr<NavMesh> NavMeshBuilder::Build(std::span<const Vec3> vertices,
   int badTriangles = 0;
   const size_t triCount = indices.size() / 3;
   for (size_t t = 0; t < triCount; ++t) {
-    const uint32_t a = indices[t * 3], b = indices[t * 3 + 1], c = indices[t * 3 + 2];
-    if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) {
+    const int a = indices[t * 3], b = indices[t * 3 + 1], c = indices[t * 3 + 2];
+    if (a < 0 || b < 0 || c < 0 || a >= vertCount || b >= vertCount || c >= vertCount) {
       ++badTriangles;
       continue;
     }
-    const Vec3 lo = glm::min(vertices[a], glm::min(vertices[b], vertices[c]));
-    const Vec3 hi = glm::max(vertices[a], glm::max(vertices[b], vertices[c]));
+    const Vec3& va = vertices[static_cast<size_t>(a)];
+    const Vec3& vb = vertices[static_cast<size_t>(b)];
+    const Vec3& vc = vertices[static_cast<size_t>(c)];
+    const Vec3 lo = glm::min(va, glm::min(vb, vc));
+    const Vec3 hi = glm::max(va, glm::max(vb, vc));
     if (hi.y < boundsMin.y || lo.y > boundsMax.y) {
       continue;
     }
@@ -343,7 +345,7 @@ std::unique_ptr<NavMesh> NavMeshBuilder::Build(std::span<const Vec3> vertices,
   return mesh;
 }
 
-uint64_t NavMeshBuilder::CacheKey(std::span<const Vec3> vertices, std::span<const uint32_t> indices,
+uint64_t NavMeshBuilder::CacheKey(std::span<const Vec3> vertices, std::span<const int> indices,
                                   const Vec3& boundsMin, const Vec3& boundsMax) const {
   Hasher h;
   h.Bytes(&kBakeVersion, sizeof(kBakeVersion));
@@ -361,7 +363,7 @@ uint64_t NavMeshBuilder::CacheKey(std::span<const Vec3> vertices, std::span<cons
 }
 
 std::unique_ptr<NavMesh> NavMeshBuilder::BuildCached(std::span<const Vec3> vertices,
-                                                     std::span<const uint32_t> indices, const Vec3& boundsMin,
+                                                     std::span<const int> indices, const Vec3& boundsMin,
                                                      const Vec3& boundsMax, bool* fromCache) const {
   const uint64_t key = CacheKey(vertices, indices, boundsMin, boundsMax);
   if (auto cached = NavMeshCache::Load(key)) {

@@ -50,19 +50,19 @@ class NavMeshBuilder {
 
   /// Bakes the triangles (three indices each) inside the area into tiles. Triangles outside
   /// the area are ignored. Never null; a mesh with no tiles when nothing is walkable.
-  std::unique_ptr<NavMesh> Build(std::span<const Vec3> vertices, std::span<const uint32_t> indices,
+  std::unique_ptr<NavMesh> Build(std::span<const Vec3> vertices, std::span<const int> indices,
                                  const Vec3& boundsMin, const Vec3& boundsMax) const;
 
   /// Build, through the cache in the data folder: a cache file for the same geometry,
   /// settings and area is read instead; a missing one is written after the bake; a corrupt
   /// one is reported with one error line and replaced by a fresh bake. fromCache, when
   /// given, tells whether the mesh came from the cache.
-  std::unique_ptr<NavMesh> BuildCached(std::span<const Vec3> vertices, std::span<const uint32_t> indices,
+  std::unique_ptr<NavMesh> BuildCached(std::span<const Vec3> vertices, std::span<const int> indices,
                                        const Vec3& boundsMin, const Vec3& boundsMax,
                                        bool* fromCache = nullptr) const;
 
   /// The cache key of a bake: a hash of the geometry, the settings and the area.
-  uint64_t CacheKey(std::span<const Vec3> vertices, std::span<const uint32_t> indices, const Vec3& boundsMin,
+  uint64_t CacheKey(std::span<const Vec3> vertices, std::span<const int> indices, const Vec3& boundsMin,
                     const Vec3& boundsMax) const;
 
  private:

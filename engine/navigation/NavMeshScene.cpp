@@ -20,7 +20,7 @@ bool NavMeshScene::Bake(const Vec3& boundsMin, const Vec3& boundsMax, uint32_t l
   return BakeTriangles(_vertices, _indices, boundsMin, boundsMax);
 }
 
-bool NavMeshScene::BakeTriangles(std::span<const Vec3> vertices, std::span<const uint32_t> indices,
+bool NavMeshScene::BakeTriangles(std::span<const Vec3> vertices, std::span<const int> indices,
                                  const Vec3& boundsMin, const Vec3& boundsMax) {
   NavMeshBuilder builder(_settings);
   bool fromCache = false;

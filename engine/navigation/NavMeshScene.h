@@ -33,7 +33,7 @@ class NavMeshScene : public SceneSystem {
   /// bake from the cache. False, with one error line, when nothing inside is walkable.
   bool Bake(const Vec3& boundsMin, const Vec3& boundsMax, uint32_t layerMask = PhysicsLayers::kAll);
   /// Bakes given world-space triangles (three indices each) inside the area, through the cache.
-  bool BakeTriangles(std::span<const Vec3> vertices, std::span<const uint32_t> indices, const Vec3& boundsMin,
+  bool BakeTriangles(std::span<const Vec3> vertices, std::span<const int> indices, const Vec3& boundsMin,
                      const Vec3& boundsMax);
   /// True when the last bake was read from the cache.
   bool LastBakeFromCache() const { return _lastFromCache; }
@@ -63,7 +63,7 @@ class NavMeshScene : public SceneSystem {
   int _generation = 0;
   bool _lastFromCache = false;
   std::vector<Vec3> _vertices;
-  std::vector<uint32_t> _indices;
+  std::vector<int> _indices;
 };
 
 }  // namespace kx

@@ -124,7 +124,7 @@ TEST(NavMeshQueryTest, SteepRampsAreNotWalkable) {
     test::TriangleSoup soup;
     soup.AddGround(-12.0f, -12.0f, 0.0f, 12.0f, 0.0f);
     const float run = 2.0f / std::tan(degrees * kDeg2Rad);
-    const auto base = static_cast<uint32_t>(soup.vertices.size());
+    const auto base = static_cast<int>(soup.vertices.size());
     soup.vertices.insert(soup.vertices.end(), {Vec3(0.0f, 0.0f, -3.0f), Vec3(0.0f, 0.0f, 3.0f),
                                                Vec3(run, 2.0f, -3.0f), Vec3(run, 2.0f, 3.0f)});
     soup.indices.insert(soup.indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});

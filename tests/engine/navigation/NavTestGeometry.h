@@ -13,11 +13,11 @@ namespace kx::test {
 /// World-space triangles for bakes built in tests.
 struct TriangleSoup {
   std::vector<Vec3> vertices;
-  std::vector<uint32_t> indices;
+  std::vector<int> indices;
 
   /// A flat square of cells, facing up, at height y.
   void AddGround(float minX, float minZ, float maxX, float maxZ, float y, int cells = 8) {
-    const auto base = static_cast<uint32_t>(vertices.size());
+    const auto base = static_cast<int>(vertices.size());
     const int n = cells + 1;
     for (int j = 0; j < n; ++j) {
       for (int i = 0; i < n; ++i) {
@@ -28,8 +28,8 @@ struct TriangleSoup {
     }
     for (int j = 0; j < cells; ++j) {
       for (int i = 0; i < cells; ++i) {
-        const uint32_t a = base + static_cast<uint32_t>(j * n + i);
-        const uint32_t b = a + 1, c = a + static_cast<uint32_t>(n), d = c + 1;
+        const int a = base + static_cast<int>(j * n + i);
+        const int b = a + 1, c = a + static_cast<int>(n), d = c + 1;
         // Counter-clockwise seen from above in the left-handed world, as Recast expects.
         indices.insert(indices.end(), {a, c, b, b, c, d});
       }
@@ -38,12 +38,12 @@ struct TriangleSoup {
 
   /// A closed box between two corners; its top faces up.
   void AddBox(const Vec3& lo, const Vec3& hi) {
-    const auto base = static_cast<uint32_t>(vertices.size());
+    const auto base = static_cast<int>(vertices.size());
     for (int k = 0; k < 8; ++k) {
       vertices.emplace_back((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
     }
-    const uint32_t faces[12][3] = {{0, 4, 1}, {1, 4, 5}, {2, 6, 3}, {3, 6, 7}, {0, 2, 4}, {2, 6, 4},
-                                   {1, 5, 3}, {3, 5, 7}, {0, 1, 2}, {1, 3, 2}, {4, 6, 5}, {5, 6, 7}};
+    const int faces[12][3] = {{0, 4, 1}, {1, 4, 5}, {2, 6, 3}, {3, 6, 7}, {0, 2, 4}, {2, 6, 4},
+                              {1, 5, 3}, {3, 5, 7}, {0, 1, 2}, {1, 3, 2}, {4, 6, 5}, {5, 6, 7}};
     for (const auto& f : faces) {
       indices.insert(indices.end(), {base + f[0], base + f[1], base + f[2]});
     }
