@@ -38,7 +38,7 @@ class ShowcaseUiPanel : public kx::Component {
 
   void Clicked() {
     ++_clicks;
-    kx::TextFormat::FormatTo(_buffer, "Clicked {0} times", _clicks);
+    kx::TextFormat::FormatTo(_buffer, "Clicks: {0}", _clicks);
     clicksLabel->SetText(_buffer);
   }
   void SliderMoved(float value) {
