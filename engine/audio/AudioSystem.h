@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/SceneSystem.h"
+
+namespace kx {
+
+class AudioListener;
+class AudioSource;
+
+/// The scene's sounds: advances every enabled source on game time after the late updates
+/// and hands their positions and gains to the audio service's device, if there is one.
+class AudioSystem : public SceneSystem {
+ public:
+  AudioSystem();
+  void OnAfterLateUpdate() override;
+
+  void Add(AudioSource& s);
+  void Remove(AudioSource& s);
+  void Add(AudioListener& l);
+  void Remove(AudioListener& l);
+  /// The listener in use (the first enabled one), or nullptr.
+  AudioListener* ActiveListener() const { return _listeners.empty() ? nullptr : _listeners.front(); }
+  const std::vector<AudioSource*>& Sources() const { return _sources; }
+
+ private:
+  std::vector<AudioSource*> _sources;
+  std::vector<AudioListener*> _listeners;
+};
+
+}  // namespace kx
