@@ -396,6 +396,13 @@ void Renderer::Render(Scene& scene) {
   }
 }
 
+void Renderer::Finish() const {
+  if (_impl->ready) {
+    _impl->context.MakeCurrent();
+    glFinish();
+  }
+}
+
 bool Renderer::Capture(ImageData& out) const {
   const Impl& g = *_impl;
   if (!g.ready || !g.fbo || g.frame == 0) {

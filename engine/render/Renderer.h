@@ -71,6 +71,8 @@ class Renderer : public EngineService {
   bool Capture(ImageData& out) const;
   /// Writes the last frame as a PNG; false (and an error line) on failure.
   bool WritePng(const std::string& path) const;
+  /// Waits until the last frame has been drawn (benchmarks time the whole frame).
+  void Finish() const;
   /// Cost of the last frame.
   const RenderStats& Stats() const { return _stats; }
 

@@ -113,8 +113,7 @@ TEST_F(RenderFrameTest, BoxAppearsWhereTheCameraProjectsIt) {
   ExpectColor(PixelAt(image, camera, boxCentre), Vec3(1.0f, 0.0f, 0.0f));
   ExpectColor(PixelAt(image, camera, Vec3(-3.0f, -1.5f, 10.0f)), Vec3(0.0f, 0.0f, 1.0f));
   ExpectColor(PixelAt(image, camera, boxCentre + Vec3(1.2f, 0.0f, 0.0f)), Vec3(0.0f, 0.0f, 1.0f));
-  // The sun and ambient light shade a lit box: its faces are lit, not black.
-  EXPECT_GT(GetRenderer().Stats().drawCalls, 0);
+  EXPECT_EQ(GetRenderer().Stats().drawCalls, 1);
   EXPECT_EQ(GetRenderer().Stats().triangles, 12);
 }
 
@@ -125,6 +124,28 @@ TEST_F(RenderFrameTest, NearerBoxHidesFartherOne) {
   ImageData image = Frame();
   ExpectColor(PixelAt(image, camera, Vec3(0.0f, 0.0f, 8.0f)), Vec3(0.0f, 1.0f, 0.0f));
   ExpectColor(PixelAt(image, camera, Vec3(1.5f, 1.5f, 18.0f)), Vec3(1.0f, 0.0f, 0.0f));
+}
+
+TEST_F(RenderFrameTest, BackFacesAreHiddenUnlessDoubleSided) {
+  Camera& camera = MakeCamera();
+  // Two upward-facing planes: one below the camera (seen from the front), one above it
+  // (seen from behind).
+  Material unlit;
+  unlit.unlit = true;
+  unlit.color = Vec4(1.0f, 1.0f, 0.0f, 1.0f);
+  auto plane = std::make_shared<Mesh>(MeshBuilder::Plane(20.0f, 20.0f, 1, 1));
+  SceneObject& below = TestScene().CreateObject("Below");
+  below.GetTransform().SetPosition(Vec3(0.0f, -2.0f, 10.0f));
+  below.AddComponent<MeshRenderer>(plane, unlit);
+  SceneObject& above = TestScene().CreateObject("Above");
+  above.GetTransform().SetPosition(Vec3(0.0f, 2.0f, 10.0f));
+  MeshRenderer& aboveRenderer = above.AddComponent<MeshRenderer>(plane, unlit);
+  Vec3 onBelow(0.0f, -2.0f, 10.0f), onAbove(0.0f, 2.0f, 10.0f);
+  ImageData image = Frame();
+  ExpectColor(PixelAt(image, camera, onBelow), Vec3(1.0f, 1.0f, 0.0f));
+  ExpectColor(PixelAt(image, camera, onAbove), Vec3(0.0f, 0.0f, 1.0f));
+  aboveRenderer.GetMaterial().doubleSided = true;
+  ExpectColor(PixelAt(Frame(), camera, onAbove), Vec3(1.0f, 1.0f, 0.0f));
 }
 
 TEST_F(RenderFrameTest, FogTurnsDistantSurfacesToTheFogColour) {

@@ -1,0 +1,193 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DecalSystem.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Terrain.h"
+#include "tests/support/TestEngine.h"
+
+namespace kx {
+namespace {
+
+class RenderComponentsTest : public test::EngineTest {};
+
+TEST_F(RenderComponentsTest, TerrainReadsPaintedWeightsAndHeightsAtWorldPoints) {
+  auto data = std::make_shared<TerrainData>(TerrainData::Flat(5, 40.0f));  // 10 m cells
+  for (int z = 0; z < 5; ++z) {
+    for (int x = 0; x < 5; ++x) {
+      data->SetHeightAtSample(x, z, static_cast<float>(x));
+    }
+  }
+  // Sample (2, 3) is all snow.
+  data->layerWeights[3 * 5 + 2] = Vec4(0, 0, 0, 1);
+  SceneObject& o = TestScene().CreateObject("Terrain");
+  o.GetTransform().SetPosition(Vec3(100.0f, 5.0f, -20.0f));
+  Terrain& terrain = o.AddComponent<Terrain>(data);
+
+  struct Case {
+    Vec3 world;
+    Vec4 weights;
+    float height;
+  };
+  const Case cases[] = {
+      {{120.0f, 0.0f, 10.0f}, {0, 0, 0, 1}, 5.0f + 2.0f},        // on the snow sample
+      {{125.0f, 0.0f, 10.0f}, {0.5f, 0, 0, 0.5f}, 5.0f + 2.5f},  // half way to grass
+      {{120.0f, 0.0f, 5.0f}, {0.5f, 0, 0, 0.5f}, 7.0f},
+      {{100.0f, 0.0f, -20.0f}, {1, 0, 0, 0}, 5.0f},  // the corner
+      {{90.0f, 0.0f, -30.0f}, {1, 0, 0, 0}, 5.0f},   // clamped outside
+  };
+  for (const Case& c : cases) {
+    Vec4 w = terrain.WeightsAt(c.world);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(w[i], c.weights[i], 1e-5f) << "layer " << i << " at " << c.world.x << "," << c.world.z;
+    }
+    EXPECT_NEAR(terrain.HeightAt(c.world), c.height, 1e-4f);
+  }
+}
+
+TEST_F(RenderComponentsTest, TerrainChunksTileTheHeightFieldWithBlendedColours) {
+  auto data = std::make_shared<TerrainData>(TerrainData::Flat(11, 100.0f));  // 10 x 10 cells
+  data->layerColors[0] = Vec4(1, 0, 0, 1);
+  data->layerColors[3] = Vec4(0, 0, 1, 1);
+  for (Vec4& w : data->layerWeights) {
+    w = Vec4(0.5f, 0, 0, 0.5f);
+  }
+  Terrain& terrain = TestScene().CreateObject("Terrain").AddComponent<Terrain>(data);
+  terrain.SetChunkCells(4);
+  const auto& chunks = terrain.Chunks();
+  ASSERT_EQ(chunks.size(), 9u);  // 4 + 4 + 2 cells each way
+  size_t triangles = 0;
+  for (const Terrain::Chunk& c : chunks) {
+    ASSERT_TRUE(c.mesh.IsValid());
+    triangles += c.mesh.TriangleCount();
+    for (const Vec3& n : c.mesh.normals) {
+      EXPECT_GT(n.y, 0.999f);  // faces up
+    }
+  }
+  EXPECT_EQ(triangles, 10u * 10u * 2u);
+  // Half red, half blue, give or take the facet shading.
+  const Vec4& c = chunks[0].mesh.colors[0];
+  EXPECT_NEAR(c.x / c.z, 1.0f, 1e-4f);
+  EXPECT_NEAR(c.x, 0.5f, 0.05f);
+  EXPECT_NEAR(chunks.back().bounds.max.x, 100.0f, 1e-4f);
+}
+
+TEST_F(RenderComponentsTest, ParticleBurstsRespectThePoolAndDieOut) {
+  ParticleSettings s;
+  s.maxParticles = 10;
+  s.burst = 25;
+  s.duration = 0.5f;
+  s.lifetimeMin = s.lifetimeMax = 0.3f;
+  s.speedMin = s.speedMax = 2.0f;
+  s.spread = 0.0f;
+  SceneObject& o = TestScene().CreateObject("Effect");
+  o.GetTransform().SetPosition(Vec3(0.0f, 1.0f, 0.0f));
+  ParticleEffect& effect = o.AddComponent<ParticleEffect>(s);
+  Step();
+  ASSERT_TRUE(effect.IsPlaying());
+  EXPECT_EQ(effect.Particles().size(), 10u);
+  EXPECT_EQ(effect.Particles().capacity(), 10u);
+  // Spread 0: straight along the object's forward (+z).
+  const ParticleEffect::Particle& p = effect.Particles().front();
+  EXPECT_NEAR(p.velocity.z, 2.0f, 1e-4f);
+  EXPECT_NEAR(p.position.z, 2.0f / 60.0f, 1e-4f);
+  Step(18);  // 0.317 s: the burst is gone, emission still runs to 0.5 s
+  EXPECT_TRUE(effect.Particles().empty());
+  EXPECT_TRUE(effect.IsPlaying());
+  Step(12);
+  EXPECT_FALSE(effect.IsPlaying());
+  effect.Play();
+  EXPECT_EQ(effect.Particles().size(), 10u);
+  effect.Stop(true);
+  EXPECT_FALSE(effect.IsPlaying());
+}
+
+TEST_F(RenderComponentsTest, LoopingEffectEmitsSteadilyUntilStopped) {
+  ParticleEffect& rain = TestScene().CreateObject("Rain").AddComponent<ParticleEffect>(ParticlePreset::Rain);
+  EXPECT_TRUE(rain.Looping());
+  const size_t pool = static_cast<size_t>(rain.Settings().maxParticles);
+  Step(120);
+  EXPECT_TRUE(rain.IsPlaying());
+  EXPECT_GT(rain.Particles().size(), pool / 2);
+  EXPECT_LE(rain.Particles().size(), pool);
+  EXPECT_EQ(rain.Particles().capacity(), pool);
+  rain.Stop();
+  EXPECT_TRUE(rain.IsPlaying());  // drops still falling
+  Step(90);
+  EXPECT_FALSE(rain.IsPlaying());
+  // Game time stopped: nothing moves.
+  rain.Play();
+  Time::SetTimeScale(0.0f);
+  size_t before = rain.Particles().size();
+  Vec3 first = rain.Particles().front().position;
+  Step(30);
+  EXPECT_EQ(rain.Particles().size(), before);
+  EXPECT_EQ(rain.Particles().front().position, first);
+  Time::SetTimeScale(1.0f);
+}
+
+TEST_F(RenderComponentsTest, EveryPresetIsAFiniteOrLoopingEffect) {
+  for (ParticlePreset p :
+       {ParticlePreset::MuzzleFlash, ParticlePreset::Sparks, ParticlePreset::Dust, ParticlePreset::Blood,
+        ParticlePreset::Smoke, ParticlePreset::Explosion, ParticlePreset::Rain, ParticlePreset::Snow}) {
+    ParticleSettings s = ParticleEffect::Preset(p);
+    EXPECT_GT(s.duration, 0.0f);
+    EXPECT_GT(s.maxParticles, 0);
+    EXPECT_GT(s.burst + s.rate, 0.0f);
+    EXPECT_LE(s.lifetimeMin, s.lifetimeMax);
+  }
+}
+
+TEST_F(RenderComponentsTest, DecalPoolRecyclesTheOldestAndExpires) {
+  DecalSystem& decals = TestScene().System<DecalSystem>();
+  decals.SetCapacity(3);
+  for (int i = 0; i < 4; ++i) {
+    decals.Spawn(Vec3(static_cast<float>(i), 0.0f, 0.0f), Vec3(0.0f, 2.0f, 0.0f), 0.2f,
+                 i == 3 ? 0.5f : 10.0f);
+  }
+  EXPECT_EQ(decals.ActiveCount(), 3u);
+  EXPECT_EQ(decals.Decals()[0].position.x, 3.0f);  // the first one made way
+  EXPECT_EQ(decals.Decals()[0].normal, kVecUp);
+  Step(40);
+  EXPECT_EQ(decals.ActiveCount(), 2u);
+  EXPECT_FALSE(decals.Decals()[0].alive);
+}
+
+TEST_F(RenderComponentsTest, MainCameraIsTheTaggedOneElseTheFirstEnabled) {
+  EXPECT_EQ(Camera::Main(), nullptr);
+  Camera& first = TestScene().CreateObject("A").AddComponent<Camera>();
+  Camera& second = TestScene().CreateObject("B").AddComponent<Camera>();
+  EXPECT_EQ(Camera::Main(), &first);
+  second.Object().SetTag("MainCamera");
+  EXPECT_EQ(Camera::Main(), &second);
+  second.SetEnabled(false);
+  EXPECT_EQ(Camera::Main(), &first);
+  first.Object().SetActive(false);
+  EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+TEST_F(RenderComponentsTest, CameraRayAndScreenPointAgree) {
+  SceneObject& o = TestScene().CreateObject("Camera");
+  o.GetTransform().SetPosition(Vec3(1.0f, 2.0f, 3.0f));
+  o.GetTransform().SetEulerAngles(Vec3(20.0f, 30.0f, 0.0f));
+  Camera& camera = o.AddComponent<Camera>();
+  Vec2 size = Camera::ScreenSize();
+  const Vec2 points[] = {{size.x * 0.5f, size.y * 0.5f}, {10.0f, 20.0f}, {size.x - 5.0f, size.y - 7.0f}};
+  for (const Vec2& p : points) {
+    Ray ray = camera.ScreenPointToRay(p);
+    Vec3 back = camera.WorldToScreenPoint(ray.At(25.0f));
+    EXPECT_NEAR(back.x, p.x, 0.01f);
+    EXPECT_NEAR(back.y, p.y, 0.01f);
+    EXPECT_GT(back.z, 0.0f);
+  }
+  EXPECT_GT(glm::dot(camera.ScreenPointToRay(size * 0.5f).direction, o.GetTransform().Forward()), 0.9999f);
+}
+
+}  // namespace
+}  // namespace kx
