@@ -155,7 +155,7 @@ void AudioSource::Advance(const Frame& frame) {
   const float gain = _volume * distanceGain;
   _main.loop = _loop;
   Advance(_main, frame, gain, false);
-  _gain = _main.active ? gain * Listener::Volume() : 0.0f;
+  _gain = gain * Listener::Volume();
   for (Playback& p : _oneShots) {
     Advance(p, frame, gain, true);
   }
@@ -171,8 +171,8 @@ void AudioSource::Advance(Playback& p, const Frame& frame, float gain, bool oneS
     const double len = p.clip->Length();
     if (p.time + kEndTolerance >= len) {
       if (p.loop && len > 0.0) {
-        p.time = std::fmod(p.time + kEndTolerance, len);
-        p.time = p.time < kEndTolerance ? 0.0 : p.time;
+        // Just short of the end by rounding counts as the end itself.
+        p.time = p.time >= len ? std::fmod(p.time, len) : 0.0;
       } else {
         if (p.voice >= 0 && frame.device) {
           frame.device->StopVoice(p.voice);

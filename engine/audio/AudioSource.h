@@ -64,7 +64,7 @@ class AudioSource : public Component {
   float MaxDistance() const { return _maxDistance; }
   void SetDistances(float minDistance, float maxDistance);
 
-  /// The gain of the main clip last frame: volume x listener volume x distance fall-off.
+  /// The gain it played at last frame: volume x listener volume x distance fall-off.
   float EffectiveGain() const { return _gain; }
   /// Distance fall-off for a listener at that distance, 0..1.
   float Attenuation(float distance) const;

@@ -78,7 +78,8 @@ TEST_F(SilentAudioTest, LoopKeepsPlayingAndWrapsItsTime) {
   s.Play();
   Step(25, 0.1f);
   EXPECT_TRUE(s.IsPlaying());
-  EXPECT_NEAR(s.Time(), 0.5f, 1e-4f);
+  // Each wrap lands exactly: no creeping offset.
+  EXPECT_NEAR(s.Time(), 0.5f, 1e-6f);
   // Turning the loop off lets it run out at the end of this pass.
   s.SetLoop(false);
   EXPECT_EQ(FramesUntilStopped(s), 5);
