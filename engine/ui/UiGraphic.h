@@ -9,6 +9,16 @@ struct ScreenRect;
 struct UiDrawList;
 class UiRect;
 
+/// What a graphic needs to know to draw itself.
+struct UiDrawContext {
+  /// Pixels per reference unit of the canvas.
+  float scale = 1.0f;
+  /// Screen height, pixels (the draw list's y runs down from the top).
+  float screenHeight = 0.0f;
+  /// Clip rectangle in draw-list pixels (x, y from the top, width, height); width 0: none.
+  Vec4 clip{0.0f};
+};
+
 /// Base of what draws inside a UiRect (images, texts): colour, a tint that controls such
 /// as buttons set, and whether pointers can land on it.
 class UiGraphic : public Component {
@@ -29,7 +39,7 @@ class UiGraphic : public Component {
   UiRect* Rect() const { return _rect; }
 
   /// Appends this graphic's quads for a rectangle on a screen of the given height.
-  virtual void Draw(UiDrawList& list, const ScreenRect& rect, float scale, float screenHeight) = 0;
+  virtual void Draw(UiDrawList& list, const ScreenRect& rect, const UiDrawContext& context) = 0;
 
   void OnCreate() override;
   void OnDestroy() override;

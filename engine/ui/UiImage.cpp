@@ -7,8 +7,7 @@ namespace kx {
 
 void UiImage::SetFillAmount(float amount) { _fillAmount = Clamp01(amount); }
 
-void UiImage::Draw(UiDrawList& list, const ScreenRect& rect, float scale, float screenHeight) {
-  (void)scale;
+void UiImage::Draw(UiDrawList& list, const ScreenRect& rect, const UiDrawContext& context) {
   Vec2 lo = rect.min;
   Vec2 hi = rect.max;
   float u0 = _uvRect.x;
@@ -26,11 +25,11 @@ void UiImage::Draw(UiDrawList& list, const ScreenRect& rect, float scale, float 
   if (hi.x <= lo.x || hi.y <= lo.y) {
     return;
   }
-  const float top = screenHeight - hi.y;
-  const float bottom = screenHeight - lo.y;
+  const float top = context.screenHeight - hi.y;
+  const float bottom = context.screenHeight - lo.y;
   const Vec2 corners[4] = {{lo.x, top}, {hi.x, top}, {hi.x, bottom}, {lo.x, bottom}};
   const Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-  list.AddQuad(_sprite, corners, uvs, DrawColor());
+  list.AddQuad(_sprite, corners, uvs, DrawColor(), context.clip);
 }
 
 }  // namespace kx

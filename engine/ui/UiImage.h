@@ -34,7 +34,7 @@ class UiImage : public UiGraphic {
   float FillAmount() const { return _fillAmount; }
   void SetFillAmount(float amount);
 
-  void Draw(UiDrawList& list, const ScreenRect& rect, float scale, float screenHeight) override;
+  void Draw(UiDrawList& list, const ScreenRect& rect, const UiDrawContext& context) override;
 
  private:
   const ImageData* _sprite = nullptr;

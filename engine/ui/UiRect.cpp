@@ -34,6 +34,9 @@ ScreenRect UiRect::Compute(const ScreenRect& parent, float scale) const {
 }
 
 ScreenRect UiRect::GetScreenRect() const {
+  if (const Canvas* own = GetComponent<Canvas>()) {
+    return own->GetScreenRect();  // a canvas's own rectangle is the screen
+  }
   const Transform* parent = GetTransform().Parent();
   if (parent) {
     if (const UiRect* parentRect = parent->Object().GetComponent<UiRect>()) {
@@ -72,6 +75,35 @@ Vec4 UiRect::LocalRect() const {
   const Vec2 size = GetScreenRect().Size() / ScaleFactor();
   return Vec4(-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y);
 }
+
+Vec2 UiRect::Size() const { return GetScreenRect().Size() / ScaleFactor(); }
+
+namespace {
+
+// The parent's rectangle in reference units and its pivot (the centre when it has none).
+void ParentFrame(const UiRect& rect, Vec2& size, Vec2& pivot) {
+  const Transform* parent = rect.GetTransform().Parent();
+  const UiRect* parentRect = parent ? parent->Object().GetComponent<UiRect>() : nullptr;
+  if (parentRect) {
+    size = parentRect->Size();
+    pivot = parentRect->Pivot();
+  } else {
+    size = rect.GetScene().System<UiSystem>().ScreenSize() / rect.ScaleFactor();
+    pivot = Vec2(0.5f);
+  }
+}
+
+}  // namespace
+
+Vec2 UiRect::LocalPosition() const {
+  Vec2 parentSize;
+  Vec2 parentPivot;
+  ParentFrame(*this, parentSize, parentPivot);
+  const Vec2 reference = (_anchorMin + (_anchorMax - _anchorMin) * _pivot - parentPivot) * parentSize;
+  return reference + _anchoredPosition;
+}
+
+void UiRect::SetLocalPosition(const Vec2& position) { _anchoredPosition += position - LocalPosition(); }
 
 void UiRect::OnCreate() {
   if (!_graphic) {

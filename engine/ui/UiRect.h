@@ -19,6 +19,11 @@ struct ScreenRect {
   Vec2 Size() const { return max - min; }
   Vec2 Center() const { return (min + max) * 0.5f; }
   bool Contains(const Vec2& p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  /// The overlap of two rectangles (empty: max not above min).
+  ScreenRect Intersect(const ScreenRect& o) const {
+    return ScreenRect{glm::max(min, o.min), glm::min(max, o.max)};
+  }
+  bool Empty() const { return max.x <= min.x || max.y <= min.y; }
 };
 
 /// The rectangle of a user-interface element, laid out inside its parent's rectangle (or
@@ -68,6 +73,17 @@ class UiRect : public Component {
   /// The rectangle in local space (reference units from the pivot): x, y, width, height.
   Vec4 LocalRect() const;
 
+  /// Size of the rectangle now, reference units.
+  Vec2 Size() const;
+  /// Where the pivot sits from the parent rectangle's pivot, reference units; setting it
+  /// moves the anchored position and keeps the anchors.
+  Vec2 LocalPosition() const;
+  void SetLocalPosition(const Vec2& position);
+
+  /// Everything below this element is drawn and hit only inside its rectangle.
+  bool ClipChildren() const { return _clipChildren; }
+  void SetClipChildren(bool clip) { _clipChildren = clip; }
+
   /// The graphic drawn in this rectangle, or nullptr.
   UiGraphic* Graphic() const { return _graphic; }
 
@@ -81,6 +97,7 @@ class UiRect : public Component {
   Vec2 _anchoredPosition{0.0f};
   Vec2 _sizeDelta{100.0f};
   UiGraphic* _graphic = nullptr;
+  bool _clipChildren = false;
 };
 
 }  // namespace kx

@@ -94,7 +94,8 @@ void UiSystem::SortCanvases() {
 }
 
 template <class F>
-void UiSystem::WalkElement(Transform& t, const ScreenRect& parent, float scale, F& visit) const {
+void UiSystem::WalkElement(Transform& t, const ScreenRect& parent, float scale, const ScreenRect* clip,
+                           F& visit) const {
   SceneObject& object = t.Object();
   if (!object.ActiveInHierarchy() || object.RemovePending()) {
     return;
@@ -104,9 +105,17 @@ void UiSystem::WalkElement(Transform& t, const ScreenRect& parent, float scale, 
     return;
   }
   const ScreenRect r = rect->Compute(parent, scale);
-  visit(*rect, r, scale);
+  visit(*rect, r, scale, clip);
+  ScreenRect inner;
+  if (rect->ClipChildren()) {
+    inner = clip ? clip->Intersect(r) : r;
+    if (inner.Empty()) {
+      return;  // nothing below can show or be hit
+    }
+    clip = &inner;
+  }
   for (Transform* child : t.Children()) {
-    WalkElement(*child, r, scale, visit);
+    WalkElement(*child, r, scale, clip, visit);
   }
 }
 
@@ -121,7 +130,7 @@ void UiSystem::Walk(F&& visit) const {
     }
     const float scale = canvas->ScaleFactorFor(screen);
     for (Transform* child : canvas->GetTransform().Children()) {
-      WalkElement(*child, whole, scale, visit);
+      WalkElement(*child, whole, scale, nullptr, visit);
     }
   }
 }
@@ -129,9 +138,10 @@ void UiSystem::Walk(F&& visit) const {
 SceneObject* UiSystem::Raycast(const Vec2& screenPoint) const {
   SceneObject* hit = nullptr;
   // Later in draw order is on top, so the last hit wins.
-  Walk([&](const UiRect& rect, const ScreenRect& r, float) {
+  Walk([&](const UiRect& rect, const ScreenRect& r, float, const ScreenRect* clip) {
     const UiGraphic* g = rect.Graphic();
-    if (g && g->RaycastTarget() && g->IsActiveAndEnabled() && r.Contains(screenPoint)) {
+    if (g && g->RaycastTarget() && g->IsActiveAndEnabled() && r.Contains(screenPoint) &&
+        (!clip || clip->Contains(screenPoint))) {
       hit = &rect.Object();
     }
   });
@@ -285,11 +295,16 @@ void UiSystem::OnFrameBegin() {
 void UiSystem::BuildDrawList() {
   _drawList.Clear();
   SortCanvases();
-  const float screenHeight = ScreenSize().y;
-  Walk([&](const UiRect& rect, const ScreenRect& r, float scale) {
+  UiDrawContext context;
+  context.screenHeight = ScreenSize().y;
+  Walk([&](const UiRect& rect, const ScreenRect& r, float scale, const ScreenRect* clip) {
     UiGraphic* g = rect.Graphic();
     if (g && g->IsActiveAndEnabled()) {
-      g->Draw(_drawList, r, scale, screenHeight);
+      context.scale = scale;
+      context.clip =
+          clip ? Vec4(clip->min.x, context.screenHeight - clip->max.y, clip->Size().x, clip->Size().y)
+               : Vec4(0.0f);
+      g->Draw(_drawList, r, context);
     }
   });
 }

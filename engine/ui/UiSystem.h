@@ -72,7 +72,8 @@ class UiSystem : public SceneSystem {
   template <class F>
   void Walk(F&& visit) const;
   template <class F>
-  void WalkElement(Transform& t, const ScreenRect& parent, float scale, F& visit) const;
+  void WalkElement(Transform& t, const ScreenRect& parent, float scale, const ScreenRect* clip,
+                   F& visit) const;
   void ReadPlatform();
   void Handle(int id, PointerPhase phase, const Vec2& position);
   Pointer* FindPointer(int id);

@@ -74,16 +74,16 @@ void UiText::Rebuild() {
   }
 }
 
-void UiText::Draw(UiDrawList& list, const ScreenRect& rect, float scale, float screenHeight) {
+void UiText::Draw(UiDrawList& list, const ScreenRect& rect, const UiDrawContext& context) {
   const Vec2 box = rect.Size();
-  if (_dirty || box != _laidBox || scale != _laidScale) {
-    Layout(box, scale);
+  if (_dirty || box != _laidBox || context.scale != _laidScale) {
+    Layout(box, context.scale);
   }
   const ImageData* image = &FontAtlas::Shared().Image();
   const Vec4 color = DrawColor();
   // Whole pixels for the box keep the glyphs sharp.
   const float left = std::round(rect.min.x);
-  const float top = std::round(screenHeight - rect.max.y);
+  const float top = std::round(context.screenHeight - rect.max.y);
   for (const TextQuad& q : _quads) {
     const Vec2 corners[4] = {{left + q.min.x, top + q.min.y},
                              {left + q.max.x, top + q.min.y},
@@ -91,7 +91,7 @@ void UiText::Draw(UiDrawList& list, const ScreenRect& rect, float scale, float s
                              {left + q.min.x, top + q.max.y}};
     const Vec2 uvs[4] = {
         {q.uvMin.x, q.uvMin.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMin.x, q.uvMax.y}};
-    list.AddQuad(image, corners, uvs, color);
+    list.AddQuad(image, corners, uvs, color, context.clip);
   }
 }
 

@@ -46,7 +46,7 @@ class UiText : public UiGraphic {
   /// Lays the text out now for the element's current rectangle and scale.
   void Rebuild();
 
-  void Draw(UiDrawList& list, const ScreenRect& rect, float scale, float screenHeight) override;
+  void Draw(UiDrawList& list, const ScreenRect& rect, const UiDrawContext& context) override;
 
  private:
   void Layout(const Vec2& box, float scale);

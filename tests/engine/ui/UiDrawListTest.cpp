@@ -137,6 +137,33 @@ TEST_F(UiDrawListTest, TextUsesTheAtlasInsideItsRectangleWithTheTint) {
   EXPECT_EQ(list.vertices[glyphs.firstVertex].color, Vec4(0, 0, 1, 1) * UiSelectable::kDisabledTint);
 }
 
+TEST_F(UiDrawListTest, AClippingElementCutsWhatIsBelowIt) {
+  Canvas& canvas = MakeCanvas();
+  UiRect& window = MakeBox(canvas, Vec2(0), Vec2(200, 200));  // 860..1060 x 440..640
+  window.SetClipChildren(true);
+  UiRect& strip = MakeBox(window, Vec2(0), Vec2(400, 100));
+  strip.SetClipChildren(true);
+  UiRect& dot = MakeBox(strip, Vec2(0, 40), Vec2(20, 40));  // reaches above the strip
+  static_cast<UiImage*>(dot.Graphic())->SetSprite(&FontAtlas::Shared().Image());
+  Step();
+
+  const UiDrawList& list = Ui().DrawList();
+  ASSERT_EQ(list.commands.size(), 3u);
+  EXPECT_EQ(list.commands[0].clip, Vec4(0.0f));
+  EXPECT_EQ(list.commands[1].clip, Vec4(860, 440, 200, 200));
+  EXPECT_EQ(list.commands[2].clip, Vec4(860, 490, 200, 100));  // the strip inside the window
+
+  EXPECT_EQ(Ui().Raycast(Vec2(1000, 540)), &strip.Object());
+  EXPECT_EQ(Ui().Raycast(Vec2(1100, 540)), nullptr);  // the strip, but outside the window
+  EXPECT_EQ(Ui().Raycast(Vec2(960, 585)), &dot.Object());
+  EXPECT_EQ(Ui().Raycast(Vec2(960, 595)), &window.Object());  // the dot above the strip is cut off
+
+  // A window of no size shows nothing of the strip, which would reach 100 px either side.
+  window.SetSizeDelta(Vec2(0));
+  Step();
+  EXPECT_TRUE(Ui().DrawList().commands.empty());
+}
+
 TEST_F(UiDrawListTest, SteadyFramesReuseTheBuffers) {
   Canvas& canvas = MakeCanvas();
   for (int i = 0; i < 50; ++i) {

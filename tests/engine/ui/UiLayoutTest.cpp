@@ -159,5 +159,33 @@ TEST_F(UiLayoutTest, ScreenPointToLocalPointMeasuresFromThePivotInReferenceUnits
   EXPECT_FALSE(loose.ScreenPointToLocalPoint(Vec2(10, 10), local));
 }
 
+TEST_F(UiLayoutTest, LocalPositionPlacesThePivotFromTheParentsPivot) {
+  SetScreen(Vec2(1280, 720));  // scale 2/3
+  Canvas& canvas = MakeCanvas();
+  struct Case {
+    Vec2 parentPivot;
+    Vec2 childAnchor;
+    Vec2 local;
+  };
+  const Case cases[] = {
+      {{0.5f, 0.5f}, {0, 0}, {100, -50}},  // a radar dot anchored in a corner of a centred image
+      {{0.5f, 0.5f}, {0.5f, 0.5f}, {-30, 70}},
+      {{0, 0}, {1, 1}, {10, 20}},  // measured from the parent's bottom-left pivot
+  };
+  for (const Case& c : cases) {
+    UiRect& radar = MakeRect(canvas, Vec2(1), Vec2(1), c.parentPivot, Vec2(-400, -400), Vec2(300, 300));
+    UiRect& dot = MakeRect(radar, c.childAnchor, c.childAnchor, Vec2(0.5f), Vec2(0), Vec2(20, 20));
+    dot.SetLocalPosition(c.local);
+    EXPECT_NEAR(dot.LocalPosition().x, c.local.x, 1e-3f);
+    EXPECT_NEAR(dot.LocalPosition().y, c.local.y, 1e-3f);
+    const ScreenRect parent = radar.GetScreenRect();
+    const Vec2 parentPivotPx = parent.min + parent.Size() * c.parentPivot;
+    const Vec2 expect = parentPivotPx + c.local * (2 / 3.0f);
+    EXPECT_NEAR(dot.GetScreenRect().Center().x, expect.x, 1e-2f);
+    EXPECT_NEAR(dot.GetScreenRect().Center().y, expect.y, 1e-2f);
+    EXPECT_NEAR(radar.Size().y, 300.0f, 1e-3f);
+  }
+}
+
 }  // namespace
 }  // namespace kx::test
