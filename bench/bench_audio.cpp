@@ -1,0 +1,54 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/audio/AudioService.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundKit.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+namespace {
+
+// One silent frame of a scene with many sounding sources (loops and one-shots, 3D).
+void BM_AudioFrame(benchmark::State& state) {
+  kx::Engine engine;
+  kx::AudioOptions options;
+  options.silent = true;
+  engine.AddService<kx::AudioService>(options);
+  const int sources = static_cast<int>(state.range(0));
+  engine.RegisterScene("Bench", 0, [sources](kx::Scene& scene) {
+    for (int i = 0; i < sources; ++i) {
+      auto& s = scene.CreateObject("Source").AddComponent<kx::AudioSource>();
+      s.GetTransform().SetPosition(kx::Vec3(static_cast<float>(i), 0.0f, 10.0f));
+      s.SetClip(kx::SoundKit::EngineHum());
+      s.SetLoop(true);
+      s.SetSpatialBlend(1.0f);
+      s.Play();
+    }
+  });
+  engine.LoadSceneNow("Bench");
+  auto& all = engine.ActiveScene()->AllComponents();
+  int frame = 0;
+  for (auto _ : state) {
+    if (++frame % 10 == 0) {
+      static_cast<kx::AudioSource*>(all[static_cast<size_t>(frame) % all.size()])
+          ->PlayOneShot(kx::SoundKit::Pistol());
+    }
+    engine.Frame(1.0f / 60.0f);
+  }
+}
+BENCHMARK(BM_AudioFrame)->Arg(16)->Arg(128);
+
+// Synthesizing the kit's longest clip (what start-up pays once).
+void BM_SynthesizeGunshot(benchmark::State& state) {
+  kx::GunshotParams p;
+  p.length = 1.1f;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(kx::SoundKit::Gunshot(p));
+  }
+}
+BENCHMARK(BM_SynthesizeGunshot)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
