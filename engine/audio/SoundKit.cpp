@@ -413,6 +413,14 @@ std::shared_ptr<AudioClip> SoundKit::MusicLoop() {
     static constexpr std::array<int, 4> kRoots{45, 41, 48, 43};  // A, F, C, G
     static constexpr std::array<std::array<int, 3>, 4> kChords{
         {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}}};
+    std::array<float, 4> bassHz{};
+    std::array<std::array<float, 3>, 4> chordHz{};
+    for (size_t b = 0; b < 4; ++b) {
+      bassHz[b] = MidiHz(kRoots[b]);
+      for (size_t n = 0; n < 3; ++n) {
+        chordHz[b][n] = MidiHz(kChords[b][n]);
+      }
+    }
     for (size_t i = 0; i < s.size(); ++i) {
       const float t = T(i);
       const size_t b = std::min<size_t>(static_cast<size_t>(t / bar), 3);
@@ -421,12 +429,11 @@ std::shared_ptr<AudioClip> SoundKit::MusicLoop() {
       const float inHalf = std::fmod(t + beat * 0.5f, beat);
       // Bass: two notes a bar, soft square.
       const float bassT = std::fmod(inBar, bar * 0.5f);
-      const float bassHz = MidiHz(kRoots[b]);
-      const float bass = std::tanh(3.0f * std::sin(kTwoPi * bassHz * bassT)) * std::exp(-bassT / 0.4f) *
+      const float bass = std::tanh(3.0f * std::sin(kTwoPi * bassHz[b] * bassT)) * std::exp(-bassT / 0.4f) *
                          std::min(1.0f, (bar * 0.5f - bassT) / 0.02f);
       float pad = 0.0f;
-      for (int note : kChords[b]) {
-        pad += std::sin(kTwoPi * MidiHz(note) * inBar);
+      for (float hz : chordHz[b]) {
+        pad += std::sin(kTwoPi * hz * inBar);
       }
       pad *= std::min(1.0f, inBar / 0.3f) * std::min(1.0f, (bar - inBar) / 0.3f) * 0.12f;
       const float kick =
