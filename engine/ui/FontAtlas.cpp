@@ -23,6 +23,8 @@ constexpr int kFirstLatin1 = 160;
 constexpr int kLatin1Count = 96;
 // Turkish letters outside Latin-1, bullet, ellipsis, euro.
 const int kExtraCodepoints[] = {0x011E, 0x011F, 0x0130, 0x0131, 0x015E, 0x015F, 0x2022, 0x2026, 0x20AC};
+// Rows of solid white below the glyphs; a block that size survives linear filtering.
+constexpr int kWhiteRows = 8;
 constexpr int kExtraCount = static_cast<int>(std::size(kExtraCodepoints));
 
 const char* const kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -123,9 +125,9 @@ bool FontAtlas::BakeAll(const std::vector<unsigned char> (&files)[2], int width,
         g.x1 = pc.xoff2;
         g.y1 = pc.yoff2;
         g.u0 = pc.x0 / static_cast<float>(width);
-        g.v0 = pc.y0 / static_cast<float>(height);
+        g.v0 = pc.y0 / static_cast<float>(height + kWhiteRows);
         g.u1 = pc.x1 / static_cast<float>(width);
-        g.v1 = pc.y1 / static_cast<float>(height);
+        g.v1 = pc.y1 / static_cast<float>(height + kWhiteRows);
         g.advance = pc.xadvance;
         if (i < kAsciiCount) {
           bake.latin[static_cast<size_t>(kFirstAscii + i)] = static_cast<int16_t>(i);
@@ -143,12 +145,13 @@ bool FontAtlas::BakeAll(const std::vector<unsigned char> (&files)[2], int width,
     return false;
   }
   _image.width = width;
-  _image.height = height;
+  _image.height = height + kWhiteRows;
   _image.linear = true;
-  _image.rgba.assign(alpha.size() * 4, 255);
+  _image.rgba.assign(static_cast<size_t>(width) * _image.height * 4, 255);
   for (size_t i = 0; i < alpha.size(); ++i) {
     _image.rgba[i * 4 + 3] = alpha[i];
   }
+  _whiteUv = Vec2(kWhiteRows * 0.5f / width, (height + kWhiteRows * 0.5f) / _image.height);
   return true;
 }
 

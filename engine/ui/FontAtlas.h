@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/math/Math.h"
 #include "engine/render/ImageData.h"
 
 namespace kx {
@@ -44,6 +45,8 @@ class FontAtlas {
   bool Loaded() const { return _loaded; }
   /// The atlas image.
   const ImageData& Image() const { return _image; }
+  /// Texture coordinates of a solid white block, so plain quads batch with text.
+  const Vec2& WhiteUv() const { return _whiteUv; }
   /// Index into kBakedSizes of the bake used for a pixel size.
   int BakeFor(float pixelSize) const;
   /// The glyph of a code point in one bake, or nullptr when it was not baked.
@@ -72,6 +75,7 @@ class FontAtlas {
 
   std::array<Face, 2> _faces;
   ImageData _image;
+  Vec2 _whiteUv{0.0f};
   bool _loaded = false;
 };
 

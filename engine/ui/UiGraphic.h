@@ -51,6 +51,7 @@ class UiGraphic : public Component {
   Vec4 _color{1.0f};
   Vec4 _tint{1.0f};
   bool _raycastTarget;
+  friend class UiRect;
   UiRect* _rect = nullptr;
 };
 

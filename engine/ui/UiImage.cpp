@@ -1,6 +1,7 @@
 #include "engine/ui/UiImage.h"
 
 #include "engine/render/UiDrawList.h"
+#include "engine/ui/FontAtlas.h"
 #include "engine/ui/UiRect.h"
 
 namespace kx {
@@ -28,6 +29,16 @@ void UiImage::Draw(UiDrawList& list, const ScreenRect& rect, const UiDrawContext
   const float top = context.screenHeight - hi.y;
   const float bottom = context.screenHeight - lo.y;
   const Vec2 corners[4] = {{lo.x, top}, {hi.x, top}, {hi.x, bottom}, {lo.x, bottom}};
+  if (!_sprite) {
+    // Plain colour from the atlas's white block, so panels and their labels share one draw.
+    const FontAtlas& atlas = FontAtlas::Shared();
+    if (atlas.Loaded()) {
+      const Vec2 white = atlas.WhiteUv();
+      const Vec2 uvs[4] = {white, white, white, white};
+      list.AddQuad(&atlas.Image(), corners, uvs, DrawColor(), context.clip);
+      return;
+    }
+  }
   const Vec2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   list.AddQuad(_sprite, corners, uvs, DrawColor(), context.clip);
 }

@@ -22,7 +22,8 @@ class UiImage : public UiGraphic {
  public:
   UiImage() : UiGraphic(true) {}
 
-  /// The image, or nullptr for plain colour. Not owned; it must outlive the element.
+  /// The image, or nullptr for plain colour (the font atlas's white block, so it batches with
+  /// text). Not owned; it must outlive the element.
   const ImageData* Sprite() const { return _sprite; }
   void SetSprite(const ImageData* sprite) { _sprite = sprite; }
   /// Part of the image shown: x, y, width, height in texture coordinates (0,0 top left).

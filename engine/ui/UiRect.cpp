@@ -109,6 +109,9 @@ void UiRect::OnCreate() {
   if (!_graphic) {
     _graphic = GetComponent<UiGraphic>();
   }
+  if (_graphic && !_graphic->_rect) {
+    _graphic->_rect = this;  // the graphic was made first
+  }
 }
 
 }  // namespace kx

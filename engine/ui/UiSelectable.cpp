@@ -55,7 +55,12 @@ void UiSelectable::OnCreate() {
   }
 }
 
-void UiSelectable::OnEnable() { UpdateTint(); }
+void UiSelectable::OnEnable() {
+  if (!_target) {
+    _target = GetComponent<UiGraphic>();  // the graphic may have been added after the control
+  }
+  UpdateTint();
+}
 
 void UiSelectable::OnDisable() {
   _presses = 0;

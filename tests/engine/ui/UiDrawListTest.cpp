@@ -38,6 +38,10 @@ TEST_F(UiDrawListTest, QuadsAreInScreenPixelsFromTheTopLeft) {
   Canvas& canvas = MakeCanvas();
   UiRect& corner = MakeRect(canvas, Vec2(0), Vec2(0), Vec2(0), Vec2(30, 60), Vec2(300, 150));
   corner.Graphic()->SetColor(Vec4(1, 0, 0, 1));
+  ImageData sprite;
+  auto* image = static_cast<UiImage*>(corner.Graphic());
+  image->SetSprite(&sprite);
+  image->SetUvRect(Vec4(0.5f, 0.25f, 0.5f, 0.5f));
   auto& probe = TestScene().System<SubmitProbe>();
   Step();
 
@@ -46,7 +50,7 @@ TEST_F(UiDrawListTest, QuadsAreInScreenPixelsFromTheTopLeft) {
   EXPECT_EQ(probe.submitted[0], &list);
   ASSERT_EQ(list.commands.size(), 1u);
   ASSERT_EQ(list.vertices.size(), 4u);
-  EXPECT_EQ(list.commands[0].image, nullptr);
+  EXPECT_EQ(list.commands[0].image, &sprite);
   // Bottom-left box 20..220 x 40..140 px (y up) is 580..680 from the top.
   const Vec2 expect[4] = {{20, 580}, {220, 580}, {220, 680}, {20, 680}};
   for (int i = 0; i < 4; ++i) {
@@ -54,8 +58,24 @@ TEST_F(UiDrawListTest, QuadsAreInScreenPixelsFromTheTopLeft) {
     EXPECT_NEAR(list.vertices[i].position.y, expect[i].y, 0.01f) << i;
     EXPECT_EQ(list.vertices[i].color, Vec4(1, 0, 0, 1));
   }
-  EXPECT_EQ(list.vertices[0].uv, Vec2(0, 0));
-  EXPECT_EQ(list.vertices[2].uv, Vec2(1, 1));
+  EXPECT_EQ(list.vertices[0].uv, Vec2(0.5f, 0.25f));
+  EXPECT_EQ(list.vertices[2].uv, Vec2(1.0f, 0.75f));
+
+  // Without a sprite the quad takes the atlas's white block.
+  image->SetSprite(nullptr);
+  Step();
+  const FontAtlas& atlas = FontAtlas::Shared();
+  EXPECT_EQ(list.commands[0].image, &atlas.Image());
+  const Vec2 uv = list.vertices[0].uv;
+  const int tx = static_cast<int>(uv.x * atlas.Image().width);
+  const int ty = static_cast<int>(uv.y * atlas.Image().height);
+  for (int dy = -2; dy <= 2; ++dy) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const size_t at = (static_cast<size_t>(ty + dy) * atlas.Image().width + tx + dx) * 4;
+      EXPECT_EQ(atlas.Image().rgba[at + 3], 255) << dx << "," << dy;
+      EXPECT_EQ(atlas.Image().rgba[at], 255);
+    }
+  }
 }
 
 TEST_F(UiDrawListTest, CanvasesDrawBySortOrderAndHiddenElementsAreLeftOut) {
@@ -74,7 +94,7 @@ TEST_F(UiDrawListTest, CanvasesDrawBySortOrderAndHiddenElementsAreLeftOut) {
 
   const UiDrawList& list = Ui().DrawList();
   ASSERT_EQ(list.commands.size(), 2u);
-  EXPECT_EQ(list.commands[0].image, nullptr);
+  EXPECT_EQ(list.commands[0].image, &FontAtlas::Shared().Image());
   EXPECT_NEAR(Bounds(list, list.commands[0]).z - Bounds(list, list.commands[0]).x, 20.0f, 0.01f);
   EXPECT_EQ(list.commands[1].image, &sprite);
   (void)b;
@@ -88,6 +108,8 @@ TEST_F(UiDrawListTest, FillAmountCutsTheBarAndItsImage) {
   Canvas& canvas = MakeCanvas();
   UiRect& bar = MakeRect(canvas, Vec2(0), Vec2(0), Vec2(0), Vec2(100, 100), Vec2(400, 20));
   auto* image = static_cast<UiImage*>(bar.Graphic());
+  ImageData sprite;
+  image->SetSprite(&sprite);
   image->SetFillMethod(UiFillMethod::Horizontal);
   image->SetFillAmount(0.25f);
   Step();
@@ -124,10 +146,11 @@ TEST_F(UiDrawListTest, TextUsesTheAtlasInsideItsRectangleWithTheTint) {
   Step();
 
   const UiDrawList& list = Ui().DrawList();
-  ASSERT_EQ(list.commands.size(), 2u);  // the button's box, then the glyphs
-  const UiDrawCommand& glyphs = list.commands[1];
-  EXPECT_EQ(glyphs.image, &FontAtlas::Shared().Image());
-  EXPECT_EQ(glyphs.vertexCount, 16u);
+  // The button's box and the glyphs share the atlas: one command.
+  ASSERT_EQ(list.commands.size(), 1u);
+  EXPECT_EQ(list.commands[0].image, &FontAtlas::Shared().Image());
+  ASSERT_EQ(list.vertices.size(), 20u);
+  const UiDrawCommand glyphs{list.commands[0].image, Vec4(0.0f), 4, 16};
   const Vec4 b = Bounds(list, glyphs);
   EXPECT_GT(b.x, 660.0f);
   EXPECT_LT(b.z, 1260.0f);

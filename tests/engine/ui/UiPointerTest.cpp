@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/ui/UiButton.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -180,6 +181,14 @@ TEST_F(UiPointerTest, ATouchCountsAsOverTheUiUntilTheFrameAfterItEnds) {
   Step();
   EXPECT_TRUE(Ui().IsPointerOverUi(kMousePointerId));
   EXPECT_TRUE(pad->entries.empty());
+}
+
+TEST_F(UiPointerTest, ButtonsWorkWhileGameTimeStands) {
+  Time::SetTimeScale(0.0f);  // a pause menu
+  Pointer(0, PointerPhase::Down, kOnButton);
+  Pointer(0, PointerPhase::Up, kOnButton);
+  Time::SetTimeScale(1.0f);
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(UiPointerTest, AFailingHandlerIsLoggedAndTheOthersStillRun) {
