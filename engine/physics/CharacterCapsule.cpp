@@ -1,0 +1,363 @@
+#include "engine/physics/CharacterCapsule.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/ShapeTriangles.h"
+#include "engine/physics/detail/WorldState.h"
+
+namespace kx {
+
+namespace {
+
+using detail::ObjectKind;
+using detail::PhysicsObject;
+
+// Sweeps stop this far short of a surface so the next sweep does not start touching it.
+constexpr float kGap = 0.01f;
+constexpr int kSlideIterations = 4;
+constexpr float kPenetrationSlop = 0.002f;
+
+bool Blocks(const PhysicsObject* o, const btCollisionObject* self, const btCollisionObject* co, int layer) {
+  if (!o || co == self || o->kind == ObjectKind::Trigger) {
+    return false;
+  }
+  if (o->kind == ObjectKind::Body && o->children.empty()) {
+    return false;
+  }
+  return !Physics::GetIgnoreLayerCollision(layer, o->Layer());
+}
+
+struct SweepHit {
+  float distance = 0.0f;
+  Vec3 normal{0.0f};
+  Vec3 point{0.0f};
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  const btCollisionObject* self;
+  int layer;
+  Vec3 dir;
+  SweepHit hit;
+  bool found = false;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    return Blocks(detail::ObjectOf(co), self, co, layer);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    Vec3 normal = SafeNormalize(detail::FromBt(n));
+    // Only surfaces the capsule moves into stop it; ones it slides along or leaves do not.
+    if (glm::dot(normal, dir) > -1e-3f) {
+      return m_closestHitFraction;
+    }
+    m_closestHitFraction = r.m_hitFraction;
+    hit.normal = normal;
+    hit.point = detail::FromBt(r.m_hitPointLocal);
+    found = true;
+    return r.m_hitFraction;
+  }
+};
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self, int layer)
+      : ClosestRayResultCallback(from, to), self(self), layer(layer) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    return Blocks(detail::ObjectOf(co), self, co, layer);
+  }
+  const btCollisionObject* self;
+  int layer;
+};
+
+struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* self;
+  int layer;
+  Vec3 push{0.0f};
+  bool any = false;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    PhysicsObject* o = detail::ObjectOf(co);
+    // Dynamic bodies are pushed by the capsule, not the other way round.
+    if (o && o->kind == ObjectKind::Body && !o->body->IsKinematic()) {
+      return false;
+    }
+    return Blocks(o, self, co, layer);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    float depth = -cp.getDistance();
+    if (depth <= kPenetrationSlop) {
+      return 0;
+    }
+    // The normal points from the second object to the first.
+    Vec3 n = detail::FromBt(cp.m_normalWorldOnB);
+    if (w0->getCollisionObject() != self) {
+      n = -n;
+    }
+    Vec3 p = n * (depth - kPenetrationSlop * 0.5f);
+    // Largest push per axis direction, so two contacts along one normal do not add up.
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(p[i]) > std::fabs(push[i])) {
+        push[i] = p[i];
+      }
+    }
+    any = true;
+    return 0;
+  }
+};
+
+}  // namespace
+
+CharacterCapsule::CharacterCapsule() = default;
+
+void CharacterCapsule::SetHeight(float height) {
+  _height = std::max(0.0f, height);
+  ShapeChanged();
+}
+
+void CharacterCapsule::SetRadius(float radius) {
+  _radius = std::max(1e-3f, radius);
+  ShapeChanged();
+}
+
+void CharacterCapsule::SetDetectCollisions(bool detect) {
+  if (_detectCollisions != detect) {
+    _detectCollisions = detect;
+    ShapeChanged();
+  }
+}
+
+btCollisionShape* CharacterCapsule::CreateShape(const Vec3& scale) const {
+  (void)scale;
+  float h = std::max(_height, 2.0f * _radius);
+  return new btCapsuleShape(_radius, h - 2.0f * _radius);
+}
+
+void CharacterCapsule::LocalBox(Vec3& min, Vec3& max) const {
+  Vec3 half(_radius, std::max(_radius, _height * 0.5f), _radius);
+  min = Center() - half;
+  max = Center() + half;
+}
+
+void CharacterCapsule::ShapePose(Vec3& position, Quat& rotation) const {
+  position = GetTransform().Position() + Center();
+  rotation = kQuatIdentity;
+}
+
+void CharacterCapsule::AppendTriangles(const Bounds& bounds, std::vector<Vec3>& vertices,
+                                       std::vector<int>& indices) const {
+  (void)bounds;
+  Vec3 p;
+  Quat q;
+  ShapePose(p, q);
+  float h = std::max(_height, 2.0f * _radius);
+  detail::AppendCapsule(glm::translate(Mat4(1.0f), p), _radius, h * 0.5f - _radius, vertices, indices);
+}
+
+uint32_t CharacterCapsule::Move(const Vec3& motion) {
+  Transform& t = GetTransform();
+  const Vec3 start = t.Position();
+  const float dt = Time::DeltaTime();
+  PhysicsWorld* world = World();
+  if (world) {
+    world->Sync();
+  }
+  PhysicsObject* self = BuiltObject();
+  if (!world || !self || !_detectCollisions || !self->inWorld) {
+    t.SetPosition(start + motion);
+    _velocity = dt > 0.0f ? motion / dt : kVecZero;
+    _grounded = false;
+    _flags = 0;
+    if (self) {
+      Vec3 p;
+      Quat q;
+      ShapePose(p, q);
+      self->object->setWorldTransform(detail::ToBt(p, q));
+      self->position = t.Position();
+      self->rotation = t.Rotation();
+    }
+    return 0;
+  }
+  detail::WorldState& s = world->State();
+  auto* shape = static_cast<btConvexShape*>(self->shape.get());
+  const btCollisionObject* selfObject = self->object.get();
+  const int layer = Object().Layer();
+  const float cosLimit = std::cos(_slopeLimit * kDeg2Rad);
+
+  auto sweep = [&](const Vec3& from, const Vec3& delta, SweepHit& hit) {
+    float len = glm::length(delta);
+    if (len < 1e-6f) {
+      return false;
+    }
+    SweepCallback cb;
+    cb.self = selfObject;
+    cb.layer = layer;
+    cb.dir = delta / len;
+    btTransform a(btQuaternion::getIdentity(), detail::ToBt(from));
+    btTransform b(btQuaternion::getIdentity(), detail::ToBt(from + delta));
+    s.world.convexSweepTest(shape, a, b, cb, 0.0f);
+    if (!cb.found) {
+      return false;
+    }
+    hit = cb.hit;
+    hit.distance = cb.m_closestHitFraction * len;
+    return true;
+  };
+  // Normal of the surface under a contact, seen from slightly past it along the move:
+  // on a stair edge that is the tread, on a slope the slope itself.
+  auto surfaceNormal = [&](const SweepHit& contact, const Vec3& along) {
+    Vec3 o = contact.point + along * 0.02f + kVecUp * 0.1f;
+    btVector3 from = detail::ToBt(o);
+    btVector3 to = detail::ToBt(o - kVecUp * 0.3f);
+    RayCallback cb(from, to, selfObject, layer);
+    s.world.rayTest(from, to, cb);
+    return cb.hasHit() ? SafeNormalize(detail::FromBt(cb.m_hitNormalWorld)) : contact.normal;
+  };
+
+  Vec3 shapeStart;
+  Quat unused;
+  ShapePose(shapeStart, unused);
+  const Vec3 horizontal(motion.x, 0.0f, motion.z);
+  const float rise = std::max(motion.y, 0.0f);
+  const float fall = std::max(-motion.y, 0.0f);
+  const Vec3 moveDir = SafeNormalize(horizontal);
+
+  Vec3 end{0.0f};
+  uint32_t flags = 0;
+  bool grounded = false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const bool useStep = attempt == 0 && glm::length(horizontal) > 1e-6f && (_grounded || motion.y <= 0.0f);
+    const float stepUp = useStep ? _stepOffset : 0.0f;
+    Vec3 pos = shapeStart;
+    flags = 0;
+    grounded = false;
+
+    // Up: the step offset plus any upward motion.
+    float raised = 0.0f;
+    if (stepUp + rise > 0.0f) {
+      SweepHit hit;
+      raised = stepUp + rise;
+      if (sweep(pos, kVecUp * raised, hit)) {
+        raised = std::max(0.0f, hit.distance - kGap);
+        if (rise > 0.0f) {
+          flags |= static_cast<uint32_t>(CapsuleContact::Above);
+        }
+      }
+      pos += kVecUp * raised;
+    }
+    float stepPart = std::min(raised, stepUp);
+
+    // Across: collide and slide.
+    Vec3 remaining = horizontal;
+    for (int i = 0; i < kSlideIterations; ++i) {
+      float len = glm::length(remaining);
+      if (len < 1e-5f) {
+        break;
+      }
+      Vec3 dir = remaining / len;
+      SweepHit hit;
+      if (!sweep(pos, remaining, hit)) {
+        pos += remaining;
+        break;
+      }
+      float advance = std::max(0.0f, hit.distance - kGap);
+      pos += dir * advance;
+      Vec3 rest = dir * (len - advance);
+      Vec3 n = hit.normal;
+      if (n.y < cosLimit) {
+        flags |= static_cast<uint32_t>(CapsuleContact::Sides);
+        // Too steep to walk: slide along it as if it were a vertical wall.
+        n = SafeNormalize(Vec3(n.x, 0.0f, n.z));
+        if (n == kVecZero) {
+          break;
+        }
+      }
+      remaining = rest - n * glm::dot(rest, n);
+      if (useStep) {
+        remaining.y = std::max(remaining.y, 0.0f);
+      }
+    }
+
+    // Down: back by the step, by the fall, and onto ground within the step offset when the
+    // capsule was standing and is not jumping.
+    float snap = (_grounded && motion.y <= 0.0f) ? _stepOffset : 0.0f;
+    float allowed = stepPart + fall + snap;
+    float probe = stepPart + fall + std::max(snap, _skinWidth);
+    SweepHit ground;
+    bool landed = sweep(pos, -kVecUp * probe, ground);
+    if (landed) {
+      float advance = std::max(0.0f, ground.distance - kGap);
+      float moved = std::min(advance, allowed);
+      if (advance > allowed && advance - allowed > _skinWidth) {
+        landed = false;
+        moved = stepPart + fall;
+      }
+      pos -= kVecUp * moved;
+    } else {
+      pos -= kVecUp * (stepPart + fall);
+    }
+    if (landed) {
+      flags |= static_cast<uint32_t>(CapsuleContact::Below);
+      Vec3 n = useStep && pos.y > shapeStart.y + 1e-3f ? surfaceNormal(ground, moveDir) : ground.normal;
+      grounded = n.y >= cosLimit - 1e-3f;
+      if (!grounded && useStep && pos.y > shapeStart.y + 1e-3f) {
+        // Stepped up onto something too steep: try again without the step.
+        continue;
+      }
+      if (!grounded && fall > 0.0f) {
+        // On a steep slope the fall turns into a slide down it.
+        Vec3 slide = -kVecUp * fall;
+        slide -= ground.normal * glm::dot(slide, ground.normal);
+        SweepHit hit;
+        if (sweep(pos, slide, hit)) {
+          pos += SafeNormalize(slide) * std::max(0.0f, hit.distance - kGap);
+        } else {
+          pos += slide;
+        }
+      }
+    }
+    end = pos;
+    break;
+  }
+
+  // Push out of anything the capsule still overlaps (moved colliders, a taller capsule).
+  for (int i = 0; i < 3; ++i) {
+    self->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), detail::ToBt(end)));
+    PenetrationCallback cb;
+    cb.self = selfObject;
+    cb.layer = layer;
+    s.world.contactTest(self->object.get(), cb);
+    if (!cb.any) {
+      break;
+    }
+    end += cb.push;
+    if (cb.push.y > 0.0f) {
+      grounded = grounded || cb.push.y > glm::length(cb.push) * cosLimit;
+    }
+  }
+
+  t.SetPosition(start + (end - shapeStart));
+  Vec3 p;
+  Quat q;
+  ShapePose(p, q);
+  self->object->setWorldTransform(detail::ToBt(p, q));
+  s.world.updateSingleAabb(self->object.get());
+  self->position = t.Position();
+  self->rotation = t.Rotation();
+  _grounded = grounded;
+  _flags = flags;
+  _velocity = dt > 0.0f ? (t.Position() - start) / dt : kVecZero;
+  return flags;
+}
+
+}  // namespace kx

@@ -1,0 +1,338 @@
+#include <algorithm>
+#include <cmath>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/WorldState.h"
+
+namespace kx {
+
+namespace detail {
+
+namespace {
+
+// Beyond the world's box there is nothing to hit; casts stop this far past it.
+constexpr float kWorldMargin = 1.0f;
+
+bool LayerIn(uint32_t mask, const Collider& c) {
+  return (mask & PhysicsLayers::Bit(c.Object().Layer())) != 0;
+}
+
+bool ObjectPasses(const btCollisionObject* co, uint32_t mask, QueryTriggers triggers) {
+  PhysicsObject* o = ObjectOf(co);
+  if (!o || (o->kind == ObjectKind::Trigger && triggers == QueryTriggers::Ignore)) {
+    return false;
+  }
+  if (o->kind == ObjectKind::Body) {
+    return !o->children.empty();
+  }
+  return LayerIn(mask, *o->collider);
+}
+
+bool IsConcave(const btCollisionShape* s) { return s && s->isConcave(); }
+
+const btCollisionShape* ShapePart(const PhysicsObject& o, int child) {
+  if (o.kind != ObjectKind::Body) {
+    return o.shape.get();
+  }
+  if (child >= 0 && child < static_cast<int>(o.childShapes.size())) {
+    return o.childShapes[static_cast<size_t>(child)].get();
+  }
+  return nullptr;
+}
+
+void Fill(RaycastHit& hit, Collider& c, const Vec3& point, const Vec3& normal, float distance) {
+  hit.point = point;
+  hit.normal = normal;
+  hit.distance = distance;
+  hit.collider = &c;
+  hit.object = &c.Object();
+  hit.rigidBody = c.AttachedRigidBody();
+}
+
+// Collects the closest hit, or every collider's nearest hit.
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  uint32_t mask;
+  QueryTriggers triggers;
+  Vec3 origin;
+  Vec3 dir;
+  float length;
+  std::vector<RaycastHit>* all = nullptr;
+  RaycastHit best;
+  bool found = false;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ObjectPasses(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    PhysicsObject* o = ObjectOf(r.m_collisionObject);
+    int child = r.m_localShapeInfo && o->kind == ObjectKind::Body ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = o->ColliderAt(child);
+    if (!c || !LayerIn(mask, *c)) {
+      return m_closestHitFraction;
+    }
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    Vec3 normal = SafeNormalize(FromBt(n));
+    if (IsConcave(ShapePart(*o, child))) {
+      // Surfaces without an inside are hit from either side; the normal faces the ray.
+      if (glm::dot(normal, dir) > 0.0f) {
+        normal = -normal;
+      }
+    } else if (glm::dot(normal, dir) >= 0.0f) {
+      // Leaving a solid: the ray started inside it.
+      return m_closestHitFraction;
+    }
+    float distance = r.m_hitFraction * length;
+    Vec3 point = origin + dir * distance;
+    if (all) {
+      auto it = std::find_if(all->begin(), all->end(), [c](const RaycastHit& h) { return h.collider == c; });
+      if (it == all->end()) {
+        all->emplace_back();
+        Fill(all->back(), *c, point, normal, distance);
+      } else if (distance < it->distance) {
+        Fill(*it, *c, point, normal, distance);
+      }
+      return m_closestHitFraction;
+    }
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    Fill(best, *c, point, normal, distance);
+    found = true;
+    return r.m_hitFraction;
+  }
+};
+
+// Colliders touching a sphere, with the distance from the centre to their surface.
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* probe;
+  uint32_t mask;
+  QueryTriggers triggers;
+  float radius;
+  std::vector<std::pair<Collider*, float>>* out;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ObjectPasses(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+  }
+
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    // Small tolerance: touching at the radius counts.
+    if (cp.getDistance() > 1e-4f) {
+      return 0;
+    }
+    bool probeFirst = w0->getCollisionObject() == probe;
+    const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+    int index = probeFirst ? index1 : index0;
+    PhysicsObject* o = ObjectOf(other);
+    if (!o) {
+      return 0;
+    }
+    Collider* c = o->ColliderAt(o->kind == ObjectKind::Body ? index : -1);
+    if (!c || !LayerIn(mask, *c)) {
+      return 0;
+    }
+    float d = std::max(0.0f, radius + cp.getDistance());
+    auto it = std::find_if(out->begin(), out->end(), [c](const auto& e) { return e.first == c; });
+    if (it == out->end()) {
+      out->emplace_back(c, d);
+    } else {
+      it->second = std::min(it->second, d);
+    }
+    return 0;
+  }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  uint32_t mask;
+  QueryTriggers triggers;
+  Vec3 origin;
+  Vec3 dir;
+  float length;
+  const std::vector<Collider*>* skip;
+  RaycastHit best;
+  bool found = false;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return ObjectPasses(static_cast<btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    PhysicsObject* o = ObjectOf(r.m_hitCollisionObject);
+    int child = r.m_localShapeInfo && o->kind == ObjectKind::Body ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = o->ColliderAt(child);
+    if (!c || !LayerIn(mask, *c) || std::find(skip->begin(), skip->end(), c) != skip->end()) {
+      return m_closestHitFraction;
+    }
+    btVector3 n = normalInWorldSpace
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    Vec3 normal = SafeNormalize(FromBt(n));
+    if (glm::dot(normal, dir) > 0.0f) {
+      normal = -normal;
+    }
+    m_closestHitFraction = r.m_hitFraction;
+    Fill(best, *c, FromBt(r.m_hitPointLocal), normal, r.m_hitFraction * length);
+    found = true;
+    return r.m_hitFraction;
+  }
+};
+
+}  // namespace
+
+bool WorldState::ClipCast(const Vec3& origin, const Vec3& dir, float maxDistance, float inflate,
+                          float& length) const {
+  btVector3 bmin;
+  btVector3 bmax;
+  broadphase.getBroadphaseAabb(bmin, bmax);
+  Vec3 lo = FromBt(bmin) - Vec3(kWorldMargin + inflate);
+  Vec3 hi = FromBt(bmax) + Vec3(kWorldMargin + inflate);
+  if (lo.x > hi.x) {
+    return false;
+  }
+  // Slab test: where the ray leaves the world's box.
+  float tNear = 0.0f;
+  float tFar = maxDistance;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(dir[i]) < 1e-12f) {
+      if (origin[i] < lo[i] || origin[i] > hi[i]) {
+        return false;
+      }
+      continue;
+    }
+    float t0 = (lo[i] - origin[i]) / dir[i];
+    float t1 = (hi[i] - origin[i]) / dir[i];
+    if (t0 > t1) {
+      std::swap(t0, t1);
+    }
+    tNear = std::max(tNear, t0);
+    tFar = std::min(tFar, t1);
+    if (tNear > tFar) {
+      return false;
+    }
+  }
+  length = tFar;
+  return length > 0.0f;
+}
+
+}  // namespace detail
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                           uint32_t mask, QueryTriggers triggers) {
+  Vec3 dir = SafeNormalize(direction);
+  if (dir == kVecZero || !(maxDistance > 0.0f)) {
+    return false;
+  }
+  _state->Sync();
+  float length = 0.0f;
+  if (!_state->ClipCast(origin, dir, maxDistance, 0.0f, length)) {
+    return false;
+  }
+  detail::RayCallback cb;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.origin = origin;
+  cb.dir = dir;
+  cb.length = length;
+  cb.m_flags = btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest;
+  _state->world.rayTest(detail::ToBt(origin), detail::ToBt(origin + dir * length), cb);
+  if (cb.found && hit) {
+    *hit = cb.best;
+  }
+  return cb.found;
+}
+
+int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out,
+                             float maxDistance, uint32_t mask, QueryTriggers triggers) {
+  Vec3 dir = SafeNormalize(direction);
+  if (dir == kVecZero || !(maxDistance > 0.0f)) {
+    return 0;
+  }
+  _state->Sync();
+  float length = 0.0f;
+  if (!_state->ClipCast(origin, dir, maxDistance, 0.0f, length)) {
+    return 0;
+  }
+  size_t first = out.size();
+  detail::RayCallback cb;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.origin = origin;
+  cb.dir = dir;
+  cb.length = length;
+  cb.all = &out;
+  cb.m_flags = btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest;
+  _state->world.rayTest(detail::ToBt(origin), detail::ToBt(origin + dir * length), cb);
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+            [](const RaycastHit& a, const RaycastHit& b) {
+              return a.distance != b.distance ? a.distance < b.distance
+                                              : a.collider->Serial() < b.collider->Serial();
+            });
+  return static_cast<int>(out.size() - first);
+}
+
+bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
+                              float maxDistance, uint32_t mask, QueryTriggers triggers) {
+  Vec3 dir = SafeNormalize(direction);
+  if (dir == kVecZero || !(maxDistance > 0.0f) || !(radius > 0.0f)) {
+    return false;
+  }
+  _state->Sync();
+  float length = 0.0f;
+  if (!_state->ClipCast(origin, dir, maxDistance, radius, length)) {
+    return false;
+  }
+  // What the sphere overlaps where it starts is never reported.
+  _state->overlapScratch.clear();
+  OverlapSphere(origin, radius, _state->startOverlaps, mask, triggers);
+  _state->probeSphere.setUnscaledRadius(radius);
+  detail::SweepCallback cb;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.origin = origin;
+  cb.dir = dir;
+  cb.length = length;
+  cb.skip = &_state->startOverlaps;
+  btTransform from(btQuaternion::getIdentity(), detail::ToBt(origin));
+  btTransform to(btQuaternion::getIdentity(), detail::ToBt(origin + dir * length));
+  _state->world.convexSweepTest(&_state->probeSphere, from, to, cb, 0.0f);
+  if (cb.found && hit) {
+    *hit = cb.best;
+  }
+  return cb.found;
+}
+
+int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, uint32_t mask,
+                                QueryTriggers triggers) {
+  out.clear();
+  if (!(radius > 0.0f)) {
+    return 0;
+  }
+  _state->Sync();
+  auto& found = _state->overlapScratch;
+  found.clear();
+  _state->probeSphere.setUnscaledRadius(radius);
+  _state->probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), detail::ToBt(center)));
+  detail::OverlapCallback cb;
+  cb.probe = &_state->probe;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.radius = radius;
+  cb.out = &found;
+  _state->world.contactTest(&_state->probe, cb);
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second < b.second : a.first->Serial() < b.first->Serial();
+  });
+  for (const auto& f : found) {
+    out.push_back(f.first);
+  }
+  return static_cast<int>(out.size());
+}
+
+}  // namespace kx

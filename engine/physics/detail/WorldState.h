@@ -1,0 +1,152 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Ref.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletMath.h"
+
+namespace kx {
+class CharacterCapsule;
+class Collider;
+class Joint;
+class PhysicsWorld;
+class RigidBody;
+class WheelCollider;
+}  // namespace kx
+
+namespace kx::detail {
+
+enum class ObjectKind { Static, Trigger, Body, Capsule };
+
+/// One Bullet collision object and what it stands for.
+struct PhysicsObject {
+  ObjectKind kind = ObjectKind::Static;
+  std::unique_ptr<btCollisionShape> shape;
+  /// Body: compound children, index = child index in the compound.
+  std::vector<std::unique_ptr<btCollisionShape>> childShapes;
+  std::vector<Collider*> children;
+  std::unique_ptr<btCollisionObject> object;
+  /// The collider of a static, trigger or capsule object.
+  Collider* collider = nullptr;
+  /// The body of a Body object; the attached body of a trigger.
+  RigidBody* body = nullptr;
+  /// Last pose pushed to or written from Bullet (transform side).
+  Vec3 position{0.0f};
+  Quat rotation{kQuatIdentity};
+  bool inWorld = false;
+
+  btRigidBody* Rigid() const { return static_cast<btRigidBody*>(object.get()); }
+  /// The collider a shape part belongs to (child index for bodies).
+  Collider* ColliderAt(int childIndex) const;
+  /// The object's layer for collision filtering.
+  int Layer() const;
+  /// Things that move by themselves or are moved as bodies: the pairs triggers care about.
+  bool Moving() const;
+  bool IsKinematicBody() const;
+};
+
+/// A rigid body driven on ray-cast wheels.
+struct Vehicle {
+  Ref<RigidBody> body;
+  std::unique_ptr<btVehicleRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+  std::vector<WheelCollider*> wheels;
+  bool dirty = true;
+};
+
+/// A trigger overlap: trigger first, the other collider second.
+struct TriggerPair {
+  Collider* trigger;
+  Collider* other;
+  bool operator==(const TriggerPair& o) const { return trigger == o.trigger && other == o.other; }
+};
+
+/// Layer matrix filter for the broadphase.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+/// The Bullet world of one scene and the bookkeeping that ties it to components.
+class WorldState {
+ public:
+  explicit WorldState(PhysicsWorld& owner);
+  ~WorldState();
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+
+  std::vector<Collider*> colliders;
+  std::vector<RigidBody*> bodies;
+  std::vector<std::unique_ptr<PhysicsObject>> objects;
+  std::vector<Collider*> dirtyColliders;
+  std::vector<RigidBody*> dirtyBodies;
+  std::vector<std::unique_ptr<Vehicle>> vehicles;
+  std::vector<Joint*> joints;
+  bool jointsDirty = false;
+  uint32_t layerVersion = 0;
+
+  std::vector<TriggerPair> pairs;
+  std::vector<TriggerPair> scratchPairs;
+
+  // Query scratch, reserved once.
+  std::vector<RaycastHit> hitScratch;
+  std::vector<std::pair<Collider*, float>> overlapScratch;
+  std::vector<Collider*> startOverlaps;
+  btSphereShape probeSphere{1.0f};
+  btCollisionObject probe;
+  std::vector<Collider*> gatherScratch;
+
+  void Sync();
+  void Rebuild();
+  void SyncPoses();
+  void Step(float step);
+  void WriteBack();
+
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void AddBody(RigidBody& b);
+  void RemoveBody(RigidBody& b);
+  void MarkSubtreeColliders(RigidBody& b);
+  void BuildCollider(Collider& c);
+  void BuildBody(RigidBody& b);
+  void DestroyObject(PhysicsObject* o);
+  void AddToWorld(PhysicsObject& o);
+  void RemoveFromWorld(PhysicsObject& o);
+  void ApplyBodySettings(RigidBody& b);
+  RigidBody* ResolveBody(const Collider& c) const;
+
+  void RebuildVehicle(Vehicle& v);
+  Vehicle* FindVehicle(const RigidBody& b);
+  void PreStepVehicles(float step);
+  void PostStepVehicles(float step);
+  int VehicleSubsteps() const;
+  void RebuildJoints();
+  void DestroyJoint(Joint& j);
+  void DropJointsOf(const RigidBody& b);
+
+  void UpdateTriggers();
+  void DropPairsOf(const Collider& c);
+  static void Notify(Collider& self, Collider& other, int event);
+
+  /// Clips a cast to the world's bounds; false when it cannot reach anything.
+  bool ClipCast(const Vec3& origin, const Vec3& dir, float maxDistance, float inflate, float& length) const;
+  void CapsuleSweepShape(const CharacterCapsule& c, btCapsuleShape*& shape);
+};
+
+/// The object a Bullet collision object stands for.
+inline PhysicsObject* ObjectOf(const btCollisionObject* o) {
+  return o ? static_cast<PhysicsObject*>(o->getUserPointer()) : nullptr;
+}
+
+}  // namespace kx::detail

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/physics/PhysicsTestScene.h"
+#include "tests/support/TestEngine.h"
+
+namespace kx {
+namespace {
+
+using test::AddBodyBox;
+using test::AddBox;
+using test::AddTerrain;
+
+class PhysicsQueries : public test::EngineTest {};
+
+TEST_F(PhysicsQueries, RaycastReportsTheNearestSurfaceWithMasksAndIgnoreRaycast) {
+  BoxCollider& near = AddBox(TestScene(), {0, 0, 10}, Vec3(1), 8, "Near");
+  BoxCollider& ignored = AddBox(TestScene(), {0, 0, 5}, Vec3(1), PhysicsLayers::kIgnoreRaycast, "Ignored");
+  AddBox(TestScene(), {0, 0, 20}, Vec3(1), 9, "Far");
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider, &near);
+  EXPECT_EQ(hit.object, &near.Object());
+  EXPECT_EQ(hit.rigidBody, nullptr);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  EXPECT_NEAR(hit.point.z, 9.5f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+
+  struct Case {
+    uint32_t mask;
+    float maxDistance;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {PhysicsLayers::kAll, kInfiniteDistance, "Ignored"},
+      {PhysicsLayers::Bit(9), kInfiniteDistance, "Far"},
+      {PhysicsLayers::Bit(8) | PhysicsLayers::Bit(9), kInfiniteDistance, "Near"},
+      {PhysicsLayers::kDefaultRaycastLayers, 9.4f, nullptr},
+      {PhysicsLayers::Bit(3), kInfiniteDistance, nullptr},
+  };
+  for (const Case& c : cases) {
+    RaycastHit h;
+    bool any = Physics::Raycast({0, 0, 0}, {0, 0, 1}, h, c.maxDistance, c.mask);
+    EXPECT_EQ(any, c.expected != nullptr) << c.mask;
+    if (any && c.expected) {
+      EXPECT_EQ(h.object->Name(), c.expected);
+    }
+  }
+  (void)ignored;
+}
+
+TEST_F(PhysicsQueries, RayStartingInsideAColliderSkipsIt) {
+  AddBox(TestScene(), {0, 0, 0}, Vec3(4), 0, "Around");
+  BoxCollider& ahead = AddBox(TestScene(), {0, 0, 10}, Vec3(1), 0, "Ahead");
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider, &ahead);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, 100.0f));
+}
+
+TEST_F(PhysicsQueries, UnlimitedRaysCrossAWholeMapAndFindAThinWall) {
+  AddTerrain(TestScene(), {-1250, 0, -1250}, 2500.0f, 257);
+  BoxCollider& wall = AddBox(TestScene(), {0, 5, 1100}, {20, 10, 0.02f}, 0, "Wall");
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, -1200}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider, &wall);
+  EXPECT_NEAR(hit.distance, 2299.99f, 0.02f);
+  ASSERT_TRUE(Physics::Linecast({0, 5, 1000}, {0, 5, 1200}, hit));
+  EXPECT_EQ(hit.collider, &wall);
+
+  // A shallow ray from the far corner lands on the terrain more than 2 km away.
+  Vec3 dir = glm::normalize(Vec3(1.0f, -0.006f, 1.0f));
+  ASSERT_TRUE(Physics::Raycast({-1240, 10, -1240}, dir, hit));
+  EXPECT_EQ(hit.object->Name(), "Terrain");
+  EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(hit.distance, 10.0f / -dir.y, 1.0f);
+  EXPECT_GT(hit.distance, 2000.0f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 1, 0}, hit));
+}
+
+TEST_F(PhysicsQueries, CastsSeeCollidersMadeOrMovedThisFrame) {
+  Step();
+  BoxCollider& box = AddBox(TestScene(), {0, 0, 10}, Vec3(1));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  box.GetTransform().SetPosition({0, 0, 30});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 29.5f, 1e-3f);
+  box.SetSize(Vec3(3));
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 28.5f, 1e-3f);
+  box.SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+}
+
+TEST_F(PhysicsQueries, TriggersOnlyWhenAsked) {
+  BoxCollider& trigger = AddBox(TestScene(), {0, 0, 5}, Vec3(1), 0, "Trigger");
+  trigger.SetTrigger(true);
+  AddBox(TestScene(), {0, 0, 10}, Vec3(1), 0, "Solid");
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.object->Name(), "Solid");
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, kInfiniteDistance, PhysicsLayers::kAll,
+                               QueryTriggers::Collide));
+  EXPECT_EQ(hit.object->Name(), "Trigger");
+  std::vector<Collider*> found;
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 5}, 1.0f, found), 0);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 5}, 1.0f, found, PhysicsLayers::kAll, QueryTriggers::Collide), 1);
+}
+
+TEST_F(PhysicsQueries, RaycastAllListsEachColliderOnceNearestFirst) {
+  AddBox(TestScene(), {0, 0, 30}, Vec3(1), 0, "C");
+  AddBox(TestScene(), {0, 0, 10}, Vec3(1), 0, "A");
+  AddBox(TestScene(), {0, 0, 20}, Vec3(1), 0, "B");
+  AddBox(TestScene(), {5, 0, 20}, Vec3(1), 0, "Aside");
+  std::vector<RaycastHit> hits;
+  ASSERT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, hits), 3);
+  EXPECT_EQ(hits[0].object->Name(), "A");
+  EXPECT_EQ(hits[1].object->Name(), "B");
+  EXPECT_EQ(hits[2].object->Name(), "C");
+  EXPECT_NEAR(hits[2].distance, 29.5f, 1e-3f);
+  EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, hits, 15.0f), 1);
+}
+
+TEST_F(PhysicsQueries, SphereCastStopsAtTheSurfaceAndSkipsWhatItStartsIn) {
+  BoxCollider& target = AddBox(TestScene(), {0, 0, 10}, Vec3(1), 0, "Target");
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider, &target);
+  EXPECT_NEAR(hit.distance, 9.0f, 0.01f);
+  EXPECT_NEAR(hit.point.z, 9.5f, 0.01f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  // Passing beside the box by less than the radius still hits; by more it misses.
+  EXPECT_TRUE(Physics::SphereCast({0.9f, 0, 0}, 0.5f, {0, 0, 1}, hit));
+  EXPECT_FALSE(Physics::SphereCast({1.1f, 0, 0}, 0.5f, {0, 0, 1}, hit));
+
+  AddBox(TestScene(), {0, 0, 0.8f}, Vec3(1), 0, "Start");
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider, &target);
+}
+
+TEST_F(PhysicsQueries, OverlapSphereOrdersByDistanceThenCreationAndHonoursTheRadius) {
+  BoxCollider& far = AddBox(TestScene(), {0, 0, 4}, Vec3(1), 0, "Far");     // surface at 3.5
+  BoxCollider& tieA = AddBox(TestScene(), {2, 0, 0}, Vec3(1), 0, "TieA");   // surface at 1.5
+  BoxCollider& tieB = AddBox(TestScene(), {-2, 0, 0}, Vec3(1), 0, "TieB");  // surface at 1.5
+  BoxCollider& inside = AddBox(TestScene(), {0, 0, 0}, Vec3(0.5f), 0, "Inside");
+  AddBox(TestScene(), {0, 0, -5.51f}, Vec3(1), 0, "JustOut");                    // surface at 5.01
+  BoxCollider& edge = AddBox(TestScene(), {0, 5.49f, 0}, Vec3(1), 0, "JustIn");  // surface at 4.99
+  std::vector<Collider*> found;
+  ASSERT_EQ(Physics::OverlapSphere({0, 0, 0}, 5.0f, found), 5);
+  EXPECT_EQ(found[0], &inside);
+  EXPECT_EQ(found[1], &tieA);
+  EXPECT_EQ(found[2], &tieB);
+  EXPECT_EQ(found[3], &far);
+  EXPECT_EQ(found[4], &edge);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 5.0f, found, PhysicsLayers::Bit(4)), 0);
+}
+
+TEST_F(PhysicsQueries, StaticGeometryListsSolidUnmovedCollidersInsideTheBounds) {
+  AddBox(TestScene(), {0, 2, 0}, Vec3(2));
+  AddBodyBox(TestScene(), {5, 1, 0}, Vec3(1));  // dynamic: left out
+  RigidBody& kinematic = AddBodyBox(TestScene(), {-5, 1, 0}, Vec3(1));
+  kinematic.SetKinematic(true);
+  AddBox(TestScene(), {0, 1, 5}, Vec3(1)).SetTrigger(true);
+  AddBox(TestScene(), {0, 1, -5}, Vec3(1), 7);            // masked out below
+  AddBox(TestScene(), {50, 1, 0}, Vec3(1));               // outside the bounds
+  AddTerrain(TestScene(), {-100, 0, -100}, 200.0f, 201);  // 1 m cells
+
+  std::vector<Vec3> v;
+  std::vector<int> idx;
+  PhysicsWorld& world = TestScene().System<PhysicsWorld>();
+  world.CollectStaticGeometry({-10, -1, -10}, {10, 5, 10}, v, idx, ~PhysicsLayers::Bit(7));
+  ASSERT_EQ(idx.size() % 3, 0u);
+  int boxTriangles = 0;
+  int terrainTriangles = 0;
+  for (size_t i = 0; i < idx.size(); i += 3) {
+    const Vec3& a = v[static_cast<size_t>(idx[i])];
+    const Vec3& b = v[static_cast<size_t>(idx[i + 1])];
+    const Vec3& c = v[static_cast<size_t>(idx[i + 2])];
+    Vec3 n = glm::cross(b - a, c - a);
+    Vec3 centroid = (a + b + c) / 3.0f;
+    if (std::abs(a.y) < 1e-4f && std::abs(b.y) < 1e-4f && std::abs(c.y) < 1e-4f && glm::length(n) > 0.9f) {
+      ++terrainTriangles;
+      EXPECT_GT(n.y, 0.0f);
+      EXPECT_GE(centroid.x, -11.0f);
+      EXPECT_LE(centroid.x, 11.0f);
+      continue;
+    }
+    ++boxTriangles;
+    Vec3 boxCenter = centroid.x < -2.5f ? Vec3(-5, 1, 0) : Vec3(0, 2, 0);
+    EXPECT_GT(glm::dot(n, centroid - boxCenter), 0.0f) << "inward-facing triangle";
+  }
+  EXPECT_EQ(boxTriangles, 24);               // the static and the kinematic box
+  EXPECT_EQ(terrainTriangles, 20 * 20 * 2);  // cells from -10 to 10 on both axes
+}
+
+}  // namespace
+}  // namespace kx
