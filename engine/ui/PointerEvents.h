@@ -30,6 +30,7 @@ struct PointerEvent {
 class IPointerDownHandler {
  public:
   virtual ~IPointerDownHandler() = default;
+  /// A pointer went down on the object.
   virtual void OnPointerDown(const PointerEvent& event) = 0;
 };
 
@@ -38,6 +39,7 @@ class IPointerDownHandler {
 class IDragHandler {
  public:
   virtual ~IDragHandler() = default;
+  /// The pointer moved since its last event.
   virtual void OnDrag(const PointerEvent& event) = 0;
 };
 
@@ -46,6 +48,7 @@ class IDragHandler {
 class IPointerUpHandler {
  public:
   virtual ~IPointerUpHandler() = default;
+  /// The pointer was released.
   virtual void OnPointerUp(const PointerEvent& event) = 0;
 };
 

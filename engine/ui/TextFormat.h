@@ -11,6 +11,7 @@ class FormatArg {
  public:
   enum class Kind { Integer, Real, Text };
 
+  /// Integers, reals (float keeps its own shortest digits) and texts.
   FormatArg(int v) : _kind(Kind::Integer), _integer(v) {}
   FormatArg(long v) : _kind(Kind::Integer), _integer(v) {}
   FormatArg(long long v) : _kind(Kind::Integer), _integer(v) {}
@@ -50,16 +51,19 @@ class TextFormat {
     FormatTo(out, pattern, args...);
     return out;
   }
+  /// FormatTo over an array of count arguments.
   static void FormatList(std::string& out, std::string_view pattern, const FormatArg* args, size_t count);
 
   /// Appends a number as "#,##0": rounded half away from zero, commas between thousands.
   static void AppendGrouped(std::string& out, double value);
+  /// AppendGrouped into a new string.
   static std::string Grouped(double value);
 
   /// Appends the plain decimal form: the shortest digits that read back as the same value,
   /// never an exponent; whole values have no decimal point.
   static void AppendNumber(std::string& out, double value);
   static void AppendNumber(std::string& out, float value);
+  /// AppendNumber into a new string.
   static std::string Number(double value);
   static std::string Number(float value);
 };

@@ -9,8 +9,11 @@ namespace kx {
 /// pointer down and up fire for every press and release while it is interactable.
 class UiButton : public UiSelectable {
  public:
+  /// A press released over the button.
   UiEvent<>& OnClick() { return _onClick; }
+  /// A pointer went down on the button.
   UiEvent<>& OnPress() { return _onPointerDown; }
+  /// A pointer that pressed the button was released, wherever it is.
   UiEvent<>& OnRelease() { return _onPointerUp; }
 
   /// Clicks as a pointer would (when interactable).

@@ -13,7 +13,9 @@ class UiEvent {
  public:
   /// Adds a callback, called after the ones already there.
   void AddListener(std::function<void(Args...)> listener) { _listeners.push_back(std::move(listener)); }
+  /// Drops every callback.
   void RemoveAllListeners() { _listeners.clear(); }
+  /// Number of callbacks.
   size_t ListenerCount() const { return _listeners.size(); }
   /// Calls every listener in the order they were added.
   void Invoke(Args... args) const {

@@ -16,8 +16,11 @@ struct ScreenRect {
   Vec2 min{0.0f};
   Vec2 max{0.0f};
 
+  /// Width and height, pixels.
   Vec2 Size() const { return max - min; }
+  /// The middle point, pixels.
   Vec2 Center() const { return (min + max) * 0.5f; }
+  /// True when p lies inside or on the edge.
   bool Contains(const Vec2& p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
   /// The overlap of two rectangles (empty: max not above min).
   ScreenRect Intersect(const ScreenRect& o) const {

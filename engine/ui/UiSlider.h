@@ -12,6 +12,7 @@ class UiRect;
 /// the track jumps the value there; dragging the handle keeps the grip where it was taken.
 class UiSlider : public UiSelectable, public IDragHandler {
  public:
+  /// The ends of the range.
   float MinValue() const { return _min; }
   float MaxValue() const { return _max; }
   /// The range; the value is clamped into it.
@@ -19,6 +20,7 @@ class UiSlider : public UiSelectable, public IDragHandler {
   /// Values are rounded to whole numbers.
   bool WholeNumbers() const { return _wholeNumbers; }
   void SetWholeNumbers(bool whole);
+  /// The value, in the range.
   float Value() const { return _value; }
   /// Sets the value (clamped, rounded if whole); listeners hear of a change.
   void SetValue(float value);

@@ -16,14 +16,17 @@ class UiText : public UiGraphic {
  public:
   UiText() : UiGraphic(false) {}
 
+  /// The text, UTF-8.
   const std::string& Text() const { return _text; }
   /// Copies the text in (reusing capacity); nothing happens when it is unchanged.
   void SetText(std::string_view text);
+  /// Regular or bold face.
   FontStyle Style() const { return _settings.style; }
   void SetStyle(FontStyle style);
   /// Font height, reference units.
   float FontSize() const { return _fontSize; }
   void SetFontSize(float size);
+  /// Placement of the lines in the rectangle.
   TextAlignH AlignH() const { return _settings.alignH; }
   TextAlignV AlignV() const { return _settings.alignV; }
   void SetAlignment(TextAlignH h, TextAlignV v);

@@ -11,6 +11,7 @@ class UiGraphic;
 /// An on/off switch; a click flips it. Its check mark graphic is shown only while on.
 class UiToggle : public UiSelectable {
  public:
+  /// On or off.
   bool IsOn() const { return _isOn; }
   /// Sets the state; listeners hear of a change.
   void SetIsOn(bool on);
