@@ -14,7 +14,9 @@ ParticleEffect::ParticleEffect(ParticlePreset preset) : ParticleEffect(Preset(pr
 ParticleEffect::ParticleEffect(const ParticleSettings& settings) : _settings(settings) {
   _settings.maxParticles = std::max(1, _settings.maxParticles);
   _particles.reserve(static_cast<size_t>(_settings.maxParticles));
-  _rng ^= static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this) >> 4);
+  // Seeded by creation order, not by address, so that a replayed run draws the same frames.
+  static uint32_t effectsMade = 0;
+  _rng ^= (++effectsMade) * 0x85ebca6bu;
 }
 
 ParticleSettings ParticleEffect::Preset(ParticlePreset preset) {

@@ -94,10 +94,11 @@ void Renderer::Impl::DrawWorld(Scene& scene, RenderScene& lists, Camera& camera,
   }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, fbWidth, fbHeight);
+  OpaquePass(lists, settings, light, view, stats);
+  // After the world, so that only the pixels it leaves open are shaded.
   if (settings.sky) {
     SkyPass(settings, camera, view, stats);
   }
-  OpaquePass(lists, settings, light, view, stats);
   EffectsPass(scene, lists, settings, view, stats);
 }
 
@@ -142,7 +143,8 @@ void Renderer::Impl::ShadowPass(RenderScene& lists, const DirectionalLight& ligh
 void Renderer::Impl::SkyPass(const RenderSettings& s, const Camera& camera, const FrameView& view,
                              RenderStats& stats) {
   (void)camera;
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -161,6 +163,7 @@ void Renderer::Impl::SkyPass(const RenderSettings& s, const Camera& camera, cons
   ++stats.drawCalls;
   ++stats.triangles;
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, const DirectionalLight* light,
@@ -186,6 +189,19 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
   glActiveTexture(GL_TEXTURE0);
 
+  for (MeshRenderer* r : lists.MeshRenderers()) {
+    const Mesh* mesh = r->GetMesh();
+    if (!mesh || mesh->indices.empty()) {
+      continue;
+    }
+    const Mat4& model = r->GetTransform().LocalToWorld();
+    if (!view.frustum.Intersects(TransformBounds(mesh->LocalBounds(), model))) {
+      ++stats.culled;
+      continue;
+    }
+    DrawLit(*mesh, model, r->GetMaterial(), stats);
+  }
+  // The ground last: the props in front of it are drawn, so what they hide is rejected early.
   static const Material kTerrainMaterial{};
   for (Terrain* terrain : lists.Terrains()) {
     Vec3 corner = terrain->GetTransform().Position();
@@ -199,18 +215,6 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
       }
       DrawLit(chunk.mesh, model, kTerrainMaterial, stats);
     }
-  }
-  for (MeshRenderer* r : lists.MeshRenderers()) {
-    const Mesh* mesh = r->GetMesh();
-    if (!mesh || mesh->indices.empty()) {
-      continue;
-    }
-    const Mat4& model = r->GetTransform().LocalToWorld();
-    if (!view.frustum.Intersects(TransformBounds(mesh->LocalBounds(), model))) {
-      ++stats.culled;
-      continue;
-    }
-    DrawLit(*mesh, model, r->GetMaterial(), stats);
   }
 }
 

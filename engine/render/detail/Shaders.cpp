@@ -68,12 +68,10 @@ out vec4 oColor;
 float Lit() {
   vec3 p = vShadow.xyz / vShadow.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Two offset taps, each a hardware 2x2 compare: soft edges at half the cost of four.
   float t = uShadowTexel;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
-  return s * 0.25;
+  return 0.5 * (texture(uShadowMap, vec3(p.xy + vec2(-t, t * 0.5), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(t, -t * 0.5), p.z)));
 }
 void main() {
   vec4 base = uColor * vColor;

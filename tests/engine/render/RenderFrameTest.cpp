@@ -117,6 +117,25 @@ TEST_F(RenderFrameTest, BoxAppearsWhereTheCameraProjectsIt) {
   EXPECT_EQ(GetRenderer().Stats().triangles, 12);
 }
 
+TEST_F(RenderFrameTest, SkyGradientFillsWhatTheWorldLeavesOpen) {
+  Camera& camera = MakeCamera(Vec3(0.0f), Vec3(-30.0f, 0.0f, 0.0f));  // looking up a little
+  RenderSettings& s = TestScene().System<RenderScene>().Settings();
+  s.sky = true;
+  s.skyHorizon = Vec3(1.0f, 1.0f, 1.0f);
+  s.skyZenith = Vec3(0.0f, 0.0f, 1.0f);
+  Vec3 boxCentre(0.0f, 5.0f, 10.0f);
+  MakeBox(boxCentre, Vec3(1.0f), Vec4(1.0f, 0.0f, 0.0f, 1.0f), true);
+  ImageData image = Frame();
+  ExpectColor(PixelAt(image, camera, boxCentre), Vec3(1.0f, 0.0f, 0.0f));
+  Vec4 top = Pixel(image, 5, 2), bottom = Pixel(image, 5, kHeight - 3);
+  EXPECT_LT(top.x, bottom.x - 0.2f);  // bluer up high, whiter near the horizon
+  EXPECT_GT(top.z, 0.9f);
+  s.fog = true;
+  s.fogColor = Vec3(0.0f, 1.0f, 0.0f);
+  Vec4 foggyBottom = Pixel(Frame(), 5, kHeight - 3);
+  EXPECT_GT(foggyBottom.y, foggyBottom.x + 0.2f);  // the horizon takes the fog's colour
+}
+
 TEST_F(RenderFrameTest, NearerBoxHidesFartherOne) {
   Camera& camera = MakeCamera();
   MakeBox(Vec3(0.0f, 0.0f, 20.0f), Vec3(4.0f), Vec4(1.0f, 0.0f, 0.0f, 1.0f), true);
