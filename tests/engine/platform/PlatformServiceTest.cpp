@@ -206,6 +206,7 @@ class OffscreenWindowTest : public PlatformServiceTest {
     options.fullScreen = false;
     options.width = 640;
     options.height = 480;
+    options.recordPath = (DataDir() / "live.txt").string();
     service = &TestEngine().AddService<PlatformService>(options);
     if (service->Headless()) {
       GTEST_SKIP() << "SDL has no offscreen video driver here";
@@ -224,6 +225,13 @@ class OffscreenWindowTest : public PlatformServiceTest {
 
 TEST_F(OffscreenWindowTest, WindowSizeIsTheScreen) {
   ASSERT_NE(service->GetWindow()->SdlHandle(), nullptr);
+  // The renderer's context will be OpenGL ES 3.0 (buffer sizes are only readable from a context).
+  int profile = 0, major = 0, minor = 0;
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+  EXPECT_EQ(profile, SDL_GL_CONTEXT_PROFILE_ES);
+  EXPECT_EQ(major * 10 + minor, 30);
   EXPECT_EQ(Screen::Width(), 640);
   EXPECT_EQ(Screen::Height(), 480);
   Screen::SetResolution(800, 500, false);
@@ -261,6 +269,44 @@ TEST_F(OffscreenWindowTest, SdlEventsGoThroughTheSameKeyTable) {
   Push(quit);
   Step();
   EXPECT_TRUE(TestEngine().QuitRequested());
+}
+
+TEST_F(OffscreenWindowTest, LiveMouseAndFingersAreRecordedAsTheyReplay) {
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 987654321;  // SDL's ids are large; recordings use small ones
+  finger.tfinger.x = 0.5f;
+  finger.tfinger.y = 0.25f;
+  Push(finger);
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 100;
+  motion.motion.y = 50;
+  Push(motion);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_RIGHT;
+  click.button.x = 110;
+  click.button.y = 50;
+  Push(click);
+  Step();
+  ASSERT_EQ(Input::TouchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).position, Vec2(320, 360));
+  EXPECT_EQ(Input::MousePosition(), Vec2(110, 430));
+  EXPECT_TRUE(Input::GetMouseButtonDown(1));
+
+  finger.type = SDL_FINGERUP;
+  Push(finger);
+  Step();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  // Positions become steps from where the mouse was (it starts at the screen's centre).
+  EXPECT_EQ(service->Recorder()->Text(),
+            "# recorded input timeline\n"
+            "1 touch 0 down 320 120\n"
+            "1 mouse -220 -190\n"
+            "1 mouse 10 0\n"
+            "1 button right down\n"
+            "2 touch 0 up 320 120\n");
 }
 
 }  // namespace
