@@ -1,0 +1,121 @@
+#include "game/flow/GameManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "game/flow/Tags.h"
+#include "game/input/InputController.h"
+#include "game/player/PlayerBehaviour.h"
+
+namespace Korvex {
+
+void GameManager::OnStart() {
+  if (!Object().CompareTag(Tags::GameManager)) {
+    kx::Log::Error("GameManager: GameManager has to be tagged as GameManager.");
+  }
+  kx::SceneObject* player = GetScene().FindWithTag(Tags::Player);
+  if (!player) {
+    kx::Log::Error("GameManager: No Player that has PlayerBehaviour script found in the game.");
+    return;
+  }
+  _playerBehaviour = player->GetComponent<PlayerBehaviour>();
+  kx::SceneObject* input = GetScene().FindWithTag(Tags::InputController);
+  if (!input) {
+    kx::Log::Error("GameManager: No InputController that has InputController script found in the game.");
+    return;
+  }
+  _inputController = input->GetComponent<InputController>();
+  _pauseObject->SetActive(false);
+  _downloadObject->SetActive(false);
+  _gameOverObject->SetActive(false);
+}
+
+void GameManager::AddGameNotifier(kx::Ref<IGameNotifier> obj) { _gameNotifiers.push_back(std::move(obj)); }
+
+bool GameManager::PlayerAlive() const { return _playerBehaviour->IsAlive(); }
+
+void GameManager::StopGame() {
+  if (_isNewSceneDownloading || !PlayerAlive()) {
+    return;
+  }
+  kx::Time::SetTimeScale(0.0f);
+  _isGameStopped = true;
+  _pauseObject->SetActive(true);
+  Broadcast(&IGameNotifier::GameStopped);
+}
+
+void GameManager::ResumeGame() {
+  if (_isNewSceneDownloading || !PlayerAlive()) {
+    return;
+  }
+  kx::Time::SetTimeScale(1.0f);
+  _isGameStopped = false;
+  _pauseObject->SetActive(false);
+  Broadcast(&IGameNotifier::GameResumed);
+}
+
+void GameManager::EndGame() {
+  _isGameEnded = true;
+  _gameOverObject->SetActive(true);
+  Broadcast(&IGameNotifier::GameEnded);
+}
+
+void GameManager::Broadcast(void (IGameNotifier::*op)()) {
+  size_t i = 0;
+  while (i < _gameNotifiers.size()) {
+    kx::Ref<IGameNotifier>& n = _gameNotifiers[i];
+    if (!n) {
+      // Its scene object is gone: drop this entry and call the one that moves up.
+      _gameNotifiers.erase(_gameNotifiers.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    ((*n).*op)();
+    ++i;
+  }
+}
+
+void GameManager::ResumeByButton() { _inputController->StopResume(); }
+
+void GameManager::ReplayByButton() {
+  kx::Time::SetTimeScale(1.0f);
+  _isNewSceneDownloading = true;
+  _downloadObject->SetActive(true);
+  _pauseObject->SetActive(false);
+  _gameOverObject->SetActive(false);
+  kx::Scenes::Load(kx::Scenes::ActiveBuildIndex());
+}
+
+void GameManager::Restart() {
+  kx::Scenes::Load(kx::Scenes::ActiveBuildIndex());
+  kx::Time::SetTimeScale(1.0f);
+  _downloadObject->SetActive(true);
+  _pauseObject->SetActive(false);
+  _gameOverObject->SetActive(false);
+}
+
+void GameManager::MenuDon() {
+  kx::Scenes::Load("Menu");
+  kx::Time::SetTimeScale(1.0f);
+  _downloadObject->SetActive(true);
+  _pauseObject->SetActive(false);
+  _gameOverObject->SetActive(false);
+}
+
+void GameManager::GoHomeByButton() {
+  _isNewSceneDownloading = true;
+  kx::Time::SetTimeScale(1.0f);
+  _downloadObject->SetActive(true);
+  kx::Scenes::Load("Menu");
+}
+
+kx::Routine GameManager::LoadHomeScene() {
+  co_await kx::Wait{0.1f};
+  ao = kx::Scenes::LoadAsync(0, false);
+}
+
+kx::Routine GameManager::LoadPlayScene() {
+  co_await kx::Wait{0.1f};
+  ao = kx::Scenes::LoadAsync(kx::Scenes::ActiveBuildIndex(), false);
+}
+
+}  // namespace Korvex

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/platform/Input.h"
+#include "game/input/InputController.h"
+
+namespace kx {
+class UiText;
+}
+
+namespace Korvex {
+
+class PlayerBehaviour;
+
+/// Keyboard and mouse fill the input model; the stop key toggles the pause; the cursor is
+/// locked while playing.
+class DesktopInputController : public InputController {
+ public:
+  float _mouseSensitivity = 4.0f;
+  bool _showInputInformation = true;
+  kx::KeyCode _lookOutLeftKeyCode = kx::KeyCode::Q;
+  kx::KeyCode _lookOutRightKeyCode = kx::KeyCode::E;
+  kx::KeyCode _runKeyCode = kx::KeyCode::LeftShift;
+  kx::KeyCode _jumpKeyCode = kx::KeyCode::Space;
+  kx::KeyCode _reloadKeyCode = kx::KeyCode::R;
+  kx::KeyCode _stopGameKeyCode = kx::KeyCode::Escape;
+  kx::KeyCode _grenadeKeyCode = kx::KeyCode::G;
+  kx::KeyCode _crouchKeyCode = kx::KeyCode::C;
+  kx::KeyCode _carBrakeKeyCode = kx::KeyCode::B;
+  kx::KeyCode _useKeyCode = kx::KeyCode::F;
+  kx::Ref<kx::UiText> _availableCarText;
+  kx::Ref<PlayerBehaviour> _playerBehaviour;
+  bool canUpdateVariables = true;
+
+  void SetCanUpdateVariables(bool value) { canUpdateVariables = value; }
+
+  void Initialize() override;
+  void UpdateVariables() override;
+  void ShowAvailableCarUI() override;
+  void StopResume() override;
+  void PlayerGetInCar() override;
+  void PlayerGetOutCar() override;
+
+  /// The name a player reads for a key ("Space", "F", "LeftShift").
+  static std::string KeyDisplayName(kx::KeyCode key);
+
+ private:
+  // Built once: the prompt is shown every frame while a car is near.
+  std::string _availableCarLabel;
+};
+
+}  // namespace Korvex

@@ -1,0 +1,75 @@
+#include "game/input/InputController.h"
+
+#include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
+
+namespace Korvex {
+
+InputController::InputController() { Named("DisableReloadUI", &InputController::DisableReloadUI); }
+
+void InputController::OnStart() {
+  _gameManagerObj = GetScene().FindWithTag(Tags::GameManager);
+  if (_gameManagerObj) {
+    _gameManager = _gameManagerObj->GetComponent<GameManager>();
+  }
+  Initialize();
+}
+
+void InputController::OnUpdate() { UpdateVariables(); }
+
+void InputController::UpdateVariables() {
+  kx::Camera* camera = kx::Camera::Main();
+  if (!camera) {
+    _fireShootAt = kx::Vec3(0.0f);
+    _hitObjectTag.clear();
+    _hitObjectName.clear();
+    return;
+  }
+  // The centre in whole pixels, the fraction dropped.
+  kx::Vec2 centre(static_cast<float>(kx::Screen::Width() / 2), static_cast<float>(kx::Screen::Height() / 2));
+  kx::Ray ray = camera->ScreenPointToRay(centre);
+  kx::RaycastHit hit;
+  if (kx::Physics::Raycast(ray.origin, ray.direction, hit, kx::kInfiniteDistance, _shootingLayers)) {
+    _fireShootAt = hit.point;
+    _hitObject = hit.object;
+    _hitObjectTag = hit.object->Tag();
+    _hitObjectName = hit.object->Name();
+  } else {
+    _fireShootAt = kx::Vec3(0.0f);
+    _hitObjectTag.clear();
+    _hitObjectName.clear();
+  }
+}
+
+void InputController::ShowAvailableCarUI() { _availableCarUI->SetActive(true); }
+
+void InputController::DisappearAvailableCarUI() { _availableCarUI->SetActive(false); }
+
+void InputController::ShowReloadUI() {
+  _reloadUI->SetActive(true);
+  isUsedReloadUI = true;
+  CallLater("DisableReloadUI", _shownReloadUITime);
+}
+
+void InputController::DisableReloadUI() {
+  isUsedReloadUI = false;
+  _reloadUI->SetActive(false);
+}
+
+bool InputController::ReloadPressed() {
+  if (!_isReloadPressed) {
+    return false;
+  }
+  _isReloadPressed = false;
+  if (isUsedReloadUI) {
+    CancelCalls("DisableReloadUI");
+    DisableReloadUI();
+  }
+  return true;
+}
+
+}  // namespace Korvex

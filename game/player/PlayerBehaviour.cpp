@@ -1,0 +1,271 @@
+#include "game/player/PlayerBehaviour.h"
+
+#include <string>
+
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/PhysicsLayers.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/TraceWriter.h"
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UiText.h"
+#include "game/camera/TPSCamera.h"
+#include "game/flow/Layers.h"
+#include "game/flow/Tags.h"
+#include "game/input/InputController.h"
+#include "game/weapons/PlayerWeapon.h"
+
+namespace Korvex {
+
+void PlayerSounds::PlaySound(const std::shared_ptr<const kx::AudioClip>& clip) {
+  if (!clip) {
+    kx::Log::Error("PlayerBehaviour: Sound is not settuped.");
+    return;
+  }
+  _audioSource->SetClip(clip);
+  _audioSource->Play();
+}
+
+PlayerBehaviour::PlayerBehaviour() {
+  Named("StartJumping", &PlayerBehaviour::StartJumping);
+  Named("FinishedJumping", &PlayerBehaviour::FinishedJumping);
+  Named("LandSound", &PlayerBehaviour::LandSound);
+}
+
+void PlayerBehaviour::HashParameters() {
+  _idForward = kx::Animator::StringToHash(_animationsParameters.VerticalMovementFloat());
+  _idStrafe = kx::Animator::StringToHash(_animationsParameters.HorizontalMovementFloat());
+  _idRun = kx::Animator::StringToHash(_animationsParameters.RunBool());
+  _idAiming = kx::Animator::StringToHash(_animationsParameters.AimingBool());
+  _idJump = kx::Animator::StringToHash(_animationsParameters.JumpBool());
+  _idGrounded = kx::Animator::StringToHash(_animationsParameters.GroundedBool());
+  _idCrouch = kx::Animator::StringToHash(_animationsParameters.CrouchBool());
+}
+
+void PlayerBehaviour::OnCreate() {
+  HashParameters();
+  if (!Object().CompareTag(Tags::Player)) {
+    kx::Log::Error("PlayerBehaviour: Player has to be tagged as Player.");
+  }
+  if (kx::PhysicsLayers::LayerToName(Object().Layer()) != Layers::Player) {
+    kx::Log::Error("PlayerBehaviour: Player has to be layered as Player.");
+  }
+  _characterController = GetComponent<kx::CharacterCapsule>();
+  _animator = GetComponent<kx::Animator>();
+
+  const auto& weapons = _weaponSettings._allWeapons;
+  if (_weaponSettings._currentWeapon) {
+    const std::string& currentTag = _weaponSettings._currentWeapon->Tag();
+    for (size_t i = 0; i < weapons.size(); ++i) {
+      weapons[i]->SetActive(false);
+      if (weapons[i]->Tag() == currentTag) {
+        _currentWeaponIndex = static_cast<int>(i);
+      }
+    }
+    _currentWeaponBehaviour = _weaponSettings._currentWeapon->GetComponent<PlayerWeapon>();
+    _weaponSettings._currentWeapon->SetActive(true);
+    UpdateBulletsCountText();
+  }
+
+  kx::SceneObject* input = GetScene().FindWithTag(Tags::InputController);
+  if (!input) {
+    kx::Log::Error("Player: did not find InputController in the game.");
+    return;
+  }
+  _inputController = input->GetComponent<InputController>();
+  _characterInitialHeight = _characterController->Height();
+  _characterInitiaCenter = _characterController->Center();
+}
+
+void PlayerBehaviour::SetCurrentWeaponBehaviour(PlayerWeapon* weapon) { _currentWeaponBehaviour = weapon; }
+
+void PlayerBehaviour::OnUpdate() {
+  if (!_isAlive || _isGameStopped) {
+    return;
+  }
+  if (_isDrivingCar) {
+    _noise = 30.0f;
+    return;
+  }
+  SetAnimatorParameters();
+  UpdatePlayerNoise();
+  UpdateAimingIkSupport();
+  if (!_isCrouching) {
+    JumpingAirControl(_strafe, _forward);
+  }
+  ApplyGravity();
+  _animator->SetBool(_idGrounded, IsGrounded());
+  _animator->SetBool(_idJump, _jumpingTriggered);
+}
+
+void PlayerBehaviour::SetAnimatorParameters() {
+  InputController& input = *_inputController;
+  _forward = input.HorizontalMovementVar();
+  _strafe = input.VerticalMovementVar();
+
+  if (input.JumpPressed()) {
+    if (_isScoping) {
+      ScopeOff();
+    }
+    if (_isCrouching) {
+      CrouchOffOn();
+    } else {
+      Jump();
+    }
+  }
+
+  if (input.IsCrouchPressed()) {
+    CrouchOffOn();
+  }
+
+  _isRunning = input.IsRun() && !_isReloading && !_isThrowingGrenade && !input.FirePressed() &&
+               !_jumpingTriggered && !_isCrouching && !_isScoping && _strafe > 0.0f;
+  ApplyMovement(_strafe, _forward, _isRunning);
+}
+
+void PlayerBehaviour::ApplyMovement(float run, float strafe, bool isRunning) {
+  _animator->SetFloat(_idForward, run);
+  _animator->SetFloat(_idStrafe, strafe);
+  _animator->SetBool(_idRun, isRunning);
+}
+
+bool PlayerBehaviour::IsGrounded() const {
+  const kx::Transform& t = GetTransform();
+  kx::RaycastHit hit;
+  return kx::Physics::SphereCast(t.Position() + t.Up(), _characterController->Radius(), -kx::kVecUp, hit,
+                                 _characterController->Height() * 0.5f);
+}
+
+void PlayerBehaviour::JumpingAirControl(float forward, float strafe) {
+  if (IsGrounded()) {
+    return;
+  }
+  _movementControl.x = strafe;
+  _movementControl.z = forward;
+  _movementControl = GetTransform().TransformDirection(_movementControl) * _movementSettings.AirSpeed();
+  _characterController->Move(_movementControl * kx::Time::DeltaTime());
+}
+
+void PlayerBehaviour::ApplyGravity() {
+  if (IsGrounded()) {
+    _gravity = _baseGravity;
+    _resetGravity = false;
+  } else {
+    if (!_resetGravity) {
+      _gravity = _resetGravityValue;
+      _resetGravity = true;
+    }
+    _gravity += kx::Time::DeltaTime() * _gravityModifier;
+  }
+  float vertical = _jumpingTriggered ? _movementSettings.JumpSpeed() : -_gravity;
+  _characterController->Move(kx::Vec3(0.0f, vertical, 0.0f) * kx::Time::DeltaTime());
+}
+
+void PlayerBehaviour::Jump() {
+  if (_jumpingTriggered || !IsGrounded()) {
+    return;
+  }
+  _sounds.PlaySound(_sounds.JumpSound());
+  _jumpingTriggered = true;
+  StartRoutine(StopJump());
+}
+
+kx::Routine PlayerBehaviour::StopJump() {
+  co_await kx::Wait{_movementSettings.JumpTime()};
+  _jumpingTriggered = false;
+}
+
+void PlayerBehaviour::CrouchOffOn() {
+  _isCrouching = !_isCrouching;
+  _animator->SetBool(_idCrouch, _isCrouching);
+  if (_isCrouching) {
+    _characterController->SetCenter(_crouchSettings.CharacterCenterCrouching());
+    _characterController->SetHeight(_crouchSettings.CharacterHeightCrouching());
+    _cameraBehaviour->UpdatePivotLocalPosition(_cameraBehaviour->StartPivotPosition() -
+                                               _crouchSettings.CameraOffset());
+  } else {
+    _characterController->SetCenter(_characterInitiaCenter);
+    _characterController->SetHeight(_characterInitialHeight);
+    _cameraBehaviour->UpdatePivotLocalPosition(_cameraBehaviour->StartPivotPosition());
+  }
+}
+
+bool PlayerBehaviour::WeaponCannotShoot() const {
+  PlayerWeapon* weapon = _currentWeaponBehaviour.Get();
+  return weapon && !weapon->CanShoot();
+}
+
+void PlayerBehaviour::UpdatePlayerNoise() {
+  if (_isDrivingCar || WeaponCannotShoot()) {
+    _noise = 30.0f;
+  } else if (_animator->GetFloat(_idForward) != 0.0f || _animator->GetFloat(_idStrafe) != 0.0f) {
+    _noise = _isCrouching ? 3.0f : 5.0f;
+  } else if (_jumpingTriggered) {
+    _noise = 7.0f;
+  } else {
+    _noise = 0.0f;
+  }
+}
+
+void PlayerBehaviour::UpdateAimingIkSupport() {
+  _isAiming = true;
+  if (_isReloading || _isThrowingGrenade) {
+    _isAiming = false;
+  } else if (_isRunning && _strafe >= 0.5f) {
+    _isAiming = false;
+  }
+  if (_isCrouching || _isJumping || (!IsGrounded() && !_isReloading && !_isScoping)) {
+    _isAiming = true;
+  }
+  _animator->SetBool(_idAiming, _isAiming);
+}
+
+void PlayerBehaviour::ScopeOn() {
+  _isScoping = true;
+  for (auto& n : _scopeNotifiers) {
+    n->ScopeActive();
+  }
+  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands()) {
+    _weaponSettings._skin->SetActive(false);
+  }
+}
+
+void PlayerBehaviour::ScopeOff() {
+  _isScoping = false;
+  for (auto& n : _scopeNotifiers) {
+    n->ScopeDisactivate();
+  }
+  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands()) {
+    _weaponSettings._skin->SetActive(true);
+  }
+}
+
+void PlayerBehaviour::UpdateBulletsCountText() {
+  PlayerWeapon& weapon = *_currentWeaponBehaviour;
+  _weaponSettings._bulletCountText->SetText(std::to_string(weapon.BulletsAmount()) + "/" +
+                                            std::to_string(weapon.BulletsInMag()));
+}
+
+void PlayerBehaviour::OnTrace(kx::TraceWriter& t) const {
+  t.Field("position", GetTransform().Position());
+  t.Field("yaw", GetTransform().EulerAngles().y);
+  t.Field("grounded", _characterController ? _characterController->IsGrounded() : false);
+  t.Field("crouch", _isCrouching);
+  t.Field("running", _isRunning);
+  t.Field("noise", _noise);
+  t.Field("gravity", _gravity);
+  if (_animator) {
+    t.Field("Forward", _animator->GetFloat(_idForward));
+    t.Field("Strafe", _animator->GetFloat(_idStrafe));
+    t.Field("IsRun", _animator->GetBool(_idRun));
+    t.Field("IsAiming", _animator->GetBool(_idAiming));
+    t.Field("IsJumping", _animator->GetBool(_idJump));
+    t.Field("IsGrounded", _animator->GetBool(_idGrounded));
+    t.Field("IsCrouch", _animator->GetBool(_idCrouch));
+  }
+}
+
+}  // namespace Korvex

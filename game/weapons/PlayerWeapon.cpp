@@ -1,0 +1,93 @@
+#include "game/weapons/PlayerWeapon.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/ParticleEffect.h"
+#include "game/flow/Tags.h"
+#include "game/input/InputController.h"
+
+namespace Korvex {
+
+PlayerWeapon::PlayerWeapon() { Named("CanShootNow", &PlayerWeapon::CanShootNow); }
+
+void PlayerWeapon::OnStart() {
+  _canShoot = _bulletsInMag > 0;
+  _canReload = true;
+  kx::SceneObject* input = GetScene().FindWithTag(Tags::InputController);
+  if (!input) {
+    kx::Log::Error("PlayerWeapon: no InputController found in the game.");
+  } else {
+    _inputController = input->GetComponent<InputController>();
+  }
+  if (_minDeviationAlongY > _maxDeviationAlongY) {
+    kx::Log::Error("PlayerWeapon " + Object().Name() + ": minDeviationAlongY has to be less than maxDeviationAlongY");
+  }
+  if (_scopeSettings.IsScopeAvailable()) {
+    _startParent = GetTransform().Parent();
+    _startLocalPosition = GetTransform().LocalPosition();
+    _startLocalRotation = GetTransform().LocalEulerAngles();
+  }
+}
+
+void PlayerWeapon::Fire(const kx::Vec3& positionWhereToFire) {
+  if (_canShoot && _bulletsInMag > 0) {
+    _canShoot = false;
+    CallLater("CanShootNow", _shootFrequency);
+    --_bulletsInMag;
+    if (_fireSound) {
+      _fireSound->Stop();
+      _fireSound->Play();
+    }
+    if (_fireParticleSystem) {
+      _fireParticleSystem->Stop();
+      _fireParticleSystem->Play();
+    }
+    const bool noTarget = positionWhereToFire == kx::Vec3(0.0f);
+    if (noTarget) {
+      _bulletPosition->SetEulerAngles(_emptyFireVector);
+    } else {
+      _bulletPosition->LookAt(positionWhereToFire);
+    }
+    if (_bulletPrefab) {
+      kx::Vec3 muzzle = _bulletPosition->Position();
+      kx::Quat facing = kx::LookRotation(positionWhereToFire - muzzle);
+      kx::SceneObject& bullet = GetScene().Create(*_bulletPrefab, muzzle, facing);
+      GetScene().Remove(bullet, _bulletLifeTime);
+    }
+    return;
+  }
+  _canShoot = false;
+  CallLater("CanShootNow", 0.4f);
+  if (_idleSound) {
+    _idleSound->Play();
+  }
+}
+
+void PlayerWeapon::CanShootNow() {
+  if (_canReload) {
+    _canShoot = true;
+  }
+}
+
+void PlayerWeapon::Reload() {
+  _canShoot = false;
+  _canReload = false;
+  _isReloading = true;
+}
+
+void PlayerWeapon::ReloadFinished() {
+  int moved = std::min(_magCapacity - _bulletsInMag, _bulletsAmount);
+  _addBulletsCount = moved;
+  _canShoot = true;
+  _canReload = true;
+  _bulletsInMag += moved;
+  _bulletsAmount -= moved;
+  _isReloading = false;
+}
+
+kx::Vec3 PlayerWeapon::GetCollisionPoint() const { return _inputController->PositionWhereToFire(); }
+
+}  // namespace Korvex

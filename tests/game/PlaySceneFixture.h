@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/InputEvent.h"
+#include "engine/platform/PlatformService.h"
+#include "game/camera/TPSCamera.h"
+#include "game/flow/DesktopInputControllerGN.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/PlayerBehaviourGN.h"
+#include "game/input/DesktopInputController.h"
+#include "game/player/PlayerBehaviour.h"
+#include "tests/support/TestEngine.h"
+
+namespace Korvex::test {
+
+/// A small play scene built the way the game's scene is: flat ground, the player with its
+/// capsule and animator (parameters only, no clips), the desktop input controller, the
+/// camera rig, the flow controller with its three panels, and the two adapters.
+class PlaySceneTest : public kx::test::EngineTest {
+ protected:
+  PlaySceneTest();
+
+  /// Builds the scene; call after changing what the builder reads.
+  void Build();
+  /// Queues an input event for the next frame.
+  void Press(kx::KeyCode key) { _platform->Inject(kx::InputEvent::KeyEvent(key, true)); }
+  void Release(kx::KeyCode key) { _platform->Inject(kx::InputEvent::KeyEvent(key, false)); }
+  void Tap(kx::KeyCode key) {
+    Press(key);
+    Release(key);
+  }
+  void Mouse(float dx, float dy) { _platform->Inject(kx::InputEvent::MouseEvent(dx, dy)); }
+
+  kx::PlatformService* _platform = nullptr;
+  kx::SceneObject* playerObject = nullptr;
+  PlayerBehaviour* player = nullptr;
+  kx::CharacterCapsule* capsule = nullptr;
+  kx::Animator* animator = nullptr;
+  DesktopInputController* input = nullptr;
+  GameManager* gameManager = nullptr;
+  TPSCamera* camera = nullptr;
+  kx::SceneObject* pivot = nullptr;
+  kx::SceneObject* mainCamera = nullptr;
+  kx::SceneObject* pausePanel = nullptr;
+  kx::SceneObject* gameOverPanel = nullptr;
+  kx::SceneObject* loadingPanel = nullptr;
+  bool withPlayer = true;
+  bool withInput = true;
+};
+
+}  // namespace Korvex::test
