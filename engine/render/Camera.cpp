@@ -3,8 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderScene.h"
-#include "engine/render/Renderer.h"
 
 namespace kx {
 
@@ -29,12 +29,7 @@ Camera* Camera::Main(const Scene& scene) {
 }
 
 Vec2 Camera::ScreenSize() {
-  if (Engine::HasCurrent()) {
-    if (const Renderer* r = Engine::Current().Service<Renderer>()) {
-      return Vec2(static_cast<float>(r->Width()), static_cast<float>(r->Height()));
-    }
-  }
-  return Vec2(1280.0f, 720.0f);
+  return Vec2(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
 }
 
 CameraView Camera::View() const {

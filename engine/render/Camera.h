@@ -35,7 +35,7 @@ class Camera : public Component {
   /// Screen point (pixels, origin bottom left) and depth along the view of a world point.
   Vec3 WorldToScreenPoint(const Vec3& worldPoint) const;
 
-  /// The size the current renderer draws at (1280 x 720 without one), pixels.
+  /// The screen's size (kx::Screen), pixels.
   static Vec2 ScreenSize();
 
   void OnEnable() override;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageData.h"
 #include "engine/render/Mesh.h"
@@ -325,6 +326,9 @@ Renderer::Renderer(const RendererOptions& options)
   if (_impl->context.WindowSize(w, h) && w > 0 && h > 0) {
     _width = w;
     _height = h;
+  } else {
+    // Offscreen, the frame is the screen: the user interface lays itself out to Screen.
+    Screen::SetResolution(_width, _height, false);
   }
   _impl->EnsureFramebuffer(_width, _height);
 }
@@ -341,6 +345,7 @@ void Renderer::Resize(int width, int height) {
   }
   _width = std::max(1, width);
   _height = std::max(1, height);
+  Screen::SetResolution(_width, _height, false);
 }
 
 void Renderer::OnRender(Scene& scene) { Render(scene); }
@@ -365,6 +370,9 @@ void Renderer::Render(Scene& scene) {
   if (g.context.WindowSize(w, h) && w > 0 && h > 0) {
     _width = w;
     _height = h;
+  } else if (Screen::Width() > 0 && Screen::Height() > 0) {
+    _width = Screen::Width();
+    _height = Screen::Height();
   }
   g.EnsureFramebuffer(_width, _height);
   _stats = RenderStats{};

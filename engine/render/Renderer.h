@@ -20,7 +20,7 @@ enum class RenderBackend {
 /// How to make the renderer.
 struct RendererOptions {
   RenderBackend backend = RenderBackend::Offscreen;
-  /// Offscreen frame size, pixels (the window's own size is used for a window).
+  /// Offscreen frame size, pixels; it becomes the Screen size. A window uses its own size.
   int width = 1280;
   int height = 720;
   /// The SDL_Window* for the window backend.
@@ -57,7 +57,7 @@ class Renderer : public EngineService {
   /// Size of the frame, pixels.
   int Width() const { return _width; }
   int Height() const { return _height; }
-  /// New offscreen frame size, pixels (a window follows its own size).
+  /// New offscreen frame size (and Screen size), pixels; a window follows its own size.
   void Resize(int width, int height);
 
   /// After the other services.
