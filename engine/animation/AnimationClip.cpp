@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/animation/detail/PoseMath.h"
+
 namespace kx {
 
 namespace {
@@ -40,7 +42,7 @@ Quat AnimationClip::Track::SampleRotation(float time) const {
   if (f <= 0.0f) {
     return rotations[i].value;
   }
-  return Slerp(rotations[i].value, rotations[i + 1].value, f);
+  return detail::FastSlerp(rotations[i].value, rotations[i + 1].value, f);
 }
 
 Vec3 AnimationClip::Track::SamplePosition(float time) const {

@@ -7,15 +7,12 @@
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/IkSolver.h"
+#include "engine/animation/detail/PoseMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-
-#if __has_include("engine/physics/CharacterCapsule.cpp")
 #include "engine/physics/CharacterCapsule.h"
-#define KX_ANIMATOR_CAPSULE 1
-#endif
 
 namespace kx {
 
@@ -73,7 +70,7 @@ void BlendPose(HumanPose& into, const HumanPose& other, float t, BoneMask mask) 
     }
     BonePose& a = into[static_cast<size_t>(i)];
     const BonePose& b = other[static_cast<size_t>(i)];
-    a.rotation = Slerp(a.rotation, b.rotation, t);
+    a.rotation = detail::FastSlerp(a.rotation, b.rotation, t);
     a.position = a.position + (b.position - a.position) * t;
   }
 }
@@ -112,8 +109,10 @@ void Animator::SetController(std::shared_ptr<const AnimationController> controll
       maxBlend = std::max(maxBlend, s.blend.size());
     }
   }
-  _weightScratch.assign(maxBlend, 0.0f);
-  _weightScratch2.assign(maxBlend, 0.0f);
+  for (WeightCache& c : _weightCache) {
+    c.state = nullptr;
+    c.weights.assign(maxBlend, 0.0f);
+  }
 }
 
 int Animator::ParameterIndex(uint32_t id, ParameterType type, const char* op) const {
@@ -294,17 +293,28 @@ float Animator::StateLength(const AnimatorState& s) {
   if (!s.IsBlend()) {
     return s.clip ? s.clip->Length() : 1.0f;
   }
-  StateWeights(s, _weightScratch2.data());
+  const float* w = StateWeights(s);
   float len = 0.0f;
   for (size_t i = 0; i < s.blend.size(); ++i) {
-    len += _weightScratch2[i] * s.blend[i].clip->Length();
+    len += w[i] * s.blend[i].clip->Length();
   }
   return std::max(len, 1e-3f);
 }
 
-void Animator::StateWeights(const AnimatorState& s, float* weights) const {
-  Vec2 p{_floats[static_cast<size_t>(s.blendX)], _floats[static_cast<size_t>(s.blendY)]};
-  AnimationController::BlendWeights(s.blend, p, weights);
+const float* Animator::StateWeights(const AnimatorState& s) {
+  const Vec2 p{_floats[static_cast<size_t>(s.blendX)], _floats[static_cast<size_t>(s.blendY)]};
+  // One evaluation asks for the same blend several times (length, pose, root motion, events).
+  for (WeightCache& c : _weightCache) {
+    if (c.state == &s && c.at == p) {
+      return c.weights.data();
+    }
+  }
+  WeightCache& c = _weightCache[_nextWeightCache];
+  _nextWeightCache = (_nextWeightCache + 1) % _weightCache.size();
+  c.state = &s;
+  c.at = p;
+  AnimationController::BlendWeights(s.blend, p, c.weights.data());
+  return c.weights.data();
 }
 
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
@@ -440,23 +450,51 @@ void Animator::SampleState(const AnimatorState& s, float normalized, HumanPose& 
     }
     return;
   }
-  StateWeights(s, _weightScratch.data());
-  _blendBase = pose;
-  float acc = 0.0f;
+  // A weighted sum of the clips' keyed bones; what a clip leaves alone counts as the pose below.
+  const float* weights = StateWeights(s);
+  std::array<Quat, kHumanBoneCount> rot;
+  std::array<Vec3, kHumanBoneCount> pos;
+  std::array<float, kHumanBoneCount> rotWeight{};
+  std::array<float, kHumanBoneCount> posWeight{};
+  rot.fill(Quat(0.0f, 0.0f, 0.0f, 0.0f));
+  pos.fill(Vec3(0.0f));
   for (size_t i = 0; i < s.blend.size(); ++i) {
-    const float w = _weightScratch[i];
-    if (w <= 0.0f) {
+    const float w = weights[i];
+    if (w <= 1e-5f) {
       continue;
     }
     const AnimationClip& clip = *s.blend[i].clip;
-    if (acc == 0.0f) {
-      clip.SampleHuman(ClipTime(clip, normalized), pose);
-    } else {
-      _clipPose = _blendBase;
-      clip.SampleHuman(ClipTime(clip, normalized), _clipPose);
-      BlendPose(pose, _clipPose, w / (acc + w), BoneMask::All());
+    const float t = ClipTime(clip, normalized);
+    for (const AnimationClip::Track& track : clip.Tracks()) {
+      if (track.bone == HumanBone::Count) {
+        continue;
+      }
+      const size_t b = static_cast<size_t>(track.bone);
+      if (track.HasRotation()) {
+        Quat q = track.SampleRotation(t);
+        const Quat& ref = pose[b].rotation;
+        const float side = q.x * ref.x + q.y * ref.y + q.z * ref.z + q.w * ref.w < 0.0f ? -w : w;
+        rot[b] =
+            Quat(rot[b].w + q.w * side, rot[b].x + q.x * side, rot[b].y + q.y * side, rot[b].z + q.z * side);
+        rotWeight[b] += w;
+      }
+      if (track.HasPosition()) {
+        pos[b] += track.SamplePosition(t) * w;
+        posWeight[b] += w;
+      }
     }
-    acc += w;
+  }
+  for (size_t b = 0; b < static_cast<size_t>(kHumanBoneCount); ++b) {
+    if (rotWeight[b] > 0.0f) {
+      const float rest = std::max(0.0f, 1.0f - rotWeight[b]);
+      const Quat& ref = pose[b].rotation;
+      const Quat q(rot[b].w + ref.w * rest, rot[b].x + ref.x * rest, rot[b].y + ref.y * rest,
+                   rot[b].z + ref.z * rest);
+      pose[b].rotation = glm::normalize(q);
+    }
+    if (posWeight[b] > 0.0f) {
+      pose[b].position = pos[b] + pose[b].position * std::max(0.0f, 1.0f - posWeight[b]);
+    }
   }
 }
 
@@ -464,10 +502,10 @@ RootMotionDelta Animator::StateRootMotion(const AnimatorState& s, float from, fl
   if (!s.IsBlend()) {
     return s.clip ? ClipRootMotion(*s.clip, from, to) : RootMotionDelta{};
   }
-  StateWeights(s, _weightScratch.data());
+  const float* weights = StateWeights(s);
   RootMotionDelta sum;
   for (size_t i = 0; i < s.blend.size(); ++i) {
-    const float w = _weightScratch[i];
+    const float w = weights[i];
     if (w > 0.0f) {
       RootMotionDelta d = ClipRootMotion(*s.blend[i].clip, from, to);
       sum.offset += d.offset * w;
@@ -481,10 +519,10 @@ void Animator::FireStateEvents(const AnimatorState& s, float from, float to) {
   const AnimationClip* clip = s.clip.get();
   if (s.IsBlend()) {
     // Only the clip that shows most speaks, so blended cycles do not double their events.
-    StateWeights(s, _weightScratch.data());
+    const float* weights = StateWeights(s);
     size_t best = 0;
     for (size_t i = 1; i < s.blend.size(); ++i) {
-      if (_weightScratch[i] > _weightScratch[best]) {
+      if (weights[i] > weights[best]) {
         best = i;
       }
     }
@@ -519,16 +557,13 @@ void Animator::ApplyRootMotionDelta(const RootMotionDelta& d) {
   if (!_applyRootMotion) {
     return;
   }
-#ifdef KX_ANIMATOR_CAPSULE
-  if (CharacterCapsule* capsule = GetComponent<CharacterCapsule>();
-      capsule && capsule->IsActiveAndEnabled()) {
+  // A character capsule slides along what it meets; without one the object just moves.
+  CharacterCapsule* capsule = GetComponent<CharacterCapsule>();
+  if (capsule && capsule->IsActiveAndEnabled()) {
     capsule->Move(_deltaPosition);
   } else {
     t.SetPosition(t.Position() + _deltaPosition);
   }
-#else
-  t.SetPosition(t.Position() + _deltaPosition);
-#endif
   if (d.yaw != 0.0f) {
     t.SetRotation(AngleAxis(d.yaw, kVecUp) * rotation);
   }

@@ -126,7 +126,7 @@ class Animator : public Component {
   void StartTransition(LayerRuntime& rt, const AnimatorTransition& t);
   void ConsumeTriggers(const AnimatorTransition& t);
   float StateLength(const AnimatorState& s);
-  void StateWeights(const AnimatorState& s, float* weights) const;
+  const float* StateWeights(const AnimatorState& s);
   void SampleState(const AnimatorState& s, float normalized, HumanPose& pose);
   RootMotionDelta StateRootMotion(const AnimatorState& s, float from, float to);
   void FireStateEvents(const AnimatorState& s, float from, float to);
@@ -140,13 +140,16 @@ class Animator : public Component {
   std::vector<float> _floats;
   std::vector<uint8_t> _bools;
   std::vector<LayerRuntime> _layers;
-  std::vector<float> _weightScratch;
-  std::vector<float> _weightScratch2;
+  struct WeightCache {
+    const AnimatorState* state = nullptr;
+    Vec2 at{0.0f};
+    std::vector<float> weights;
+  };
+  std::array<WeightCache, 4> _weightCache;
+  size_t _nextWeightCache = 0;
   HumanPose _pose{};
   HumanPose _layerPose{};
   HumanPose _statePose{};
-  HumanPose _clipPose{};
-  HumanPose _blendBase{};
   std::array<IkGoal, 4> _goals{};
   Vec3 _lookAt{0.0f};
   float _lookWeight = 0.0f;

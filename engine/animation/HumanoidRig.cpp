@@ -49,15 +49,15 @@ BoneMask BoneMask::UpperBody() {
   return m;
 }
 
-HumanoidRig& HumanoidRig::Build(SceneObject& root, const HumanoidRigProportions& proportions) {
+HumanoidRig& HumanoidRig::Build(SceneObject& root, const HumanoidRigSettings& settings) {
   assert(!root.GetComponent<HumanoidRig>() && "the object already has a rig");
   HumanoidRig& rig = root.AddComponent<HumanoidRig>();
-  rig.Create(root, proportions);
+  rig.Create(root, settings);
   return rig;
 }
 
-void HumanoidRig::Create(SceneObject& root, const HumanoidRigProportions& p) {
-  _proportions = p;
+void HumanoidRig::Create(SceneObject& root, const HumanoidRigSettings& p) {
+  _settings = p;
   const float halfShoulder = p.shoulderWidth * 0.5f;
   const float halfHip = p.hipWidth * 0.5f;
   auto at = [&](HumanBone b) -> Vec3& { return _rest[BoneIndex(b)].position; };
@@ -73,7 +73,7 @@ void HumanoidRig::Create(SceneObject& root, const HumanoidRigProportions& p) {
   at(B::LeftUpperLeg) = {-halfHip, -0.05f, 0.0f};
   at(B::RightUpperLeg) = {halfHip, -0.05f, 0.0f};
   at(B::LeftLowerLeg) = at(B::RightLowerLeg) = {0.0f, -p.upperLegLength, 0.0f};
-  // With the default proportions the ankle sits 5 cm above the ground, the sole's height.
+  // With the default settings the ankle sits 5 cm above the ground, the sole's height.
   at(B::LeftFoot) = at(B::RightFoot) = {0.0f, -p.lowerLegLength, 0.0f};
   // The socket lies in the palm, its forward along the hand's forward.
   at(B::WeaponSocket) = {0.0f, -p.handLength * 0.6f, 0.03f};
@@ -87,10 +87,13 @@ void HumanoidRig::Create(SceneObject& root, const HumanoidRigProportions& p) {
     bone.GetTransform().SetLocalPosition(_rest[static_cast<size_t>(i)].position);
     _bones[static_cast<size_t>(i)] = &bone.GetTransform();
   }
+  if (_settings.visible) {
+    AddSegments();
+  }
 }
 
 float HumanoidRig::SegmentLength(HumanBone bone) const {
-  const HumanoidRigProportions& p = _proportions;
+  const HumanoidRigSettings& p = _settings;
   switch (bone) {
     case B::Hips:
       return 0.05f + p.spineLength;

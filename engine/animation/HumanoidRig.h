@@ -71,8 +71,8 @@ struct BonePose {
 /// A pose of every humanoid bone.
 using HumanPose = std::array<BonePose, kHumanBoneCount>;
 
-/// Proportions of the built rig, metres.
-struct HumanoidRigProportions {
+/// Proportions (metres) and looks of the built rig.
+struct HumanoidRigSettings {
   float hipHeight = 0.95f;
   float spineLength = 0.12f;
   float chestLength = 0.22f;
@@ -86,6 +86,12 @@ struct HumanoidRigProportions {
   float upperLegLength = 0.42f;
   float lowerLegLength = 0.43f;
   float footLength = 0.22f;
+  /// Gives every bone a flat-shaded box or capsule segment (child objects named "<Bone>Mesh").
+  bool visible = true;
+  /// Colours of the clothes, the skin (head, hands) and the boots, RGBA 0..1.
+  Vec4 clothesColor{0.33f, 0.4f, 0.25f, 1.0f};
+  Vec4 skinColor{0.85f, 0.68f, 0.55f, 1.0f};
+  Vec4 bootsColor{0.15f, 0.13f, 0.1f, 1.0f};
 };
 
 /// A low-poly segmented humanoid: one scene object per bone under the object that carries
@@ -93,24 +99,28 @@ struct HumanoidRigProportions {
 class HumanoidRig : public Component {
  public:
   /// Builds the bone objects under root and attaches the rig to it.
-  static HumanoidRig& Build(SceneObject& root, const HumanoidRigProportions& proportions = {});
+  static HumanoidRig& Build(SceneObject& root, const HumanoidRigSettings& settings = {});
 
   /// The bone's transform.
   Transform& Bone(HumanBone bone) const { return *_bones[BoneIndex(bone)]; }
-  /// The rest pose (local rotations identity, local offsets from the proportions).
+  /// The rest pose (local rotations identity, local offsets from the settings).
   const HumanPose& RestPose() const { return _rest; }
-  const HumanoidRigProportions& Proportions() const { return _proportions; }
+  const HumanoidRigSettings& Settings() const { return _settings; }
   /// Length of a segment, from the bone to its child joint, metres.
   float SegmentLength(HumanBone bone) const;
   /// Writes a pose to the bone transforms.
   void ApplyPose(const HumanPose& pose);
+  /// The segment drawn for a bone, or nullptr (invisible rig, weapon socket).
+  SceneObject* Segment(HumanBone bone) const { return _segments[BoneIndex(bone)]; }
 
  private:
-  void Create(SceneObject& root, const HumanoidRigProportions& proportions);
+  void Create(SceneObject& root, const HumanoidRigSettings& settings);
+  void AddSegments();
 
   std::array<Transform*, kHumanBoneCount> _bones{};
+  std::array<SceneObject*, kHumanBoneCount> _segments{};
   HumanPose _rest{};
-  HumanoidRigProportions _proportions;
+  HumanoidRigSettings _settings;
 };
 
 }  // namespace kx

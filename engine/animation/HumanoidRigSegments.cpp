@@ -1,0 +1,122 @@
+#include "engine/animation/HumanoidRig.h"
+
+#include <memory>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace kx {
+
+namespace {
+
+using B = HumanBone;
+
+enum class Shape { Box, Capsule };
+
+struct SegmentLook {
+  Shape shape;
+  /// Box size, or (radius, length, -) of a capsule.
+  Vec3 size;
+  /// Centre of the segment in the bone's space.
+  Vec3 center;
+  /// 0 clothes, 1 skin, 2 boots.
+  int paint;
+};
+
+SegmentLook LookOf(HumanBone bone, const HumanoidRigSettings& s) {
+  switch (bone) {
+    case B::Hips:
+      return {Shape::Box, {0.32f, 0.18f, 0.19f}, {0.0f, 0.0f, 0.0f}, 0};
+    case B::Spine:
+      return {Shape::Box, {0.29f, s.spineLength, 0.17f}, {0.0f, s.spineLength * 0.5f, 0.0f}, 0};
+    case B::Chest:
+      return {Shape::Box, {0.38f, s.chestLength, 0.21f}, {0.0f, s.chestLength * 0.5f, 0.0f}, 0};
+    case B::Neck:
+      return {Shape::Capsule, {0.05f, s.neckLength * 0.7f, 0.0f}, {0.0f, s.neckLength * 0.25f, 0.0f}, 1};
+    case B::Head:
+      return {Shape::Box, {0.19f, s.headLength, 0.21f}, {0.0f, s.headLength * 0.5f, 0.01f}, 1};
+    case B::LeftUpperArm:
+    case B::RightUpperArm:
+      return {Shape::Capsule,
+              {0.055f, s.upperArmLength + 0.06f, 0.0f},
+              {0.0f, -s.upperArmLength * 0.5f, 0.0f},
+              0};
+    case B::LeftLowerArm:
+    case B::RightLowerArm:
+      return {Shape::Capsule,
+              {0.045f, s.lowerArmLength + 0.04f, 0.0f},
+              {0.0f, -s.lowerArmLength * 0.5f, 0.0f},
+              0};
+    case B::LeftHand:
+    case B::RightHand:
+      return {Shape::Box, {0.05f, s.handLength, 0.09f}, {0.0f, -s.handLength * 0.5f, 0.0f}, 1};
+    case B::LeftUpperLeg:
+    case B::RightUpperLeg:
+      return {Shape::Capsule,
+              {0.075f, s.upperLegLength + 0.08f, 0.0f},
+              {0.0f, -s.upperLegLength * 0.5f, 0.0f},
+              0};
+    case B::LeftLowerLeg:
+    case B::RightLowerLeg:
+      return {
+          Shape::Capsule, {0.06f, s.lowerLegLength + 0.04f, 0.0f}, {0.0f, -s.lowerLegLength * 0.5f, 0.0f}, 0};
+    case B::LeftFoot:
+    case B::RightFoot:
+      return {Shape::Box, {0.1f, 0.08f, s.footLength}, {0.0f, -0.01f, s.footLength * 0.3f}, 2};
+    default:
+      return {Shape::Box, Vec3(0.0f), Vec3(0.0f), -1};
+  }
+}
+
+std::shared_ptr<const Mesh> MakeMesh(const SegmentLook& look) {
+  // White meshes: the colour comes from the material, so rigs of any paint share them.
+  auto mesh =
+      std::make_shared<Mesh>(look.shape == Shape::Box ? MeshBuilder::Box(look.size)
+                                                      : MeshBuilder::Capsule(look.size.x, look.size.y, 6));
+  return mesh;
+}
+
+}  // namespace
+
+void HumanoidRig::AddSegments() {
+  // Rigs of the default build share their meshes; others get their own.
+  static std::array<std::shared_ptr<const Mesh>, kHumanBoneCount> shared;
+  const HumanoidRigSettings defaults;
+  const bool standard =
+      _settings.spineLength == defaults.spineLength && _settings.chestLength == defaults.chestLength &&
+      _settings.neckLength == defaults.neckLength && _settings.headLength == defaults.headLength &&
+      _settings.upperArmLength == defaults.upperArmLength &&
+      _settings.lowerArmLength == defaults.lowerArmLength && _settings.handLength == defaults.handLength &&
+      _settings.upperLegLength == defaults.upperLegLength &&
+      _settings.lowerLegLength == defaults.lowerLegLength && _settings.footLength == defaults.footLength;
+  const Vec4 paints[] = {_settings.clothesColor, _settings.skinColor, _settings.bootsColor};
+  Scene& scene = Object().GetScene();
+  for (int i = 0; i < kHumanBoneCount; ++i) {
+    const HumanBone bone = static_cast<HumanBone>(i);
+    const SegmentLook look = LookOf(bone, _settings);
+    if (look.paint < 0) {
+      continue;
+    }
+    std::shared_ptr<const Mesh> mesh;
+    if (standard) {
+      if (!shared[static_cast<size_t>(i)]) {
+        shared[static_cast<size_t>(i)] = MakeMesh(look);
+      }
+      mesh = shared[static_cast<size_t>(i)];
+    } else {
+      mesh = MakeMesh(look);
+    }
+    SceneObject& seg = scene.CreateObject(std::string(HumanBoneName(bone)) + "Mesh", &Bone(bone));
+    seg.SetLayer(Object().Layer());
+    seg.GetTransform().SetLocalPosition(look.center);
+    Material material;
+    material.color = paints[look.paint];
+    seg.AddComponent<MeshRenderer>(std::move(mesh), material);
+    _segments[static_cast<size_t>(i)] = &seg;
+  }
+}
+
+}  // namespace kx
