@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/ConeTwistJoint.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/physics/PhysicsTestScene.h"
+#include "tests/support/TestEngine.h"
+
+namespace kx {
+namespace {
+
+using test::AddBodyBox;
+using test::AddBox;
+
+constexpr float kStep = 0.02f;
+
+class PhysicsBodies : public test::EngineTest {
+ protected:
+  // One physics step per frame.
+  void Steps(int n) { Step(n, kStep); }
+  void NoGravity() { TestScene().System<PhysicsWorld>().SetGravity(kVecZero); }
+};
+
+TEST_F(PhysicsBodies, AStackSettlesAndItsPosesAreWrittenBack) {
+  AddBox(TestScene(), {0, -0.5f, 0}, {20, 1, 20}, 0, "Ground");
+  RigidBody& a = AddBodyBox(TestScene(), {0, 0.5f, 0}, Vec3(1));
+  RigidBody& b = AddBodyBox(TestScene(), {0, 1.5f, 0}, Vec3(1));
+  RigidBody& c = AddBodyBox(TestScene(), {0, 2.6f, 0}, Vec3(1));
+  RigidBody& faller = AddBodyBox(TestScene(), {5, 10, 0}, Vec3(1));
+  Steps(10);
+  EXPECT_LT(faller.GetTransform().Position().y, 10.0f);
+  EXPECT_LT(faller.Velocity().y, -1.0f);
+  Steps(240);
+  EXPECT_NEAR(faller.GetTransform().Position().y, 0.5f, 0.03f);
+  EXPECT_NEAR(a.GetTransform().Position().y, 0.5f, 0.03f);
+  EXPECT_NEAR(b.GetTransform().Position().y, 1.5f, 0.05f);
+  EXPECT_NEAR(c.GetTransform().Position().y, 2.5f, 0.06f);
+  EXPECT_NEAR(c.GetTransform().Position().x, 0.0f, 0.05f);
+  EXPECT_LT(glm::length(c.Velocity()), 0.05f);
+  EXPECT_TRUE(faller.IsSleeping());
+
+  // Setting the transform teleports the body; it falls again from there.
+  faller.GetTransform().SetPosition({5, 4, 0});
+  Steps(1);
+  EXPECT_FALSE(faller.IsSleeping());
+  EXPECT_LT(faller.GetTransform().Position().y, 4.0f);
+  EXPECT_GT(faller.GetTransform().Position().y, 3.9f);
+}
+
+TEST_F(PhysicsBodies, ForceModesScaleByMassAndStep) {
+  NoGravity();
+  struct Case {
+    ForceMode mode;
+    float expectedSpeed;
+  };
+  // mass 2, push 10 along x, one step of 0.02 s
+  const Case cases[] = {{ForceMode::Force, 10.0f / 2.0f * kStep},
+                        {ForceMode::Acceleration, 10.0f * kStep},
+                        {ForceMode::Impulse, 10.0f / 2.0f},
+                        {ForceMode::VelocityChange, 10.0f}};
+  std::vector<RigidBody*> bodies;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    bodies.push_back(&AddBodyBox(TestScene(), {static_cast<float>(i) * 10.0f, 0, 0}, Vec3(1), 2.0f));
+  }
+  Steps(1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    bodies[i]->AddForce({10, 0, 0}, cases[i].mode);
+  }
+  Steps(1);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_NEAR(bodies[i]->Velocity().x, cases[i].expectedSpeed, 1e-3f) << i;
+  }
+  // A force lasts one step only.
+  Steps(1);
+  EXPECT_NEAR(bodies[0]->Velocity().x, cases[0].expectedSpeed, 1e-3f);
+}
+
+TEST_F(PhysicsBodies, ExplosionFadesWithDistanceLiftsNothingAndSparesKinematicBodies) {
+  NoGravity();
+  RigidBody& near = AddBodyBox(TestScene(), {1, 0, 0}, Vec3(0.5f));
+  RigidBody& mid = AddBodyBox(TestScene(), {0, 0, -3}, Vec3(0.5f));
+  RigidBody& out = AddBodyBox(TestScene(), {-6, 0, 0}, Vec3(0.5f));
+  RigidBody& kinematic = AddBodyBox(TestScene(), {0, 0, 2}, Vec3(0.5f));
+  kinematic.SetKinematic(true);
+  Steps(1);
+  for (RigidBody* b : {&near, &mid, &out, &kinematic}) {
+    b->AddExplosionForce(100.0f, {0, 0, 0}, 5.0f, ForceMode::Impulse);
+  }
+  Steps(1);
+  EXPECT_NEAR(near.Velocity().x, 100.0f * (1.0f - 1.0f / 5.0f), 0.01f);
+  EXPECT_NEAR(mid.Velocity().z, -100.0f * (1.0f - 3.0f / 5.0f), 0.01f);
+  EXPECT_NEAR(near.Velocity().y, 0.0f, 1e-4f);
+  EXPECT_NEAR(mid.Velocity().y, 0.0f, 1e-4f);
+  EXPECT_EQ(out.Velocity(), kVecZero);
+  EXPECT_EQ(kinematic.GetTransform().Position(), Vec3(0, 0, 2));
+}
+
+TEST_F(PhysicsBodies, KinematicMovePushesDynamicBodiesAndFrozenAxesStayPut) {
+  AddBox(TestScene(), {0, -0.5f, 0}, {40, 1, 40}, 0, "Ground");
+  RigidBody& pusher = AddBodyBox(TestScene(), {0, 0.5f, 0}, Vec3(1));
+  pusher.SetKinematic(true);
+  RigidBody& crate = AddBodyBox(TestScene(), {1.6f, 0.5f, 0}, Vec3(1));
+  crate.SetConstraints(RigidBodyConstraints::FreezeRotation);
+  Steps(5);
+  for (int i = 1; i <= 50; ++i) {
+    pusher.MovePosition({i * 0.05f, 0.5f, 0});
+    Steps(1);
+  }
+  EXPECT_NEAR(pusher.GetTransform().Position().x, 2.5f, 1e-4f);
+  EXPECT_GT(crate.GetTransform().Position().x, 3.0f);
+  EXPECT_LT(Angle(crate.GetTransform().Rotation(), kQuatIdentity), 0.01f);
+}
+
+TEST_F(PhysicsBodies, IgnoredLayersFallThroughEachOther) {
+  AddBox(TestScene(), {0, -0.5f, 0}, {20, 1, 20}, 10, "Ground");
+  RigidBody& body = AddBodyBox(TestScene(), {0, 1, 0}, Vec3(1));
+  body.Object().SetLayer(11);
+  Physics::IgnoreLayerCollision(10, 11, true);
+  Steps(60);
+  Physics::IgnoreLayerCollision(10, 11, false);
+  EXPECT_LT(body.GetTransform().Position().y, -1.0f);
+}
+
+TEST_F(PhysicsBodies, ChildCollidersFormTheBodyShape) {
+  AddBox(TestScene(), {0, -0.5f, 0}, {20, 1, 20}, 0, "Ground");
+  SceneObject& root = TestScene().CreateObject("Dumbbell");
+  root.GetTransform().SetPosition({0, 3, 0});
+  auto& body = root.AddComponent<RigidBody>();
+  for (float x : {-1.0f, 1.0f}) {
+    SceneObject& end = TestScene().CreateObject("End", &root.GetTransform());
+    end.GetTransform().SetLocalPosition({x, 0, 0});
+    end.AddComponent<SphereCollider>().SetRadius(0.5f);
+  }
+  Steps(150);
+  EXPECT_NEAR(root.GetTransform().Position().y, 0.5f, 0.03f);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({1, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.rigidBody, &body);
+  EXPECT_EQ(hit.object->Name(), "End");
+}
+
+TEST_F(PhysicsBodies, JointsHoldTheirAnchors) {
+  // A pendulum hinged to the world about z, and a second link tied to it by a ball joint.
+  RigidBody& arm = AddBodyBox(TestScene(), {1, 5, 0}, {2, 0.2f, 0.2f});
+  auto& hinge = arm.Object().AddComponent<HingeJoint>();
+  hinge.SetAnchor({-1, 0, 0});
+  hinge.SetAxis({0, 0, 1});
+  hinge.SetUseLimits(false);
+  RigidBody& link = AddBodyBox(TestScene(), {3, 5, 0}, {2, 0.2f, 0.2f});
+  auto& ball = link.Object().AddComponent<ConeTwistJoint>();
+  ball.SetConnectedBody(&arm);
+  ball.SetAnchor({-1, 0, 0});
+  Steps(40);
+  Vec3 pivot(0, 5, 0);
+  Vec3 armEnd = arm.GetTransform().TransformPoint({1, 0, 0});
+  Vec3 linkStart = link.GetTransform().TransformPoint({-1, 0, 0});
+  EXPECT_NEAR(glm::length(arm.GetTransform().TransformPoint({-1, 0, 0}) - pivot), 0.0f, 0.05f);
+  EXPECT_NEAR(glm::length(armEnd - linkStart), 0.0f, 0.05f);
+  EXPECT_LT(armEnd.y, 4.5f);  // it swung down
+  EXPECT_NEAR(arm.GetTransform().Position().z, 0.0f, 0.01f);
+  EXPECT_GT(std::abs(hinge.Angle()), 20.0f);
+}
+
+}  // namespace
+}  // namespace kx
