@@ -106,7 +106,7 @@ std::string ParseLine(const Tokens& tk, TimedInputEvent& e) {
     return {};
   }
   if (kind == "touch") {
-    if (auto err = need(6, "\"touch <id> down|move|up <x> <y>\""); !err.empty()) {
+    if (auto err = need(6, "\"touch <id> down|move|up|cancel <x> <y>\""); !err.empty()) {
       return err;
     }
     int64_t id = 0;
@@ -122,7 +122,7 @@ std::string ParseLine(const Tokens& tk, TimedInputEvent& e) {
     } else if (a == "cancel") {
       action = TouchAction::Cancel;
     } else if (a != "down") {
-      return "expected down, move or up, got " + Quoted(a);
+      return "expected down, move, up or cancel, got " + Quoted(a);
     }
     float x = 0.0f;
     float y = 0.0f;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/InputEvent.h"
@@ -23,15 +24,16 @@ class InputTimeline {
   /// Parses text.
   static InputTimeline Parse(std::string_view text);
 
-  /// Events in file order (frames never go backwards once sorted by Parse).
+  /// Events by frame; the lines of one frame keep their file order.
   const std::vector<TimedInputEvent>& Events() const { return _events; }
+  /// Inserts an event after the others of its frame.
   void Add(const TimedInputEvent& e);
   bool Empty() const { return _events.empty(); }
   /// The last frame with an event (0 when empty).
   int64_t LastFrame() const;
 
-  /// The events of one frame, in order, starting from cursor; cursor moves past them.
-  /// Frames already passed are skipped. Returns [begin, end) indices.
+  /// The events due by frame from cursor on (late ones of earlier frames included, so
+  /// nothing is lost); cursor moves past them. Returns [begin, end) indices into Events().
   std::pair<size_t, size_t> TakeFrame(int64_t frame, size_t& cursor) const;
 
   /// One event as a timeline line (no newline).

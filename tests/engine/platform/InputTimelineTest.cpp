@@ -68,9 +68,9 @@ TEST_F(InputTimelineTest, BadLinesAreReportedAndSkipped) {
       {"5 button side down", "unknown button \"side\""},
       {"5 mouse 1", "expected \"mouse <dx> <dy>\""},
       {"5 mouse 1 two", "bad mouse movement"},
-      {"5 touch 1 down 10", "expected \"touch <id> down|move|up <x> <y>\""},
+      {"5 touch 1 down 10", "expected \"touch <id> down|move|up|cancel <x> <y>\""},
       {"5 touch one down 10 10", "bad finger id \"one\""},
-      {"5 touch 1 tap 10 10", "expected down, move or up, got \"tap\""},
+      {"5 touch 1 tap 10 10", "expected down, move, up or cancel, got \"tap\""},
       {"5 touch 1 down 10 1e", "bad touch position"},
       {"5 touch 1 down 10 10 10 10", "too many fields"},
   };
