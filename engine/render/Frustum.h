@@ -30,7 +30,7 @@ struct Frustum {
   }
 
   /// False only when the box lies wholly outside one plane.
-  bool Intersects(const Bounds& b) const {
+  bool Intersects(const RenderBounds& b) const {
     for (const Vec4& p : planes) {
       Vec3 corner(p.x >= 0.0f ? b.max.x : b.min.x, p.y >= 0.0f ? b.max.y : b.min.y,
                   p.z >= 0.0f ? b.max.z : b.min.z);

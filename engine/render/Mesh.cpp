@@ -59,10 +59,10 @@ Mesh& Mesh::operator=(Mesh&& o) noexcept {
 void Mesh::MarkChanged() {
   ++_version;
   if (positions.empty()) {
-    _bounds = Bounds{};
+    _bounds = RenderBounds{};
     return;
   }
-  Bounds b{positions[0], positions[0]};
+  RenderBounds b{positions[0], positions[0]};
   for (const Vec3& p : positions) {
     b.min = glm::min(b.min, p);
     b.max = glm::max(b.max, p);

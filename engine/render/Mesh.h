@@ -7,8 +7,8 @@
 
 namespace kx {
 
-/// An axis-aligned box.
-struct Bounds {
+/// An axis-aligned box, for culling.
+struct RenderBounds {
   Vec3 min{0.0f};
   Vec3 max{0.0f};
   Vec3 Center() const { return (min + max) * 0.5f; }
@@ -45,14 +45,14 @@ class Mesh {
   size_t VertexCount() const { return positions.size(); }
   size_t TriangleCount() const { return indices.size() / 3; }
   /// Bounds of the positions, local space (valid after MarkChanged).
-  const Bounds& LocalBounds() const { return _bounds; }
+  const RenderBounds& LocalBounds() const { return _bounds; }
   /// Vertex arrays agree in length and every index is in range.
   bool IsValid() const;
 
  private:
   uint64_t _id;
   uint32_t _version = 1;
-  Bounds _bounds;
+  RenderBounds _bounds;
 };
 
 }  // namespace kx

@@ -12,26 +12,26 @@ namespace kx {
 MeshRenderer::MeshRenderer(std::shared_ptr<const Mesh> mesh, const Material& material)
     : _mesh(std::move(mesh)), _material(material) {}
 
-Bounds MeshRenderer::WorldBounds() const {
+RenderBounds MeshRenderer::WorldBounds() const {
   if (!_mesh) {
     Vec3 p = GetTransform().Position();
-    return Bounds{p, p};
+    return RenderBounds{p, p};
   }
-  return TransformBounds(_mesh->LocalBounds(), GetTransform().LocalToWorld());
+  return TransformRenderBounds(_mesh->LocalBounds(), GetTransform().LocalToWorld());
 }
 
 void MeshRenderer::OnEnable() { GetScene().System<RenderScene>().Add(*this); }
 
 void MeshRenderer::OnDisable() { GetScene().System<RenderScene>().Remove(*this); }
 
-Bounds TransformBounds(const Bounds& local, const Mat4& m) {
+RenderBounds TransformRenderBounds(const RenderBounds& local, const Mat4& m) {
   Vec3 centre = Vec3(m * Vec4(local.Center(), 1.0f));
   Vec3 e = local.Extents();
   Vec3 extent(0.0f);
   for (int axis = 0; axis < 3; ++axis) {
     extent += glm::abs(Vec3(m[axis])) * e[axis];
   }
-  return Bounds{centre - extent, centre + extent};
+  return RenderBounds{centre - extent, centre + extent};
 }
 
 }  // namespace kx

@@ -8,7 +8,7 @@
 namespace kx {
 
 class Mesh;
-struct Bounds;
+struct RenderBounds;
 
 /// Draws a mesh with a material at its object's pose.
 class MeshRenderer : public Component {
@@ -26,7 +26,7 @@ class MeshRenderer : public Component {
   bool CastShadows() const { return _castShadows; }
   void SetCastShadows(bool cast) { _castShadows = cast; }
   /// Bounds of the mesh in world space (a box around the transformed local bounds).
-  Bounds WorldBounds() const;
+  RenderBounds WorldBounds() const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -38,6 +38,6 @@ class MeshRenderer : public Component {
 };
 
 /// The world box around a local box moved by a matrix.
-Bounds TransformBounds(const Bounds& local, const Mat4& transform);
+RenderBounds TransformRenderBounds(const RenderBounds& local, const Mat4& transform);
 
 }  // namespace kx

@@ -24,7 +24,7 @@ namespace {
 constexpr float kShadowBackOff = 100.0f;
 constexpr float kShadowDepthBias = 0.0004f;
 
-float DistanceToBox(const Vec3& p, const Bounds& b) {
+float DistanceToBox(const Vec3& p, const RenderBounds& b) {
   Vec3 d = glm::max(Vec3(0.0f), glm::max(b.min - p, p - b.max));
   return glm::length(d);
 }
@@ -126,7 +126,7 @@ void Renderer::Impl::ShadowPass(RenderScene& lists, const DirectionalLight& ligh
       continue;
     }
     const Mat4& model = r->GetTransform().LocalToWorld();
-    if (!view.shadowFrustum.Intersects(TransformBounds(mesh->LocalBounds(), model))) {
+    if (!view.shadowFrustum.Intersects(TransformRenderBounds(mesh->LocalBounds(), model))) {
       continue;
     }
     GpuMesh& g = Upload(*mesh);
@@ -195,7 +195,7 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
       continue;
     }
     const Mat4& model = r->GetTransform().LocalToWorld();
-    if (!view.frustum.Intersects(TransformBounds(mesh->LocalBounds(), model))) {
+    if (!view.frustum.Intersects(TransformRenderBounds(mesh->LocalBounds(), model))) {
       ++stats.culled;
       continue;
     }
@@ -208,7 +208,7 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
     Mat4 model = glm::translate(Mat4(1.0f), corner);
     float reach = terrain->DrawDistance() > 0.0f ? terrain->DrawDistance() : view.farPlane;
     for (const Terrain::Chunk& chunk : terrain->Chunks()) {
-      Bounds b{chunk.bounds.min + corner, chunk.bounds.max + corner};
+      RenderBounds b{chunk.bounds.min + corner, chunk.bounds.max + corner};
       if (DistanceToBox(view.cameraPosition, b) > reach || !view.frustum.Intersects(b)) {
         ++stats.culled;
         continue;

@@ -17,7 +17,7 @@ class Terrain : public Component {
   /// One drawable square of the terrain; mesh and bounds are relative to the corner.
   struct Chunk {
     Mesh mesh;
-    Bounds bounds;
+    RenderBounds bounds;
   };
 
   Terrain() = default;
