@@ -18,6 +18,7 @@ class AudioClip {
   static std::shared_ptr<AudioClip> FromPcm16(std::string name, std::vector<int16_t> samples, int channels,
                                               int sampleRate);
 
+  /// A name for log lines.
   const std::string& Name() const { return _name; }
   /// 1 (mono) or 2 (stereo).
   int Channels() const { return _channels; }

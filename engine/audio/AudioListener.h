@@ -10,6 +10,7 @@ class AudioSystem;
 /// camera). The first enabled one in the scene is used.
 class AudioListener : public Component {
  public:
+  /// Registers with the scene's audio system while enabled.
   void OnEnable() override;
   void OnDisable() override;
 

@@ -22,7 +22,9 @@ struct AudioOptions {
 /// (none present, or silent) sources keep their state all the same and nothing is heard.
 class AudioService : public EngineService {
  public:
+  /// Opens the default device unless silent; logs one line when there is none.
   explicit AudioService(const AudioOptions& options = {});
+  /// Stops every voice and closes the device.
   ~AudioService() override;
   AudioService(const AudioService&) = delete;
   AudioService& operator=(const AudioService&) = delete;

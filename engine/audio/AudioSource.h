@@ -69,6 +69,7 @@ class AudioSource : public Component {
   /// Distance fall-off for a listener at that distance, 0..1.
   float Attenuation(float distance) const;
 
+  /// Registers with the scene's audio system (and plays if PlayOnCreate); disabling stops it.
   void OnEnable() override;
   void OnDisable() override;
 

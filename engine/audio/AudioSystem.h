@@ -14,14 +14,17 @@ class AudioSource;
 class AudioSystem : public SceneSystem {
  public:
   AudioSystem();
+  /// Advances every source by the frame's game time and updates the device voices.
   void OnAfterLateUpdate() override;
 
+  /// Registration (from the components' OnEnable / OnDisable).
   void Add(AudioSource& s);
   void Remove(AudioSource& s);
   void Add(AudioListener& l);
   void Remove(AudioListener& l);
   /// The listener in use (the first enabled one), or nullptr.
   AudioListener* ActiveListener() const { return _listeners.empty() ? nullptr : _listeners.front(); }
+  /// The enabled sources, in the order they were enabled.
   const std::vector<AudioSource*>& Sources() const { return _sources; }
 
  private:

@@ -33,7 +33,9 @@ class SoundKit {
   /// Sample rate of every clip of the kit, Hz.
   static constexpr int kSampleRate = 22050;
 
+  /// A new gunshot of the given shape.
   static std::shared_ptr<AudioClip> Gunshot(const GunshotParams& params);
+  /// The four gun presets: short and light up to long and booming.
   static std::shared_ptr<AudioClip> Pistol();
   static std::shared_ptr<AudioClip> Rifle();
   static std::shared_ptr<AudioClip> Shotgun();
@@ -50,11 +52,15 @@ class SoundKit {
   static std::shared_ptr<AudioClip> Footstep(FootstepSurface surface, int variant = 0);
   /// The surface of a tag ("Ground", "Metal", "Concrete", "Snow", "Wood"); others are Ground.
   static FootstepSurface SurfaceFromName(std::string_view name);
+  /// A grenade or car blast with a long rumble.
   static std::shared_ptr<AudioClip> Explosion();
+  /// A crack and a rolling rumble.
   static std::shared_ptr<AudioClip> Thunder();
   /// Steady rain, a seamless loop.
   static std::shared_ptr<AudioClip> Rain();
+  /// A short hurt voice.
   static std::shared_ptr<AudioClip> PainGrunt();
+  /// A button press.
   static std::shared_ptr<AudioClip> UiClick();
   /// A short music loop (four bars), seamless.
   static std::shared_ptr<AudioClip> MusicLoop();

@@ -15,6 +15,7 @@ enum class TouchAction : uint8_t { Down, Move, Up, Cancel };
 /// One raw input event, the same from SDL, from a timeline and in a recording.
 struct InputEvent {
   InputEventType type = InputEventType::Key;
+  /// Key events: which key.
   KeyCode key = KeyCode::None;
   /// Mouse button 0 left, 1 right, 2 middle.
   int button = 0;
@@ -27,6 +28,7 @@ struct InputEvent {
   float x = 0.0f;
   float y = 0.0f;
 
+  /// Events of each kind (mouse movement y down, touch positions origin top left, pixels).
   static InputEvent KeyEvent(KeyCode key, bool down);
   static InputEvent ButtonEvent(int button, bool down);
   static InputEvent MouseEvent(float dx, float dy);

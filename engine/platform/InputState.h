@@ -12,6 +12,7 @@ namespace kx {
 /// runs BeginFrame, Apply for each event of the frame, then Update.
 class InputState {
  public:
+  /// Nothing held, the mouse at the centre of a 1280x720 screen.
   InputState();
 
   /// Clears this frame's edges and movement; ended fingers leave, moving ones rest.
@@ -21,6 +22,7 @@ class InputState {
   /// Finishes the frame: smooths the key axes over dt seconds, fills finger deltas.
   void Update(float dt);
 
+  /// Held now, went down this frame, went up this frame; buttons 0 left, 1 right, 2 middle.
   bool Key(KeyCode key) const { return _held[Index(key)]; }
   bool KeyDown(KeyCode key) const { return _down[Index(key)]; }
   bool KeyUp(KeyCode key) const { return _up[Index(key)]; }
@@ -38,9 +40,11 @@ class InputState {
   /// Puts the mouse somewhere without movement (start-up).
   void SetMousePositionTopLeft(Vec2 p) { _mouseTopLeft = p; }
 
+  /// Smoothed and raw axis values (see Input::GetAxis).
   float Axis(InputAxis axis) const;
   float AxisRaw(InputAxis axis) const;
 
+  /// Fingers this frame, finger i, and whether the mouse's left button acts as one.
   int TouchCount() const { return _touchCount; }
   const Touch& GetTouch(int i) const;
   void SetSimulateTouchWithMouse(bool simulate) { _simulateTouch = simulate; }

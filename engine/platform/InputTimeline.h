@@ -28,6 +28,7 @@ class InputTimeline {
   const std::vector<TimedInputEvent>& Events() const { return _events; }
   /// Inserts an event after the others of its frame.
   void Add(const TimedInputEvent& e);
+  /// True with no events.
   bool Empty() const { return _events.empty(); }
   /// The last frame with an event (0 when empty).
   int64_t LastFrame() const;

@@ -34,20 +34,26 @@ struct PlatformOptions {
 /// and applies the timeline's events of the frame, then updates the input state.
 class PlatformService : public EngineService {
  public:
+  /// Opens the window (unless headless), loads the timeline and starts the recorder.
   explicit PlatformService(const PlatformOptions& options = {});
   ~PlatformService() override;
 
   /// Before every other service.
   int Order() const override { return -100; }
+  /// Polls SDL, applies queued and timeline events, updates the input state.
   void OnFrameBegin() override;
+  /// Writes the recording out every few seconds, so a crash keeps most of it.
   void OnFrameEnd() override;
 
   /// The window, or nullptr when headless (or when it could not be opened).
   Window* GetWindow() const { return _window.get(); }
+  /// True without a window.
   bool Headless() const { return !_window; }
+  /// The input state that Input reads.
   InputState& State() { return _state; }
   /// Replaces the timeline being played (from the next frame on).
   void SetTimeline(InputTimeline timeline);
+  /// The timeline being played.
   const InputTimeline& Timeline() const { return _timeline; }
   /// True once every timeline event has been applied.
   bool TimelineFinished() const { return _cursor >= _timeline.Events().size(); }

@@ -7,6 +7,7 @@ namespace kx {
 
 /// How to open the game window.
 struct WindowOptions {
+  /// Title bar text.
   std::string title = "Korvex";
   /// Desktop full screen, else a resizable window of width x height pixels.
   bool fullScreen = true;
@@ -20,6 +21,7 @@ class Window {
  public:
   /// Opens the window (initialising SDL video), or logs one error line and returns nullptr.
   static std::unique_ptr<Window> Create(const WindowOptions& options);
+  /// Closes the window and SDL video.
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
