@@ -1,3 +1,6 @@
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -11,6 +14,18 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
+
+// Counts heap allocations so the steady frames can show they make none.
+static std::atomic<long> gAllocations{0};
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -49,11 +64,13 @@ struct HudFixture {
 // Draw list of a steady HUD (layout walk, cached text quads).
 void BM_UiDrawList(benchmark::State& state) {
   HudFixture hud(static_cast<int>(state.range(0)));
+  const long before = gAllocations;
   for (auto _ : state) {
     hud.ui->BuildDrawList();
     benchmark::DoNotOptimize(hud.ui->DrawList().vertices.data());
   }
   state.counters["quads"] = static_cast<double>(hud.ui->DrawList().vertices.size() / 4);
+  state.counters["allocs/iter"] = static_cast<double>(gAllocations - before) / state.iterations();
 }
 BENCHMARK(BM_UiDrawList)->Arg(16)->Arg(64);
 
@@ -62,11 +79,14 @@ void BM_UiFrameWithDrag(benchmark::State& state) {
   HudFixture hud(64);
   hud.ui->InjectPointer(0, kx::PointerPhase::Down, kx::Vec2(100, 1040));
   float x = 100.0f;
+  hud.engine.Frame(1.0f / 60.0f);
+  const long before = gAllocations;
   for (auto _ : state) {
     x = x > 1800.0f ? 100.0f : x + 3.0f;
     hud.ui->InjectPointer(0, kx::PointerPhase::Move, kx::Vec2(x, 1040));
     hud.engine.Frame(1.0f / 60.0f);
   }
+  state.counters["allocs/iter"] = static_cast<double>(gAllocations - before) / state.iterations();
 }
 BENCHMARK(BM_UiFrameWithDrag);
 
