@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/animation/HumanoidRig.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Math.h"
+
+namespace kx {
+
+class Collider;
+class RigidBody;
+class SceneObject;
+
+/// Physical limbs for the humanoid rig of its object: eleven bodies (hips, torso, head,
+/// upper and lower arms and legs) joined by cone-twist and hinge joints. While the character
+/// is animated the bodies are kinematic and follow the bones without colliding (so they do
+/// not fight the character capsule); SetRagdoll(true) stops the animator, turns the capsule
+/// off and lets the bodies fall with the bones' current velocity, the bones following them.
+/// The bodies live on their own objects ("<Bone>Ragdoll") under the character, not under the
+/// bones, so that the physics world never sees one body inside another.
+class Ragdoll : public Component {
+ public:
+  /// Total mass of the bodies, kg.
+  float TotalMass() const { return _totalMass; }
+  void SetTotalMass(float kg);
+
+  /// True while the bodies move the bones.
+  bool IsRagdoll() const { return _ragdoll; }
+  /// Switches between animated (false) and physical (true).
+  void SetRagdoll(bool on);
+
+  /// The body of a bone, or nullptr for bones that ride on their parent's body.
+  RigidBody* Body(HumanBone bone) const;
+  /// Velocity of a bone measured over the last frame, m/s.
+  Vec3 BoneVelocity(HumanBone bone) const;
+
+  void OnStart() override;
+  void OnPhysicsStep() override;
+  void OnLateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  struct Part {
+    HumanBone bone;
+    HumanBone parent;
+    Ref<SceneObject> proxy;
+    RigidBody* body = nullptr;
+    Collider* collider = nullptr;
+    float massShare = 0.0f;
+    Vec3 lastPosition{0.0f};
+    Quat lastRotation{kQuatIdentity};
+    Vec3 velocity{0.0f};
+    Vec3 angularVelocity{0.0f};
+  };
+  bool Build();
+  void Follow(bool measure);
+  int PartOf(HumanBone bone) const;
+
+  std::vector<Part> _parts;
+  Ref<HumanoidRig> _rig;
+  float _totalMass = 75.0f;
+  bool _built = false;
+  bool _ragdoll = false;
+  bool _measured = false;
+  bool _jointsBuilt = false;
+};
+
+}  // namespace kx
