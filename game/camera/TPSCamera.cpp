@@ -201,7 +201,8 @@ kx::Routine TPSCamera::UpdatePivotPosition() {
   for (;;) {
     kx::Transform& pivot = _pivot->GetTransform();
     if (glm::distance(pivot.LocalPosition(), _desiredPivotPosition) > 0.001f) {
-      pivot.SetLocalPosition(kx::Lerp(pivot.LocalPosition(), _desiredPivotPosition, _pivotUpdatePositionSpeed));
+      pivot.SetLocalPosition(
+          kx::Lerp(pivot.LocalPosition(), _desiredPivotPosition, _pivotUpdatePositionSpeed));
       co_await kx::NextFrame{};
       continue;
     }

@@ -58,9 +58,12 @@ void DesktopInputController::Initialize() {
   }
   if (_showInputInformation) {
     const std::pair<kx::KeyCode, const char*> lines[] = {
-        {_jumpKeyCode, " to jump."},          {_reloadKeyCode, " to reload."},
-        {_stopGameKeyCode, " to stop the game."}, {_grenadeKeyCode, " to throw grenade."},
-        {_crouchKeyCode, " to crouch."},      {_carBrakeKeyCode, " to brake."},
+        {_jumpKeyCode, " to jump."},
+        {_reloadKeyCode, " to reload."},
+        {_stopGameKeyCode, " to stop the game."},
+        {_grenadeKeyCode, " to throw grenade."},
+        {_crouchKeyCode, " to crouch."},
+        {_carBrakeKeyCode, " to brake."},
         {_useKeyCode, " to use."},
     };
     for (const auto& [key, ending] : lines) {

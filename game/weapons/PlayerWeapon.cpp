@@ -23,7 +23,8 @@ void PlayerWeapon::OnStart() {
     _inputController = input->GetComponent<InputController>();
   }
   if (_minDeviationAlongY > _maxDeviationAlongY) {
-    kx::Log::Error("PlayerWeapon " + Object().Name() + ": minDeviationAlongY has to be less than maxDeviationAlongY");
+    kx::Log::Error("PlayerWeapon " + Object().Name() +
+                   ": minDeviationAlongY has to be less than maxDeviationAlongY");
   }
   if (_scopeSettings.IsScopeAvailable()) {
     _startParent = GetTransform().Parent();

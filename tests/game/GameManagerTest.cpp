@@ -52,7 +52,8 @@ TEST_F(GameManagerTest, StartUpErrorsAreLoggedWordForWord) {
   // The adapters and the camera miss their partners too; the flow controller's own lines:
   EXPECT_TRUE(kx::Log::Contains("GameManager: GameManager has to be tagged as GameManager."));
   EXPECT_TRUE(kx::Log::Contains("GameManager: No Player that has PlayerBehaviour script found in the game."));
-  EXPECT_FALSE(kx::Log::Contains("GameManager: No InputController that has InputController script found in the game."));
+  EXPECT_FALSE(kx::Log::Contains(
+      "GameManager: No InputController that has InputController script found in the game."));
   EXPECT_TRUE(pausePanel->ActiveSelf()) << "the start-up ends before the panels are hidden";
 }
 

@@ -51,6 +51,20 @@ void PlaySceneTest::Build() {
   ground.GetTransform().SetPosition(kx::Vec3(0.0f, -0.5f, 0.0f));
   ground.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(200.0f, 1.0f, 200.0f));
 
+  // The input controller comes first: it fills the model before its readers run.
+  if (withInput) {
+    auto& i = s.CreateObject("InputController");
+    i.SetTag(Tags::InputController);
+    input = &i.AddComponent<DesktopInputController>();
+    input->_runSupported = true;
+    input->_shootingLayers = kx::PhysicsLayers::kDefaultRaycastLayers;
+    auto& reload = s.CreateObject("ReloadPrompt");
+    auto& carPrompt = s.CreateObject("CarPrompt");
+    input->_reloadUI = &reload;
+    input->_availableCarUI = &carPrompt;
+    i.AddComponent<DesktopInputControllerGN>();
+  }
+
   if (withPlayer) {
     auto& p = s.CreateObject("Player");
     playerObject = &p;
@@ -66,19 +80,6 @@ void PlaySceneTest::Build() {
     player = &p.AddComponent<PlayerBehaviour>();
     player->_sounds._audioSource = &source;
     p.AddComponent<PlayerBehaviourGN>();
-  }
-
-  if (withInput) {
-    auto& i = s.CreateObject("InputController");
-    i.SetTag(Tags::InputController);
-    input = &i.AddComponent<DesktopInputController>();
-    input->_runSupported = true;
-    input->_shootingLayers = kx::PhysicsLayers::kDefaultRaycastLayers;
-    auto& reload = s.CreateObject("ReloadPrompt");
-    auto& carPrompt = s.CreateObject("CarPrompt");
-    input->_reloadUI = &reload;
-    input->_availableCarUI = &carPrompt;
-    i.AddComponent<DesktopInputControllerGN>();
   }
 
   auto& rig = s.CreateObject("CameraRig");
