@@ -25,7 +25,7 @@ namespace {
 // Detour packs salt, tile and polygon indices into a 32-bit reference; the salt needs 10 bits.
 constexpr int kRefBits = 22;
 // A bump invalidates every cache file written by an older bake.
-constexpr uint64_t kBakeVersion = 1;
+constexpr uint64_t kBakeVersion = 2;
 
 struct TileResult {
   unsigned char* data = nullptr;
@@ -71,7 +71,10 @@ class TileBaker {
         hi = std::max(hi, _verts[v * 3 + 1]);
       }
     }
-    cfg.bmin[1] = std::max(minY, lo - 1.0f);
+    // Every tile shares one vertical voxel grid, with its origin a hair above a cell boundary:
+    // surfaces at round heights then land on their own cell instead of one cell higher.
+    const float floorY = std::max(minY, lo - 1.0f);
+    cfg.bmin[1] = std::floor(floorY / cfg.ch) * cfg.ch + 0.01f * cfg.ch;
     cfg.bmax[1] = std::min(maxY, hi + _settings.agentHeight);
     if (cfg.bmax[1] <= cfg.bmin[1]) {
       return result;

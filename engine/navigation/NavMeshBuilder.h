@@ -22,8 +22,8 @@ struct NavMeshSettings {
   float maxSlope = 45.0f;
   /// Horizontal voxel size, world units.
   float cellSize = 0.3f;
-  /// Vertical voxel size, world units.
-  float cellHeight = 0.2f;
+  /// Vertical voxel size, world units: the mesh lies up to this far above the ground.
+  float cellHeight = 0.1f;
   /// Tile side, in cells.
   int tileSize = 128;
   /// Islands smaller than this are dropped, square world units.

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/navigation/NavAgent.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace kx {
 
@@ -14,10 +15,10 @@ NavMeshScene::NavMeshScene() = default;
 NavMeshScene::~NavMeshScene() = default;
 
 bool NavMeshScene::Bake(const Vec3& boundsMin, const Vec3& boundsMax, uint32_t layerMask) {
-  (void)layerMask;
-  _vertices.clear();
-  _indices.clear();
-  return BakeTriangles(_vertices, _indices, boundsMin, boundsMax);
+  std::vector<Vec3> vertices;
+  std::vector<int> indices;
+  GetScene().System<PhysicsWorld>().CollectStaticGeometry(boundsMin, boundsMax, vertices, indices, layerMask);
+  return BakeTriangles(vertices, indices, boundsMin, boundsMax);
 }
 
 bool NavMeshScene::BakeTriangles(std::span<const Vec3> vertices, std::span<const int> indices,

@@ -62,8 +62,6 @@ class NavMeshScene : public SceneSystem {
   std::vector<NavAgent*> _agents;
   int _generation = 0;
   bool _lastFromCache = false;
-  std::vector<Vec3> _vertices;
-  std::vector<int> _indices;
 };
 
 }  // namespace kx

@@ -108,7 +108,7 @@ TEST_F(NavAgentTest, ReachesItsDestinationWithinTheStoppingDistance) {
     const Vec3 at = agent.GetTransform().Position();
     EXPECT_LE(FlatDistance(at, kGoal), c.stoppingDistance + 0.05f);
     EXPECT_GE(FlatDistance(at, kGoal), c.stoppingDistance - 0.3f) << "it stops short, not at the goal";
-    EXPECT_NEAR(at.y, 0.0f, 0.3f);
+    EXPECT_NEAR(at.y, 0.0f, 0.02f);
     EXPECT_LE(topSpeed, c.speed + 1e-3f);
     EXPECT_GT(topSpeed, c.speed * 0.9f);
     EXPECT_LT(glm::length(agent.Velocity()), 0.05f);
@@ -198,7 +198,7 @@ TEST_F(NavAgentTest, UnreachableAndOffMeshDestinations) {
   EXPECT_EQ(agent.PathStatus(), NavPathStatus::Partial);
   WalkUntilStill(agent);
   const Vec3 at = agent.GetTransform().Position();
-  EXPECT_NEAR(at.y, 0.0f, 0.3f);
+  EXPECT_NEAR(at.y, 0.0f, 0.02f);
   EXPECT_GT(FlatDistance(at, test::kIslandTop), 2.0f);
   EXPECT_LT(FlatDistance(at, test::kIslandTop), 4.0f);
   EXPECT_LT(agent.RemainingDistance(), 0.05f);

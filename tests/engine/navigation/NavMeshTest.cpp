@@ -47,8 +47,9 @@ TEST_P(NavMeshPathTest, GoesAroundTheWall) {
         test::SegmentCrossesRect(corners[i - 1], corners[i], test::kWallMin - grow, test::kWallMax + grow))
         << "leg " << i;
   }
+  // On the ground, not a voxel above it.
   for (const Vec3& c : corners) {
-    EXPECT_NEAR(c.y, 0.0f, 0.3f);
+    EXPECT_NEAR(c.y, 0.0f, 0.02f);
   }
   // Around either end of the wall at the agent radius: about 21 m; straight would be 16.
   const float length = test::PathLength(corners);
@@ -83,7 +84,7 @@ TEST(NavMeshQueryTest, UnreachableGoals) {
     }
     // The partial path ends on the ground at the foot of the block, not on top of it.
     ASSERT_GE(corners.size(), 2u);
-    EXPECT_NEAR(corners.back().y, 0.0f, 0.3f);
+    EXPECT_NEAR(corners.back().y, 0.0f, 0.02f);
     EXPECT_GT(FlatDistance(corners.back(), c.goal), 2.0f);
     EXPECT_LT(FlatDistance(corners.back(), c.goal), 4.0f);
   }
