@@ -7,12 +7,15 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DecalSystem.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/ImageData.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Terrain.h"
 #include "engine/render/UiDrawList.h"
 #include "tests/support/TestEngine.h"
 
@@ -232,6 +235,68 @@ TEST_F(RenderFrameTest, ObjectBehindTheCameraIsCulled) {
   MakeBox(Vec3(0.0f, 0.0f, 12.0f), Vec3(1.0f), Vec4(1.0f), true);
   Frame();
   EXPECT_EQ(GetRenderer().Stats().drawCalls, oneBox + 1);
+}
+
+TEST_F(RenderFrameTest, TerrainChunksBeyondTheDrawDistanceAreSkipped) {
+  MakeCamera(Vec3(128.0f, 5.0f, 128.0f), Vec3(20.0f, 45.0f, 0.0f));  // over the middle, looking across
+  auto data = std::make_shared<TerrainData>(TerrainData::Flat(65, 256.0f));
+  Terrain& terrain = TestScene().CreateObject("Terrain").AddComponent<Terrain>(data);
+  terrain.SetChunkCells(16);  // 4 x 4 chunks of 64 m
+  Frame();
+  const RenderStats all = GetRenderer().Stats();
+  EXPECT_GT(all.culled, 0);  // the chunks behind the camera
+  terrain.SetDrawDistance(70.0f);
+  Frame();
+  const RenderStats near = GetRenderer().Stats();
+  EXPECT_LT(near.drawCalls, all.drawCalls);
+  EXPECT_EQ(near.culled - all.culled, all.drawCalls - near.drawCalls);
+  EXPECT_EQ(near.triangles, all.triangles - (all.drawCalls - near.drawCalls) * 16 * 16 * 2);
+}
+
+TEST_F(RenderFrameTest, TexturedMaterialFollowsTheMeshUvs) {
+  Camera& camera = MakeCamera(Vec3(0.0f, 10.0f, 0.0f), Vec3(90.0f, 0.0f, 0.0f));  // looking down
+  ImageData halves;
+  halves.width = 2;
+  halves.height = 1;
+  halves.linear = false;
+  halves.rgba = {255, 0, 0, 255, 0, 255, 0, 255};  // u < 0.5 red, else green
+  Material m;
+  m.unlit = true;
+  m.texture = &halves;
+  TestScene().CreateObject("Floor").AddComponent<MeshRenderer>(
+      std::make_shared<Mesh>(MeshBuilder::Plane(8.0f, 8.0f, 1, 1)), m);
+  ImageData image = Frame();
+  ExpectColor(PixelAt(image, camera, Vec3(-2.0f, 0.0f, 1.0f)), Vec3(1.0f, 0.0f, 0.0f));
+  ExpectColor(PixelAt(image, camera, Vec3(2.0f, 0.0f, -1.0f)), Vec3(0.0f, 1.0f, 0.0f));
+}
+
+TEST_F(RenderFrameTest, DecalsAndParticlesShowWhereTheyAre) {
+  Camera& camera = MakeCamera(Vec3(0.0f, 10.0f, 0.0f), Vec3(90.0f, 0.0f, 0.0f));
+  Material white;
+  white.unlit = true;
+  TestScene().CreateObject("Floor").AddComponent<MeshRenderer>(
+      std::make_shared<Mesh>(MeshBuilder::Plane(20.0f, 20.0f, 1, 1)), white);
+  Vec3 hole(-3.0f, 0.0f, 2.0f);
+  TestScene().System<DecalSystem>().Spawn(hole, kVecUp, 1.0f, 5.0f, Vec4(0.0f, 0.0f, 0.0f, 1.0f));
+
+  ParticleSettings glow;
+  glow.maxParticles = 1;
+  glow.burst = 1;
+  glow.duration = 10.0f;
+  glow.lifetimeMin = glow.lifetimeMax = 10.0f;
+  glow.speedMin = glow.speedMax = 0.0f;
+  glow.sizeStart = glow.sizeEnd = 2.0f;
+  glow.colorStart = glow.colorEnd = Vec4(0.0f, 1.0f, 0.0f, 1.0f);
+  Vec3 spark(3.0f, 1.0f, -2.0f);
+  SceneObject& effect = TestScene().CreateObject("Glow");
+  effect.GetTransform().SetPosition(spark);
+  effect.AddComponent<ParticleEffect>(glow);
+
+  ImageData image = Frame();
+  ExpectColor(PixelAt(image, camera, hole), Vec3(0.0f));
+  ExpectColor(PixelAt(image, camera, hole + Vec3(1.0f, 0.0f, 0.0f)), Vec3(1.0f));
+  ExpectColor(PixelAt(image, camera, spark), Vec3(0.0f, 1.0f, 0.0f));
+  ExpectColor(PixelAt(image, camera, spark + Vec3(0.0f, 0.0f, 1.5f)), Vec3(1.0f));
 }
 
 TEST_F(RenderFrameTest, UiQuadsCoverTheirPixelRectanglesInOrder) {
