@@ -95,6 +95,17 @@ bool FontAtlas::BakeAll(const std::vector<unsigned char> (&files)[2], int width,
     face.ascent = ascent * unit;
     face.descent = descent * unit;
     face.lineGap = lineGap * unit;
+    face.kerning.assign(static_cast<size_t>(kAsciiCount) * kAsciiCount, 0.0f);
+    if (info.kern || info.gpos) {
+      for (int a = 0; a < kAsciiCount; ++a) {
+        const int left = stbtt_FindGlyphIndex(&info, kFirstAscii + a);
+        for (int b = 0; b < kAsciiCount; ++b) {
+          const int right = stbtt_FindGlyphIndex(&info, kFirstAscii + b);
+          face.kerning[static_cast<size_t>(a * kAsciiCount + b)] =
+              stbtt_GetGlyphKernAdvance(&info, left, right) * unit;
+        }
+      }
+    }
     for (size_t b = 0; b < kBakedSizes.size() && ok; ++b) {
       stbtt_pack_range ranges[3] = {};
       ranges[0].font_size = kBakedSizes[b];
@@ -163,6 +174,15 @@ int FontAtlas::BakeFor(float pixelSize) const {
     }
   }
   return static_cast<int>(kBakedSizes.size()) - 1;
+}
+
+float FontAtlas::Kerning(FontStyle style, uint32_t left, uint32_t right) const {
+  const uint32_t a = left - kFirstAscii;
+  const uint32_t b = right - kFirstAscii;
+  if (a >= kAsciiCount || b >= kAsciiCount || !_loaded) {
+    return 0.0f;
+  }
+  return _faces[Index(style)].kerning[a * kAsciiCount + b];
 }
 
 const Glyph* FontAtlas::Find(FontStyle style, int bake, uint32_t codepoint) const {

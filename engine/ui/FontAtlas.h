@@ -57,6 +57,8 @@ class FontAtlas {
   float Descent(FontStyle style) const { return _faces[Index(style)].descent; }
   /// Extra gap between lines, per pixel of size.
   float LineGap(FontStyle style) const { return _faces[Index(style)].lineGap; }
+  /// Change of advance between two printable ASCII characters, per pixel of size (0 otherwise).
+  float Kerning(FontStyle style, uint32_t left, uint32_t right) const;
 
  private:
   struct Bake {
@@ -69,6 +71,8 @@ class FontAtlas {
     float descent = -0.2f;
     float lineGap = 0.0f;
     std::array<Bake, kBakedSizes.size()> bakes;
+    /// Printable ASCII pairs, left * 95 + right.
+    std::vector<float> kerning;
   };
   static int Index(FontStyle style) { return style == FontStyle::Bold ? 1 : 0; }
   bool BakeAll(const std::vector<unsigned char> (&files)[2], int width, int height);

@@ -64,10 +64,12 @@ float TextLayout::MeasureWidth(const FontAtlas& font, FontStyle style, std::stri
   const int bake = font.BakeFor(pixelSize);
   const float scale = pixelSize / FontAtlas::kBakedSizes[static_cast<size_t>(bake)];
   float width = 0.0f;
+  uint32_t previous = 0;
   for (size_t i = 0; i < text.size();) {
     const uint32_t cp = DecodeUtf8(text, i);
     if (cp != '\n') {
-      width += Advance(font, style, bake, scale, cp);
+      width += Advance(font, style, bake, scale, cp) + font.Kerning(style, previous, cp) * pixelSize;
+      previous = cp;
     }
   }
   return width;
@@ -92,6 +94,8 @@ Vec2 TextLayout::Build(const FontAtlas& font, std::string_view text, const TextS
   float width = 0.0f;
   size_t breakAt = std::string_view::npos;  // index of the last space in the line
   float widthAtBreak = 0.0f;
+  float spaceAdvance = 0.0f;
+  uint32_t previous = 0;
   for (size_t i = 0; i < text.size();) {
     const size_t at = i;
     const uint32_t cp = DecodeUtf8(text, i);
@@ -100,25 +104,30 @@ Vec2 TextLayout::Build(const FontAtlas& font, std::string_view text, const TextS
       lineBegin = i;
       width = 0.0f;
       breakAt = std::string_view::npos;
+      previous = 0;
       continue;
     }
-    const float advance = Advance(font, s.style, bake, scale, cp);
+    float advance =
+        Advance(font, s.style, bake, scale, cp) + font.Kerning(s.style, previous, cp) * s.pixelSize;
     if (cp == ' ') {
       breakAt = at;
       widthAtBreak = width;
+      spaceAdvance = advance;
     } else if (s.wrap && width + advance > box.x + 0.01f && at > lineBegin) {
       if (breakAt != std::string_view::npos) {
         lines.push_back(Line{lineBegin, breakAt, widthAtBreak});
         lineBegin = breakAt + 1;
-        width -= widthAtBreak + Advance(font, s.style, bake, scale, ' ');
+        width -= widthAtBreak + spaceAdvance;
       } else {
         lines.push_back(Line{lineBegin, at, width});
         lineBegin = at;
         width = 0.0f;
+        advance = Advance(font, s.style, bake, scale, cp);  // first on its line: no pair
       }
       breakAt = std::string_view::npos;
     }
     width += advance;
+    previous = cp;
   }
   lines.push_back(Line{lineBegin, text.size(), width});
 
@@ -150,8 +159,11 @@ Vec2 TextLayout::Build(const FontAtlas& font, std::string_view text, const TextS
     // Whole pixels for the pen's start keep the glyphs sharp.
     x = std::round(x);
     const float baseline = std::round(top + lineHeight * static_cast<float>(n) + ascent);
+    uint32_t previous = 0;
     for (size_t i = l.begin; i < l.end;) {
       const uint32_t cp = DecodeUtf8(text, i);
+      x += font.Kerning(s.style, previous, cp) * s.pixelSize;
+      previous = cp;
       const Glyph* g = font.Find(s.style, bake, cp);
       if (!g) {
         g = font.Find(s.style, bake, '?');

@@ -114,4 +114,11 @@ void UiRect::OnCreate() {
   }
 }
 
+void UiRect::OnDestroy() {
+  if (_graphic && _graphic->_rect == this) {
+    _graphic->_rect = nullptr;
+  }
+  _graphic = nullptr;
+}
+
 }  // namespace kx

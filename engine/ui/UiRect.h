@@ -91,6 +91,7 @@ class UiRect : public Component {
   UiGraphic* Graphic() const { return _graphic; }
 
   void OnCreate() override;
+  void OnDestroy() override;
 
  private:
   friend class UiGraphic;

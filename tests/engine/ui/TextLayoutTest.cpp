@@ -57,6 +57,10 @@ TEST(TextLayoutTest, WidthAddsUpAndScalesWithSize) {
   const float a = TextLayout::MeasureWidth(font, FontStyle::Regular, "a", 36);
   const float b = TextLayout::MeasureWidth(font, FontStyle::Regular, "b", 36);
   EXPECT_NEAR(TextLayout::MeasureWidth(font, FontStyle::Regular, "ab", 36), a + b, 1e-3f);
+  // Kerned pairs close up: "AV" is narrower than its letters set apart.
+  const float av = TextLayout::MeasureWidth(font, FontStyle::Regular, "AV", 36);
+  EXPECT_LT(av, TextLayout::MeasureWidth(font, FontStyle::Regular, "A", 36) +
+                    TextLayout::MeasureWidth(font, FontStyle::Regular, "V", 36) - 1.0f);
   EXPECT_LT(TextLayout::MeasureWidth(font, FontStyle::Regular, "iiii", 36),
             TextLayout::MeasureWidth(font, FontStyle::Regular, "WWWW", 36) * 0.5f);
   EXPECT_GT(TextLayout::MeasureWidth(font, FontStyle::Bold, "Score", 36),
