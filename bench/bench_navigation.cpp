@@ -1,5 +1,6 @@
-// Navmesh bake of a 256 m x 256 m area of hilly ground with props (fresh and from the
-// cache), path queries across it, and the frame cost of agents walking on it.
+// Navmesh bake of a 256 m x 256 m area of hilly ground with props (fresh, from the cache,
+// and as a mission area of a large map's colliders), path queries across it, and the frame
+// cost of agents walking on it.
 
 #include <benchmark/benchmark.h>
 
@@ -14,11 +15,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TerrainData.h"
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavMeshScene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/TerrainCollider.h"
 
 namespace {
 
@@ -116,6 +120,57 @@ void BM_LoadHillyAreaFromCache(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_LoadHillyAreaFromCache)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The game's way: a 2.5 km terrain collider with 300 box colliders in one 256 m mission area,
+// of which only that area is baked (a fresh bake each time: the cache file is removed).
+void BM_BakeMissionAreaOfLargeMap(benchmark::State& state) {
+  kx::Log::SetEcho(false);
+  const auto dir = std::filesystem::temp_directory_path() / "korvex-bench-navigation-map";
+  kx::DataFolder::SetOverride(dir);
+  kx::Engine engine;
+  engine.RegisterScene("Map", 0, [](kx::Scene& scene) {
+    constexpr float kMap = 2500.0f;
+    auto terrain = std::make_shared<kx::TerrainData>(kx::TerrainData::Flat(1025, kMap));
+    for (int z = 0; z < terrain->resolution; ++z) {
+      for (int x = 0; x < terrain->resolution; ++x) {
+        const float cell = terrain->CellSize();
+        terrain->SetHeightAtSample(x, z,
+                                   95.0f + Hill(static_cast<float>(x) * cell, static_cast<float>(z) * cell));
+      }
+    }
+    kx::SceneObject& ground = scene.CreateObject("Terrain");
+    ground.GetTransform().SetPosition(Vec3(-kMap / 2.0f, 0.0f, -kMap / 2.0f));
+    ground.AddComponent<kx::TerrainCollider>().SetData(terrain);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> where(-kSize / 2.0f, kSize / 2.0f), size(0.8f, 6.0f);
+    for (int i = 0; i < 300; ++i) {
+      kx::SceneObject& prop = scene.CreateObject("Prop");
+      const float x = where(rng), z = where(rng);
+      const float y = terrain->HeightAt(x + kMap / 2.0f, z + kMap / 2.0f);
+      prop.GetTransform().SetPosition(Vec3(x, y, z));
+      prop.AddComponent<kx::BoxCollider>().SetSize(Vec3(size(rng), size(rng) * 0.6f, size(rng)));
+    }
+  });
+  engine.LoadSceneNow("Map");
+  engine.RunFrames(1);
+  auto& nav = engine.ActiveScene()->System<kx::NavMeshScene>();
+  const Vec3 lo(-kSize / 2.0f, 60.0f, -kSize / 2.0f), hi(kSize / 2.0f, 130.0f, kSize / 2.0f);
+  int polygons = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(dir);
+    state.ResumeTiming();
+    nav.Bake(lo, hi);
+    polygons = nav.Mesh()->PolygonCount();
+  }
+  if (nav.LastBakeFromCache() || polygons == 0) {
+    state.SkipWithError("the bake did not run");
+  }
+  state.counters["polygons"] = polygons;
+  kx::DataFolder::SetOverride({});
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BakeMissionAreaOfLargeMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Paths between random mesh points: state.range(0) is the largest distance between ends, m.
 void BM_FindPath(benchmark::State& state) {
