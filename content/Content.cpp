@@ -5,6 +5,10 @@
 
 namespace content {
 
-void RegisterScenes(kx::Engine& engine) { engine.RegisterScene("Showcase", kShowcaseBuildIndex, BuildShowcase); }
+void RegisterScenes(kx::Engine& engine) {
+  engine.RegisterScene("Showcase", kShowcaseBuildIndex, BuildShowcase);
+}
+
+const char* FirstScene() { return "Showcase"; }
 
 }  // namespace content

@@ -7,12 +7,14 @@
 #include <map>
 #include <string>
 
+#include "app/common/AppServices.h"
 #include "content/Content.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/TraceWriter.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -22,12 +24,18 @@ struct Options {
   float dt = 1.0f / 60.0f;
   std::string tracePath;
   std::string dataDir;
+  std::string inputPath;
+  std::string screenshotPath;
+  int screenshotFrame = -1;
+  int width = 1280;
+  int height = 720;
   bool listScenes = false;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: korvex-run [--scene NAME] [--frames N] [--dt SECONDS] [--trace FILE]\n"
+               "                  [--input FILE] [--screenshot FILE [--frame N]] [--width W --height H]\n"
                "                  [--data-dir DIR] [--list-scenes]\n");
 }
 
@@ -43,11 +51,13 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     };
     if (a == "--scene") {
       const char* v = value("--scene");
-      if (!v) return false;
+      if (!v)
+        return false;
       o.scene = v;
     } else if (a == "--frames") {
       const char* v = value("--frames");
-      if (!v) return false;
+      if (!v)
+        return false;
       char* end = nullptr;
       long n = std::strtol(v, &end, 10);
       if (*end || n < 0) {
@@ -57,7 +67,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.frames = static_cast<int>(n);
     } else if (a == "--dt") {
       const char* v = value("--dt");
-      if (!v) return false;
+      if (!v)
+        return false;
       char* end = nullptr;
       float dt = std::strtof(v, &end);
       if (*end || !(dt > 0.0f) || dt > 1.0f) {
@@ -67,12 +78,36 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.dt = dt;
     } else if (a == "--trace") {
       const char* v = value("--trace");
-      if (!v) return false;
+      if (!v)
+        return false;
       o.tracePath = v;
     } else if (a == "--data-dir") {
       const char* v = value("--data-dir");
-      if (!v) return false;
+      if (!v)
+        return false;
       o.dataDir = v;
+    } else if (a == "--input") {
+      const char* v = value("--input");
+      if (!v)
+        return false;
+      o.inputPath = v;
+    } else if (a == "--screenshot") {
+      const char* v = value("--screenshot");
+      if (!v)
+        return false;
+      o.screenshotPath = v;
+    } else if (a == "--frame") {
+      const char* v = value("--frame");
+      if (!v || !app::ParseInt("korvex-run: --frame", v, 1, 1 << 30, o.screenshotFrame))
+        return false;
+    } else if (a == "--width") {
+      const char* v = value("--width");
+      if (!v || !app::ParseInt("korvex-run: --width", v, 16, 8192, o.width))
+        return false;
+    } else if (a == "--height") {
+      const char* v = value("--height");
+      if (!v || !app::ParseInt("korvex-run: --height", v, 16, 8192, o.height))
+        return false;
     } else if (a == "--list-scenes") {
       o.listScenes = true;
     } else if (a == "--help" || a == "-h") {
@@ -135,6 +170,15 @@ int main(int argc, char** argv) {
   }
 
   kx::Engine engine;
+  app::AppOptions services;
+  services.headless = true;
+  services.render = !opt.screenshotPath.empty();
+  services.width = opt.width;
+  services.height = opt.height;
+  services.inputPath = opt.inputPath;
+  if (!app::InstallServices(engine, services)) {
+    return 1;
+  }
   content::RegisterScenes(engine);
   if (opt.listScenes) {
     for (const auto& name : engine.SceneNames()) {
@@ -155,12 +199,26 @@ int main(int argc, char** argv) {
     }
   }
   kx::TraceWriter writer;
-  for (int f = 0; f < opt.frames && !engine.QuitRequested(); ++f) {
+  const int shotFrame = opt.screenshotFrame > 0 ? opt.screenshotFrame : opt.frames;
+  bool shotTaken = false;
+  for (int f = 1; f <= opt.frames && !engine.QuitRequested(); ++f) {
     engine.Frame(opt.dt);
     if (trace.is_open() && engine.ActiveScene()) {
       WriteTraceLine(trace, *engine.ActiveScene(), writer);
     }
+    if (f == shotFrame && !opt.screenshotPath.empty()) {
+      if (!engine.Service<kx::Renderer>()->WritePng(opt.screenshotPath)) {
+        return 1;
+      }
+      shotTaken = true;
+      kx::Log::Info("korvex-run: frame " + std::to_string(f) + " written to " + opt.screenshotPath + ".");
+    }
   }
-  kx::Log::Info("korvex-run: " + std::to_string(kx::Time::FrameCount()) + " frames of " + opt.scene + " run.");
+  if (!opt.screenshotPath.empty() && !shotTaken) {
+    std::fprintf(stderr, "korvex-run: the run ended before frame %d; no screenshot written\n", shotFrame);
+    return 1;
+  }
+  kx::Log::Info("korvex-run: " + std::to_string(kx::Time::FrameCount()) + " frames of " + opt.scene +
+                " run.");
   return 0;
 }

@@ -1,0 +1,61 @@
+#include "app/common/AppServices.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/audio/AudioService.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/PlatformService.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+
+namespace app {
+
+bool InstallServices(kx::Engine& engine, const AppOptions& options) {
+  kx::PlatformOptions platform;
+  platform.headless = options.headless;
+  platform.fullScreen = options.fullScreen;
+  platform.width = options.width;
+  platform.height = options.height;
+  platform.timelinePath = options.inputPath;
+  platform.recordPath = options.recordPath;
+  auto& service = engine.AddService<kx::PlatformService>(platform);
+
+  if (!options.headless && !service.GetWindow()) {
+    kx::Log::Error("Korvex: the game window could not be opened.");
+    return false;
+  }
+  if (!options.headless || options.render) {
+    kx::RendererOptions renderer;
+    renderer.width = options.width;
+    renderer.height = options.height;
+    if (kx::Window* window = service.GetWindow()) {
+      renderer.backend = kx::RenderBackend::Window;
+      renderer.sdlWindow = window->SdlHandle();
+    }
+    auto& r = engine.AddService<kx::Renderer>(renderer);
+    if (!r.Ready()) {
+      kx::Log::Error("Korvex: no OpenGL ES 3 renderer could be made.");
+      return false;
+    }
+  }
+
+  kx::AudioOptions audio;
+  audio.silent = options.headless;
+  engine.AddService<kx::AudioService>(audio);
+  return true;
+}
+
+bool ParseInt(const char* option, const char* text, int lo, int hi, int& out) {
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (!*text || *end || v < lo || v > hi) {
+    std::fprintf(stderr, "%s takes a whole number from %d to %d, not \"%s\"\n", option, lo, hi, text);
+    return false;
+  }
+  out = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace app

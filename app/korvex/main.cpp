@@ -1,0 +1,129 @@
+// korvex: the game in a window.
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "app/common/AppServices.h"
+#include "content/Content.h"
+#include "engine/core/DataFolder.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/FramePacer.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+struct Options {
+  app::AppOptions services;
+  std::string dataDir;
+  std::string scene;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: korvex [--windowed] [--width W --height H] [--data-dir DIR] [--record FILE]\n"
+               "              [--input FILE] [--scene NAME]\n");
+}
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "korvex: %s needs a value\n", a.c_str());
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    const char* v = nullptr;
+    if (a == "--windowed") {
+      o.services.fullScreen = false;
+    } else if (a == "--width") {
+      if (!(v = value()) || !app::ParseInt("korvex: --width", v, 320, 8192, o.services.width))
+        return false;
+    } else if (a == "--height") {
+      if (!(v = value()) || !app::ParseInt("korvex: --height", v, 240, 8192, o.services.height))
+        return false;
+    } else if (a == "--data-dir") {
+      if (!(v = value()))
+        return false;
+      o.dataDir = v;
+    } else if (a == "--record") {
+      if (!(v = value()))
+        return false;
+      o.services.recordPath = v;
+    } else if (a == "--input") {
+      if (!(v = value()))
+        return false;
+      o.services.inputPath = v;
+    } else if (a == "--scene") {
+      if (!(v = value()))
+        return false;
+      o.scene = v;
+    } else if (a == "--help" || a == "-h") {
+      Usage();
+      std::exit(0);
+    } else {
+      std::fprintf(stderr, "korvex: unknown option %s\n", a.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// F12: the frame as a PNG in the data folder's screenshots folder.
+void SaveScreenshot(kx::Engine& engine) {
+  auto* renderer = engine.Service<kx::Renderer>();
+  if (!renderer) {
+    return;
+  }
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char name[64];
+  std::strftime(name, sizeof name, "korvex-%Y%m%d-%H%M%S.png", &tm);
+  auto folder = kx::DataFolder::Path() / "screenshots";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string path = (folder / name).string();
+  if (renderer->WritePng(path)) {
+    kx::Log::Info("Korvex: screenshot saved to " + path);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  opt.services.headless = false;
+  opt.services.render = true;
+  if (!ParseArgs(argc, argv, opt)) {
+    Usage();
+    return 2;
+  }
+  if (!opt.dataDir.empty()) {
+    kx::DataFolder::SetOverride(opt.dataDir);
+  }
+  kx::Engine engine;
+  if (!app::InstallServices(engine, opt.services)) {
+    return 1;
+  }
+  content::RegisterScenes(engine);
+  const std::string first = opt.scene.empty() ? content::FirstScene() : opt.scene;
+  if (!engine.LoadSceneNow(first)) {
+    return 1;
+  }
+  kx::FramePacer pacer;
+  float dt = 1.0f / 60.0f;
+  while (!engine.QuitRequested()) {
+    engine.Frame(dt);
+    if (kx::Input::GetKeyDown(kx::KeyCode::F12)) {
+      SaveScreenshot(engine);
+    }
+    dt = pacer.EndFrame();
+  }
+  return 0;
+}
