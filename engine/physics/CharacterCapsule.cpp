@@ -231,6 +231,7 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
   const float rise = std::max(motion.y, 0.0f);
   const float fall = std::max(-motion.y, 0.0f);
   const Vec3 moveDir = SafeNormalize(horizontal);
+  const float footStart = shapeStart.y - std::max(_height * 0.5f, _radius);
 
   Vec3 end{0.0f};
   uint32_t flags = 0;
@@ -308,10 +309,12 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
     }
     if (landed) {
       flags |= static_cast<uint32_t>(CapsuleContact::Below);
-      Vec3 n = useStep && pos.y > shapeStart.y + 1e-3f ? surfaceNormal(ground, moveDir) : ground.normal;
+      bool rose = useStep && pos.y > shapeStart.y + 1e-3f;
+      Vec3 n = rose ? surfaceNormal(ground, moveDir) : ground.normal;
       grounded = n.y >= cosLimit - 1e-3f;
-      if (!grounded && useStep && pos.y > shapeStart.y + 1e-3f) {
-        // Stepped up onto something too steep: try again without the step.
+      // Stepped onto something too steep, or onto an edge higher than a step: try again
+      // without the step.
+      if (rose && (!grounded || ground.point.y - footStart > _stepOffset + kGap)) {
         continue;
       }
       if (!grounded && fall > 0.0f) {

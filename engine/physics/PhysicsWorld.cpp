@@ -663,7 +663,7 @@ void WorldState::PreStepVehicles(float step) {
       // One grip value per wheel: the mean of the two stiffnesses times a dry-road grip.
       info.m_frictionSlip = 1.6f * 0.5f * (w->ForwardFriction() + w->SidewaysFriction());
       info.m_rollInfluence = 0.1f;
-      v->vehicle->setSteeringValue(-w->SteerAngle() * kDeg2Rad, w->_index);
+      v->vehicle->setSteeringValue(w->SteerAngle() * kDeg2Rad, w->_index);
       v->vehicle->applyEngineForce(w->Radius() > 0.0f ? w->MotorTorque() / w->Radius() : 0.0f, w->_index);
       // Bullet brakes with a friction impulse per step.
       v->vehicle->setBrake(w->Radius() > 0.0f ? w->BrakeTorque() / w->Radius() * step : 0.0f, w->_index);

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "tests/engine/physics/PhysicsTestScene.h"
+#include "tests/support/TestEngine.h"
+
+namespace kx {
+namespace {
+
+using test::AddBodyBox;
+using test::AddBox;
+
+class PhysicsCapsule : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    AddBox(TestScene(), {0, -0.5f, 0}, {60, 1, 60}, 0, "Ground");
+    Step(1, 0.02f);
+  }
+  // A 2 m capsule whose object stands on its feet (centre 1 m up).
+  CharacterCapsule& AddWalker(const Vec3& feet) {
+    SceneObject& o = TestScene().CreateObject("Walker");
+    o.GetTransform().SetPosition(feet);
+    auto& c = o.AddComponent<CharacterCapsule>();
+    c.SetCenter({0, 1, 0});
+    return c;
+  }
+  // Walks with a little gravity for a number of frames of 1/50 s.
+  void Walk(CharacterCapsule& c, const Vec3& velocity, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Step(1, 0.02f);
+      c.Move((velocity + Vec3(0, -2.0f, 0)) * 0.02f);
+    }
+  }
+  Vec3 Feet(const CharacterCapsule& c) const { return c.GetTransform().Position(); }
+};
+
+TEST_F(PhysicsCapsule, LandsAndStaysGrounded) {
+  CharacterCapsule& c = AddWalker({0, 0.5f, 0});
+  EXPECT_FALSE(c.IsGrounded());
+  Walk(c, kVecZero, 30);
+  EXPECT_TRUE(c.IsGrounded());
+  EXPECT_NEAR(Feet(c).y, 0.0f, 0.02f);
+  EXPECT_TRUE(c.ContactFlags() & static_cast<uint32_t>(CapsuleContact::Below));
+  // A jump leaves the ground.
+  Step(1, 0.02f);
+  c.Move({0, 0.2f, 0});
+  EXPECT_FALSE(c.IsGrounded());
+  EXPECT_NEAR(c.Velocity().y, 10.0f, 0.5f);
+}
+
+TEST_F(PhysicsCapsule, SlidesAlongAWall) {
+  AddBox(TestScene(), {2, 1.5f, 0}, {1, 3, 20}, 0, "Wall");  // face at x = 1.5
+  CharacterCapsule& c = AddWalker({0, 0, 0});
+  Walk(c, {3, 0, 3}, 50);
+  EXPECT_NEAR(Feet(c).x, 1.0f, 0.03f);
+  EXPECT_GT(Feet(c).z, 2.5f);
+  EXPECT_NEAR(Feet(c).y, 0.0f, 0.02f);
+  EXPECT_TRUE(c.ContactFlags() & static_cast<uint32_t>(CapsuleContact::Sides));
+  EXPECT_NEAR(c.Velocity().x, 0.0f, 0.05f);
+  EXPECT_NEAR(c.Velocity().z, 3.0f, 0.1f);
+}
+
+TEST_F(PhysicsCapsule, ClimbsLowStepsAndStairsButNotHighOnes) {
+  // Stairs of 0.2 m risers going up along +z, and a 0.5 m ledge along -z.
+  for (int i = 0; i < 5; ++i) {
+    float top = 0.2f * static_cast<float>(i + 1);
+    AddBox(TestScene(), {0, top * 0.5f, 2.0f + 0.4f * i + 5.0f}, {2, top, 10}, 0, "Stair");
+  }
+  AddBox(TestScene(), {6, 0.25f, -3}, {2, 0.5f, 2}, 0, "Ledge");
+  CharacterCapsule& c = AddWalker({0, 0, 0});
+  Walk(c, {0, 0, 3}, 100);
+  EXPECT_GT(Feet(c).z, 4.0f);
+  EXPECT_NEAR(Feet(c).y, 1.0f, 0.03f);
+  EXPECT_TRUE(c.IsGrounded());
+
+  CharacterCapsule& d = AddWalker({6, 0, 0});
+  Walk(d, {0, 0, -3}, 60);
+  EXPECT_NEAR(Feet(d).z, -1.5f, 0.03f);
+  EXPECT_NEAR(Feet(d).y, 0.0f, 0.02f);
+}
+
+TEST_F(PhysicsCapsule, WalksUpGentleSlopesOnly) {
+  // Two ramps rising along +z: 30 degrees at x = -5, 60 degrees at x = 5.
+  for (float x : {-5.0f, 5.0f}) {
+    float angle = x < 0.0f ? 30.0f : 60.0f;
+    SceneObject& ramp = TestScene().CreateObject("Ramp");
+    ramp.GetTransform().SetPosition({x, 0, 2});
+    float rise = std::tan(angle * kDeg2Rad) * 10.0f;
+    std::vector<Vec3> v = {{-1, 0, 0}, {1, 0, 0}, {-1, rise, 10}, {1, rise, 10}};
+    ramp.AddComponent<MeshCollider>().SetMesh(v, {0, 2, 1, 1, 2, 3});
+  }
+  CharacterCapsule& gentle = AddWalker({-5, 0, 0});
+  CharacterCapsule& steep = AddWalker({5, 0, 0});
+  for (int i = 0; i < 80; ++i) {
+    Step(1, 0.02f);
+    gentle.Move(Vec3(0, -2.0f, 3) * 0.02f);
+    steep.Move(Vec3(0, -2.0f, 3) * 0.02f);
+  }
+  float climbed = std::tan(30.0f * kDeg2Rad) * (Feet(gentle).z - 2.0f);
+  EXPECT_GT(Feet(gentle).z, 4.0f);
+  EXPECT_NEAR(Feet(gentle).y, climbed, 0.1f);
+  EXPECT_TRUE(gentle.IsGrounded());
+  EXPECT_LT(Feet(steep).y, 0.35f);
+  EXPECT_LT(Feet(steep).z, 2.6f);
+}
+
+TEST_F(PhysicsCapsule, HeightCentreAndRadiusChangeAtRunTime) {
+  CharacterCapsule& c = AddWalker({0, 0, 0});
+  Walk(c, kVecZero, 5);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider, &c);
+  EXPECT_NEAR(hit.point.y, 2.0f, 0.03f);
+
+  // Crouch: half height, centre lowered; the top comes down and the feet stay.
+  c.SetHeight(1.0f);
+  c.SetCenter({0, 0.5f, 0});
+  Walk(c, kVecZero, 2);
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 1.0f, 0.03f);
+  EXPECT_NEAR(Feet(c).y, 0.0f, 0.02f);
+  c.SetRadius(0.3f);
+  EXPECT_FALSE(Physics::Raycast({0.4f, 5, 0}, {0, -1, 0}, hit, 4.5f));
+
+  // Jumping under a roof stops at its underside.
+  AddBox(TestScene(), {0, 3.2f, 0}, {4, 0.4f, 4}, 0, "Roof");  // underside at 3.0
+  c.SetHeight(2.0f);
+  c.SetCenter({0, 1.0f, 0});
+  Step(1, 0.02f);
+  uint32_t flags = c.Move({0, 1.5f, 0});
+  EXPECT_TRUE(flags & static_cast<uint32_t>(CapsuleContact::Above));
+  EXPECT_NEAR(Feet(c).y, 1.0f, 0.02f);
+}
+
+TEST_F(PhysicsCapsule, CollisionSwitchLetsItThroughAndHidesItFromCasts) {
+  AddBox(TestScene(), {0, 1.5f, 3}, {10, 3, 0.5f}, 0, "Wall");
+  CharacterCapsule& c = AddWalker({0, 0, 0});
+  RigidBody& crate = AddBodyBox(TestScene(), {3, 0.5f, 0}, Vec3(1));
+  Walk(c, {0, 0, 4}, 30);
+  EXPECT_LT(Feet(c).z, 2.3f);
+
+  c.SetDetectCollisions(false);
+  EXPECT_FALSE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, 7.0f));
+  c.Move({0, 0, 2});
+  EXPECT_GT(Feet(c).z, 3.5f);
+  c.GetTransform().SetPosition({3, 0, 0});  // right inside the crate
+  Step(10, 0.02f);
+  EXPECT_NEAR(crate.GetTransform().Position().x, 3.0f, 0.01f);
+
+  c.GetTransform().SetPosition({0, 0, 0});
+  c.SetDetectCollisions(true);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider, &c);
+  // Walking into the crate shoves it a little; the capsule is solid to bodies.
+  c.GetTransform().SetPosition({2.2f, 0, 0});
+  Step(10, 0.02f);
+  EXPECT_GT(crate.GetTransform().Position().x, 3.05f);
+}
+
+}  // namespace
+}  // namespace kx

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/WheelCollider.h"
+#include "tests/engine/physics/PhysicsTestScene.h"
+#include "tests/support/TestEngine.h"
+
+namespace kx {
+namespace {
+
+using test::AddBox;
+
+class PhysicsWheels : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    AddBox(TestScene(), {0, -0.5f, 0}, {400, 1, 400}, 0, "Ground");
+    SceneObject& car = TestScene().CreateObject("Car");
+    car.GetTransform().SetPosition({0, 0.75f, 0});
+    body = &car.AddComponent<RigidBody>();
+    body->SetMass(1500.0f);
+    auto& shell = car.AddComponent<BoxCollider>();
+    shell.SetSize({1.8f, 0.6f, 4.0f});
+    shell.SetCenter({0, 0.3f, 0});
+    const Vec3 spots[] = {{-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}};
+    for (int i = 0; i < 4; ++i) {
+      SceneObject& w = TestScene().CreateObject("Wheel", &car.GetTransform());
+      w.GetTransform().SetLocalPosition(spots[i]);
+      wheels[i] = &w.AddComponent<WheelCollider>();
+    }
+    Steps(100);  // settle on the springs
+  }
+  void Steps(int n) { Step(n, 0.02f); }
+  void Drive(float motor, float steer, float brake) {
+    for (int i = 0; i < 4; ++i) {
+      wheels[i]->SetMotorTorque(i >= 2 ? motor : 0.0f);
+      wheels[i]->SetSteerAngle(i < 2 ? steer : 0.0f);
+      wheels[i]->SetBrakeTorque(brake);
+    }
+  }
+  float ForwardSpeed() const { return glm::dot(body->Velocity(), body->GetTransform().Forward()); }
+
+  RigidBody* body = nullptr;
+  WheelCollider* wheels[4] = {};
+};
+
+TEST_F(PhysicsWheels, RestsOnItsSprings) {
+  for (WheelCollider* w : wheels) {
+    EXPECT_TRUE(w->IsGrounded());
+    Vec3 p;
+    Quat q;
+    w->GetWorldPose(p, q);
+    EXPECT_NEAR(p.y, w->Radius(), 0.02f);  // the visible wheel sits on the ground
+  }
+  // 1500 kg on four 35 kN/m springs: about 0.1 m of sag.
+  float chassisY = body->GetTransform().Position().y;
+  EXPECT_NEAR(chassisY, 0.35f + 0.3f - 1500.0f * 9.81f / 4.0f / 35000.0f, 0.03f);
+  Steps(50);
+  EXPECT_NEAR(body->GetTransform().Position().y, chassisY, 0.005f);
+  EXPECT_NEAR(glm::length(body->GetTransform().Position() - Vec3(0, chassisY, 0)), 0.0f, 0.01f);
+}
+
+TEST_F(PhysicsWheels, RearTorqueAcceleratesSteeringTurnsAndBrakesStop) {
+  Drive(500.0f, 0.0f, 0.0f);
+  Steps(150);
+  float speed = ForwardSpeed();
+  // 2 x 500 N·m on 0.35 m wheels is about 1.9 m/s² on 1500 kg.
+  EXPECT_GT(speed, 4.0f);
+  EXPECT_LT(speed, 7.0f);
+  EXPECT_NEAR(body->GetTransform().Position().x, 0.0f, 0.2f);
+  EXPECT_GT(body->GetTransform().Position().z, 5.0f);
+  EXPECT_NEAR(wheels[0]->Rpm(), speed / (2.0f * kPi * 0.35f) * 60.0f, 10.0f);
+
+  Drive(300.0f, 25.0f, 0.0f);
+  Steps(100);
+  Vec3 forward = body->GetTransform().Forward();
+  EXPECT_GT(forward.x, 0.3f) << "a positive steering angle turns right";
+  Vec3 p;
+  Quat q;
+  wheels[0]->GetWorldPose(p, q);
+  EXPECT_LT(glm::dot(q * kVecRight, body->GetTransform().Forward()), -0.3f);  // the axle turns with the wheel
+
+  Drive(0.0f, 0.0f, 0.0f);
+  Steps(50);
+  float coasting = ForwardSpeed();
+  EXPECT_GT(coasting, 2.0f);
+  Drive(0.0f, 0.0f, 3000.0f);
+  Steps(150);
+  EXPECT_LT(std::abs(ForwardSpeed()), 0.2f);
+  EXPECT_LT(std::abs(wheels[2]->Rpm()), 10.0f);
+}
+
+}  // namespace
+}  // namespace kx
