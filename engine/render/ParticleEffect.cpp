@@ -63,9 +63,9 @@ ParticleSettings ParticleEffect::Preset(ParticlePreset preset) {
       s.speedMin = 0.5f;
       s.speedMax = 1.5f;
       s.spread = 70.0f;
-      s.sizeStart = 0.15f;
-      s.sizeEnd = 0.6f;
-      s.colorStart = {0.6f, 0.55f, 0.45f, 0.7f};
+      s.sizeStart = 0.25f;
+      s.sizeEnd = 0.9f;
+      s.colorStart = {0.6f, 0.55f, 0.45f, 0.85f};
       s.colorEnd = {0.6f, 0.55f, 0.45f, 0.0f};
       s.gravity = {0.0f, -0.5f, 0.0f};
       s.drag = 2.0f;
@@ -114,11 +114,11 @@ ParticleSettings ParticleEffect::Preset(ParticlePreset preset) {
       s.spread = 180.0f;
       s.sizeStart = 0.8f;
       s.sizeEnd = 2.2f;
-      s.colorStart = {1.0f, 0.7f, 0.25f, 1.0f};
-      s.colorEnd = {0.25f, 0.2f, 0.2f, 0.0f};
+      s.colorStart = {1.0f, 0.62f, 0.2f, 0.95f};
+      s.colorEnd = {0.22f, 0.2f, 0.19f, 0.0f};
       s.gravity = {0.0f, 1.0f, 0.0f};
       s.drag = 2.5f;
-      s.additive = true;
+      // Blended, not added: the fire turns into dark smoke instead of burning out to white.
       break;
     case ParticlePreset::Rain:
       s.maxParticles = 1500;
