@@ -42,13 +42,17 @@ NavAgent::NavAgent() : _state(std::make_unique<State>()) {
 
 NavAgent::~NavAgent() = default;
 
-NavMeshScene* NavAgent::Navigation() const { return GetScene().FindSystem<NavMeshScene>(); }
+NavMeshScene* NavAgent::Navigation() const { return _nav ? _nav : GetScene().FindSystem<NavMeshScene>(); }
 
-void NavAgent::OnEnable() { GetScene().System<NavMeshScene>().Register(*this); }
+void NavAgent::OnEnable() {
+  _nav = &GetScene().System<NavMeshScene>();
+  _nav->Register(*this);
+}
 
 void NavAgent::OnDisable() {
-  if (NavMeshScene* nav = Navigation()) {
-    nav->Unregister(*this);
+  if (_nav) {
+    _nav->Unregister(*this);
+    _nav = nullptr;
   }
   // The object may be moved while the agent is off: place and plan again when it is back.
   if (_hasPath) {

@@ -106,6 +106,7 @@ class NavAgent : public Component {
   bool _updatePosition = true;
   bool _updateRotation = true;
 
+  NavMeshScene* _nav = nullptr;
   std::unique_ptr<State> _state;
   std::vector<Vec3> _corners;
   Vec3 _position{0.0f};
