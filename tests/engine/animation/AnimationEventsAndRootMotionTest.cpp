@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/HumanoidClips.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterCapsule.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
 namespace kx::test {
@@ -128,6 +130,28 @@ TEST_F(RootMotionTest, BlendMixesTheClipsMotion) {
   const float cycle = 0.5f * 2.0f + 0.5f * 1.0f;
   EXPECT_NEAR(a.GetTransform().Position().z, 0.5f * HumanoidClips::kWalkSpeed * 1.0f / cycle, 1e-3f);
   EXPECT_NEAR(a.GetTransform().Position().x, 0.0f, 1e-4f);
+}
+
+TEST_F(RootMotionTest, CharacterCapsuleCarriesTheMotionAndStopsAtAWall) {
+  SceneObject& ground = TestScene().CreateObject("Ground");
+  ground.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
+  ground.AddComponent<BoxCollider>().SetSize({40.0f, 1.0f, 40.0f});
+  SceneObject& wall = TestScene().CreateObject("Wall");
+  wall.GetTransform().SetPosition({0.0f, 1.5f, 3.0f});
+  wall.AddComponent<BoxCollider>().SetSize({10.0f, 3.0f, 1.0f});  // front face at z = 2.5
+
+  Animator& a = MakeCharacter(SingleState(HumanoidClips::Walk()));
+  auto& capsule = a.Object().AddComponent<CharacterCapsule>();
+  capsule.SetRadius(0.3f);
+  capsule.SetHeight(1.8f);
+  capsule.SetCenter({0.0f, 0.92f, 0.0f});
+  Step(60);
+  EXPECT_NEAR(a.GetTransform().Position().z, HumanoidClips::kWalkSpeed, 0.05f);
+  EXPECT_NEAR(glm::length(capsule.Velocity()), HumanoidClips::kWalkSpeed, 0.05f);
+  Step(120);  // would reach z = 4.5 unhindered
+  const float z = a.GetTransform().Position().z;
+  EXPECT_LT(z, 2.5f - 0.3f + 0.01f);
+  EXPECT_GT(z, 2.5f - 0.3f - 0.15f);
 }
 
 }  // namespace

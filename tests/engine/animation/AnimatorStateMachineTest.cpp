@@ -231,5 +231,27 @@ TEST_F(StateMachineTest, DisabledAnimatorAndZeroTimeScaleHoldThePose) {
   EXPECT_GT(a.NormalizedTime(0), t);
 }
 
+/// Bends the spine a little further than the animation, as an aiming pose does.
+class SpineBender : public Component {
+ public:
+  void OnLateUpdate() override {
+    Transform& spine = *GetComponent<Animator>()->GetBoneTransform(HumanBone::Spine);
+    spine.SetLocalRotation(spine.LocalRotation() * AngleAxis(10.0f, kVecRight));
+  }
+};
+
+TEST_F(StateMachineTest, LateUpdateOverridesStartFromTheFreshPoseEveryFrameEvenWhenPaused) {
+  auto c = std::make_shared<AnimationController>();
+  c->AddState(c->AddLayer("Base"), "Hold", HoldClip("H", HumanBone::Spine, {20, 0, 0}));
+  Animator& a = MakeCharacter(c);
+  a.Object().AddComponent<SpineBender>();
+  Step(5);
+  EXPECT_NEAR(BoneAngle(a, HumanBone::Spine), 30.0f, 0.1f);
+  Time::SetTimeScale(0.0f);
+  Step(5);
+  EXPECT_NEAR(BoneAngle(a, HumanBone::Spine), 30.0f, 0.1f);
+  Time::SetTimeScale(1.0f);
+}
+
 }  // namespace
 }  // namespace kx::test
