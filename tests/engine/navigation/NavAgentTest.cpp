@@ -247,6 +247,27 @@ TEST_F(NavAgentTest, ReplansWhenTheDestinationChangesOrTheMeshArrives) {
   EXPECT_GT(agent.RemainingDistance(), 20.0f);
 }
 
+TEST_F(NavAgentTest, StoppedAgentBrakesKeepsItsPathAndResumes) {
+  BakeWalls();
+  NavAgent& agent = MakeAgent(kStart);
+  Step(1, kDt);
+  ASSERT_TRUE(agent.SetDestination(kGoal));
+  Step(60, kDt);
+  ASSERT_NEAR(glm::length(agent.Velocity()), agent.Speed(), 0.01f);
+  const Vec3 atStop = agent.GetTransform().Position();
+  agent.SetStopped(true);
+  WalkUntilStill(agent, 3.0f);
+  // Braking from full speed at the agent's acceleration takes v^2 / 2a.
+  const float braking = agent.Speed() * agent.Speed() / (2.0f * agent.Acceleration());
+  EXPECT_LE(FlatDistance(atStop, agent.GetTransform().Position()), braking + 0.1f);
+  EXPECT_LT(glm::length(agent.Velocity()), 1e-3f);
+  EXPECT_TRUE(agent.HasPath());
+
+  agent.SetStopped(false);
+  WalkUntilStill(agent);
+  EXPECT_LT(FlatDistance(agent.GetTransform().Position(), kGoal), 0.05f);
+}
+
 TEST_F(NavAgentTest, WarpPutsTheObjectOnTheMesh) {
   BakeWalls();
   NavAgent& agent = MakeAgent(kStart);
