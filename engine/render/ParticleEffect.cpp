@@ -186,7 +186,7 @@ void ParticleEffect::Emit(int count) {
   Vec3 origin = t.Position();
   Quat rotation = t.Rotation();
   float cosSpread = std::cos(std::clamp(_settings.spread, 0.0f, 180.0f) * kDeg2Rad);
-  for (int i = 0; i < count && _particles.size() < _particles.capacity(); ++i) {
+  for (int i = 0; i < count && _particles.size() < static_cast<size_t>(_settings.maxParticles); ++i) {
     // A uniform direction inside the cone around +z.
     float z = 1.0f - Random01() * (1.0f - cosSpread);
     float phi = Random01() * 2.0f * kPi;
