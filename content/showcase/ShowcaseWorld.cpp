@@ -238,8 +238,8 @@ void BuildShowcaseWorld(kx::Scene& scene) {
 
   kx::SceneObject& cameraObject = scene.CreateObject("Main Camera");
   cameraObject.SetTag("MainCamera");
-  cameraObject.GetTransform().SetPosition(Vec3(0.0f, 9.0f, -32.0f));
-  cameraObject.GetTransform().LookAt(Vec3(0.0f, 3.0f, 12.0f));
+  cameraObject.GetTransform().SetPosition(Vec3(0.0f, 7.0f, -22.0f));
+  cameraObject.GetTransform().LookAt(Vec3(0.0f, 2.0f, 12.0f));
   auto& camera = cameraObject.AddComponent<kx::Camera>();
   camera.SetFieldOfView(60.0f);
   camera.SetFarPlane(400.0f);
