@@ -1,0 +1,153 @@
+#include "content/player/PlayerTemplate.h"
+
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimationController.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/HumanoidClips.h"
+#include "engine/animation/HumanoidRig.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/CharacterCapsule.h"
+#include "game/flow/Layers.h"
+#include "game/flow/Tags.h"
+#include "game/player/PlayerBehaviour.h"
+
+namespace content {
+
+namespace {
+using kx::ConditionMode;
+using kx::HumanoidClips;
+using kx::Vec2;
+
+// The jump clip's take-off and landing frames carry the player's animation events.
+std::shared_ptr<kx::AnimationClip> JumpWithEvents() {
+  auto clip = HumanoidClips::Jump();
+  clip->AddEvent(0.3f, "StartJumping");
+  clip->AddEvent(0.85f, "FinishedJumping");
+  clip->AddEvent(0.85f, "LandSound");
+  return clip;
+}
+
+std::shared_ptr<kx::AnimationClip> ReloadWithEvent() {
+  auto clip = HumanoidClips::Reload();
+  clip->AddEvent(clip->Length() * 0.95f, "FinishedReloading");
+  return clip;
+}
+
+std::shared_ptr<kx::AnimationClip> ThrowWithEvents() {
+  auto clip = HumanoidClips::GrenadeThrow();
+  clip->AddEvent(0.7f, "GrenadeStartFlying");
+  clip->AddEvent(clip->Length() * 0.95f, "GrenadeThrown");
+  return clip;
+}
+}  // namespace
+
+std::shared_ptr<const kx::AnimationController> PlayerAnimationController() {
+  static std::shared_ptr<const kx::AnimationController> shared = [] {
+    auto c = std::make_shared<kx::AnimationController>();
+    Korvex::AnimationParameters p;
+    c->AddFloat(p.VerticalMovementFloat());
+    c->AddFloat(p.HorizontalMovementFloat());
+    c->AddBool(p.RunBool());
+    c->AddBool(p.AimingBool());
+    c->AddTrigger(p.ReloadTrigger());
+    c->AddBool(p.JumpBool());
+    c->AddBool(p.GroundedBool(), true);
+    c->AddBool(p.CrouchBool());
+    c->AddTrigger(p.StandGrenadeTrigger());
+    c->AddTrigger(p.StandThrowGrenadeTrigger());
+    c->AddBool(p.CarBool());
+    c->AddTrigger(p.DieTrigger());
+
+    const auto& x = p.HorizontalMovementFloat();
+    const auto& y = p.VerticalMovementFloat();
+    int base = c->AddLayer("Base");
+    int move = c->AddBlendState(base, "Locomotion", x, y,
+                                {{HumanoidClips::Idle(), Vec2(0, 0)},
+                                 {HumanoidClips::Walk(), Vec2(0, 1)},
+                                 {HumanoidClips::WalkBack(), Vec2(0, -1)},
+                                 {HumanoidClips::StrafeLeft(), Vec2(-1, 0)},
+                                 {HumanoidClips::StrafeRight(), Vec2(1, 0)}});
+    int run = c->AddBlendState(base, "Run", x, y,
+                               {{HumanoidClips::Idle(), Vec2(0, 0)},
+                                {HumanoidClips::Run(), Vec2(0, 1)},
+                                {HumanoidClips::StrafeLeft(), Vec2(-1, 0)},
+                                {HumanoidClips::StrafeRight(), Vec2(1, 0)}});
+    int crouch = c->AddBlendState(base, "Crouch", x, y,
+                                  {{HumanoidClips::CrouchIdle(), Vec2(0, 0)},
+                                   {HumanoidClips::CrouchWalk(), Vec2(0, 1)},
+                                   {HumanoidClips::WalkBack(), Vec2(0, -1)},
+                                   {HumanoidClips::StrafeLeft(), Vec2(-1, 0)},
+                                   {HumanoidClips::StrafeRight(), Vec2(1, 0)}},
+                                  0.7f);
+    int jump = c->AddState(base, "Jump", JumpWithEvents());
+    int death = c->AddState(base, "Death", HumanoidClips::Death());
+    int sitting = c->AddState(base, "Sitting", HumanoidClips::Sitting());
+    c->SetDefaultState(base, move);
+
+    c->AddTransition(base, move, run).When(p.RunBool(), ConditionMode::True).Duration(0.15f);
+    c->AddTransition(base, run, move).When(p.RunBool(), ConditionMode::False).Duration(0.2f);
+    c->AddTransition(base, move, crouch).When(p.CrouchBool(), ConditionMode::True).Duration(0.2f);
+    c->AddTransition(base, run, crouch).When(p.CrouchBool(), ConditionMode::True).Duration(0.2f);
+    c->AddTransition(base, crouch, move).When(p.CrouchBool(), ConditionMode::False).Duration(0.2f);
+    c->AddTransition(base, move, jump).When(p.JumpBool(), ConditionMode::True).Duration(0.1f);
+    c->AddTransition(base, run, jump).When(p.JumpBool(), ConditionMode::True).Duration(0.1f);
+    c->AddTransition(base, jump, move)
+        .ExitTime(0.95f)
+        .When(p.GroundedBool(), ConditionMode::True)
+        .Duration(0.15f);
+    c->AddAnyStateTransition(base, death).When(p.DieTrigger(), ConditionMode::Trigger).Duration(0.1f);
+    c->AddAnyStateTransition(base, sitting).When(p.CarBool(), ConditionMode::True).Duration(0.2f);
+    c->AddTransition(base, sitting, move).When(p.CarBool(), ConditionMode::False).Duration(0.2f);
+
+    // Upper body: the aiming pose, and the reload and throw clips over it.
+    int upper = c->AddLayer("UpperBody", 1.0f, kx::BoneMask::UpperBody(), true);
+    int relaxed = c->AddState(upper, "Relaxed", nullptr);
+    int aim = c->AddState(upper, "Aim", HumanoidClips::AimPose());
+    int reload = c->AddState(upper, "Reload", ReloadWithEvent());
+    int hold = c->AddState(upper, "HoldGrenade", HumanoidClips::AimPose());
+    int toss = c->AddState(upper, "ThrowGrenade", ThrowWithEvents());
+    c->SetDefaultState(upper, relaxed);
+    c->AddTransition(upper, relaxed, aim).When(p.AimingBool(), ConditionMode::True).Duration(0.15f);
+    c->AddTransition(upper, aim, relaxed).When(p.AimingBool(), ConditionMode::False).Duration(0.2f);
+    c->AddAnyStateTransition(upper, reload).When(p.ReloadTrigger(), ConditionMode::Trigger).Duration(0.1f);
+    c->AddTransition(upper, reload, aim).ExitTime(1.0f).Duration(0.1f);
+    c->AddAnyStateTransition(upper, hold)
+        .When(p.StandGrenadeTrigger(), ConditionMode::Trigger)
+        .Duration(0.1f);
+    c->AddTransition(upper, hold, toss)
+        .When(p.StandThrowGrenadeTrigger(), ConditionMode::Trigger)
+        .Duration(0.05f);
+    c->AddTransition(upper, toss, aim).ExitTime(1.0f).Duration(0.1f);
+    return c;
+  }();
+  return shared;
+}
+
+kx::SceneObject& CreatePlayer(kx::Scene& scene, const PlayerPose& pose) {
+  auto& p = scene.CreateObject("Player");
+  p.SetTag(Korvex::Tags::Player);
+  p.SetLayer(Korvex::Layers::kPlayer);
+  p.GetTransform().SetPosition(kx::Vec3(pose.x, pose.y, pose.z));
+  p.GetTransform().SetRotation(kx::Euler(0.0f, pose.yaw, 0.0f));
+
+  auto& capsule = p.AddComponent<kx::CharacterCapsule>();
+  capsule.SetHeight(1.8f);
+  capsule.SetRadius(0.3f);
+  capsule.SetCenter(kx::Vec3(0.0f, 0.9f, 0.0f));
+  capsule.SetStepOffset(0.3f);
+
+  kx::HumanoidRig::Build(p);
+  auto& animator = p.AddComponent<kx::Animator>();
+  animator.SetController(PlayerAnimationController());
+  animator.SetApplyRootMotion(true);
+
+  auto& voice = p.AddComponent<kx::AudioSource>();
+  voice.SetSpatialBlend(0.0f);
+
+  auto& behaviour = p.AddComponent<Korvex::PlayerBehaviour>();
+  behaviour._sounds._audioSource = &voice;
+  return p;
+}
+
+}  // namespace content

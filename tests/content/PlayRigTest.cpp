@@ -1,0 +1,94 @@
+#include "content/military/PlayRig.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/platform/InputEvent.h"
+#include "engine/platform/PlatformService.h"
+#include "game/camera/TPSCamera.h"
+#include "game/flow/GameManager.h"
+#include "game/player/PlayerBehaviour.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+
+using K = kx::KeyCode;
+
+// The play rig on a flat yard: the player walks by root motion, the camera follows, the
+// pause panel comes and goes.
+class PlayRigTest : public kx::test::EngineTest {
+ protected:
+  void SetUp() override {
+    platform = &TestEngine().AddService<kx::PlatformService>(kx::PlatformOptions{});
+    kx::Scene& s = TestScene();
+    {
+      kx::SceneBuildScope build(s);
+      auto& ground = s.CreateObject("Ground");
+      ground.SetTag("Ground");
+      ground.GetTransform().SetPosition(kx::Vec3(0.0f, -0.5f, 0.0f));
+      ground.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(400.0f, 1.0f, 400.0f));
+      content::BuildPlayRig(s, content::PlayerPose{0.0f, 0.0f, 0.0f, 0.0f});
+    }
+    Step(2);
+    player = s.FindWithTag("Player")->GetComponent<Korvex::PlayerBehaviour>();
+    gm = s.FindWithTag("GameManager")->GetComponent<Korvex::GameManager>();
+  }
+  kx::Vec3 PlayerPosition() const { return player->GetTransform().Position(); }
+  void Key(K k, bool down) { platform->Inject(kx::InputEvent::KeyEvent(k, down)); }
+
+  kx::PlatformService* platform = nullptr;
+  Korvex::PlayerBehaviour* player = nullptr;
+  Korvex::GameManager* gm = nullptr;
+};
+
+TEST_F(PlayRigTest, BuildsWithoutErrorsAndStandsOnTheGround) {
+  EXPECT_TRUE(kx::Log::Errors().empty()) << kx::Log::Errors()[0];
+  EXPECT_TRUE(player->IsGrounded());
+  EXPECT_NEAR(PlayerPosition().y, 0.0f, 0.05f);
+}
+
+TEST_F(PlayRigTest, WalkingForwardMovesByRootMotionInTheFacingDirection) {
+  Key(K::W, true);
+  Step(180);  // 3 s
+  kx::Vec3 p = PlayerPosition();
+  EXPECT_GT(p.z, 2.5f) << "walked forward (+z)";
+  EXPECT_LT(std::fabs(p.x), 0.5f);
+  float walked = p.z;
+  Key(K::LeftShift, true);
+  Step(120);
+  EXPECT_GT(PlayerPosition().z - walked, 2.0f * 2.5f) << "running is faster than walking";
+  EXPECT_TRUE(player->IsRunning());
+}
+
+TEST_F(PlayRigTest, TheCharacterTurnsWithTheCamera) {
+  platform->Inject(kx::InputEvent::MouseEvent(200.0f, 0.0f));
+  Step(60);
+  auto* pivot = TestScene().Find("Pivot");
+  ASSERT_NE(pivot, nullptr);
+  EXPECT_GT(kx::WrapAngle180(player->GetTransform().EulerAngles().y), 5.0f);
+  EXPECT_NEAR(kx::DeltaAngle(player->GetTransform().EulerAngles().y, pivot->GetTransform().EulerAngles().y),
+              0.0f, 0.01f);
+  Key(K::W, true);
+  Step(120);
+  kx::Vec3 p = PlayerPosition();
+  EXPECT_GT(p.x, 0.5f) << "walks where it faces";
+}
+
+TEST_F(PlayRigTest, EscapeShowsThePausePanelAndFreezesTheGame) {
+  Key(K::Escape, true);
+  Key(K::Escape, false);
+  Step(1);
+  auto* panel = gm->_pauseObject.Get();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->ActiveSelf());
+  kx::Vec3 before = PlayerPosition();
+  Key(K::W, true);
+  Step(60);
+  EXPECT_EQ(PlayerPosition(), before);
+  Key(K::Escape, true);
+  Key(K::Escape, false);
+  Step(1);
+  EXPECT_FALSE(panel->ActiveSelf());
+}
+
+}  // namespace
