@@ -94,15 +94,13 @@ Hud BuildHud(kx::Scene& scene, Korvex::GameManager& gm) {
   Label(scene, help, "WASD move  Shift run  Space jump  C crouch  Esc pause", 30, kx::TextAlignH::Left);
   hud.help = &help.Object();
 
-  // The flow controller's three panels.
+  // The flow controller's three panels. The way back to the menu comes with the menu scene.
   OverlayParts pauseParts = Overlay(scene, canvas, "PausePanel", "Paused", ui::kShade);
   kx::UiRect& pause = *pauseParts.panel;
   ui::Button(scene, pause, "Resume", "Resume", Vec2(0.5f), Vec2(0, 60), Vec2(460, 90),
              [&gm] { gm.ResumeByButton(); });
   ui::Button(scene, pause, "Restart", "Restart mission", Vec2(0.5f), Vec2(0, -50), Vec2(460, 90),
              [&gm] { gm.ReplayByButton(); });
-  ui::Button(scene, pause, "Home", "Main menu", Vec2(0.5f), Vec2(0, -160), Vec2(460, 90),
-             [&gm] { gm.GoHomeByButton(); });
   hud.pausePanel = pauseParts.root;
 
   OverlayParts overParts =
@@ -110,8 +108,6 @@ Hud BuildHud(kx::Scene& scene, Korvex::GameManager& gm) {
   kx::UiRect& over = *overParts.panel;
   ui::Button(scene, over, "Retry", "Try again", Vec2(0.5f), Vec2(0, 20), Vec2(460, 90),
              [&gm] { gm.Restart(); });
-  ui::Button(scene, over, "Menu", "Main menu", Vec2(0.5f), Vec2(0, -100), Vec2(460, 90),
-             [&gm] { gm.MenuDon(); });
   hud.gameOverPanel = overParts.root;
 
   hud.loadingPanel =
