@@ -78,11 +78,12 @@ void BM_Create1000FromTemplateAndRemove(benchmark::State& state) {
   kx::Engine engine;
   engine.RegisterScene("Bench", 0, [](kx::Scene&) {});
   engine.LoadSceneNow("Bench");
-  kx::ObjectTemplate bullet{"Bullet", [](kx::SceneObject& root) {
-                              root.AddComponent<Drift>();
-                              root.AddComponent<Tally>();
-                              root.GetScene().CreateObject("trail", &root.GetTransform()).AddComponent<Idle>();
-                            }};
+  kx::ObjectTemplate bullet{
+      "Bullet", [](kx::SceneObject& root) {
+        root.AddComponent<Drift>();
+        root.AddComponent<Tally>();
+        root.GetScene().CreateObject("trail", &root.GetTransform()).AddComponent<Idle>();
+      }};
   std::vector<kx::SceneObject*> made;
   made.reserve(1000);
   for (auto _ : state) {

@@ -13,7 +13,9 @@ namespace {
 class Spinner : public kx::Component {
  public:
   explicit Spinner(float degreesPerSecond) : _speed(degreesPerSecond) {}
-  void OnUpdate() override { GetTransform().Rotate(kx::kVecUp, _speed * kx::Time::DeltaTime(), kx::Space::World); }
+  void OnUpdate() override {
+    GetTransform().Rotate(kx::kVecUp, _speed * kx::Time::DeltaTime(), kx::Space::World);
+  }
   void OnTrace(kx::TraceWriter& t) const override { t.Field("yaw", GetTransform().EulerAngles().y); }
 
  private:
@@ -38,7 +40,9 @@ class Swinger : public kx::Component {
 // Lifts its object and removes it after a while (the spawner's sparks).
 class Rise : public kx::Component {
  public:
-  void OnUpdate() override { GetTransform().Translate(kx::Vec3(0.0f, 1.5f * kx::Time::DeltaTime(), 0.0f), kx::Space::World); }
+  void OnUpdate() override {
+    GetTransform().Translate(kx::Vec3(0.0f, 1.5f * kx::Time::DeltaTime(), 0.0f), kx::Space::World);
+  }
 };
 
 // Spawns a spark from a template every half second on a timed routine; each spark is
