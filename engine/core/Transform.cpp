@@ -6,7 +6,14 @@
 
 namespace kx {
 
+namespace {
+uint64_t g_changeCount = 0;
+}  // namespace
+
+uint64_t Transform::ChangeCount() { return g_changeCount; }
+
 void Transform::MarkDirty() {
+  ++g_changeCount;
   if (_dirty) {
     // Children of a dirty transform are dirty already.
     return;

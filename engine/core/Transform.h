@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -91,6 +92,9 @@ class Transform {
   bool IsChildOf(const Transform& other) const;
   /// Position among the parent's children.
   size_t SiblingIndex() const;
+
+  /// Grows whenever any transform's pose changes, so a cache of poses can skip a check.
+  static uint64_t ChangeCount();
 
  private:
   friend class SceneObject;

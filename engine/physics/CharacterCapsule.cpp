@@ -22,6 +22,7 @@ using detail::PhysicsObject;
 constexpr float kGap = 0.01f;
 constexpr int kSlideIterations = 4;
 constexpr float kPenetrationSlop = 0.002f;
+constexpr int kPenetrationPasses = 3;
 
 bool Blocks(const PhysicsObject* o, const btCollisionObject* self, const btCollisionObject* co, int layer) {
   if (!o || co == self || o->kind == ObjectKind::Trigger) {
@@ -334,7 +335,7 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
   }
 
   // Push out of anything the capsule still overlaps (moved colliders, a taller capsule).
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kPenetrationPasses; ++i) {
     self->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), detail::ToBt(end)));
     PenetrationCallback cb;
     cb.self = selfObject;

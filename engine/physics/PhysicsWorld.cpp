@@ -193,6 +193,17 @@ void WorldState::RemoveFromWorld(PhysicsObject& o) {
   if (!o.inWorld) {
     return;
   }
+  // Bodies asleep on this object would otherwise hang in the air once it is gone.
+  btCollisionObject* self = o.object.get();
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getBody0() == self || m->getBody1() == self) {
+      auto* other = const_cast<btCollisionObject*>(m->getBody0() == self ? m->getBody1() : m->getBody0());
+      if (!other->isStaticOrKinematicObject()) {
+        other->activate(true);
+      }
+    }
+  }
   if (o.kind == ObjectKind::Body) {
     world.removeRigidBody(o.Rigid());
   } else {
@@ -488,6 +499,7 @@ void WorldState::Sync() {
   }
   if (!dirtyColliders.empty() || !dirtyBodies.empty()) {
     Rebuild();
+    poseStamp = ~0ull;
   }
   bool anyVehicleDirty = false;
   for (auto& v : vehicles) {
@@ -520,6 +532,10 @@ void WorldState::Rebuild() {
 }
 
 void WorldState::SyncPoses() {
+  if (poseStamp == Transform::ChangeCount()) {
+    return;
+  }
+  poseStamp = Transform::ChangeCount();
   for (auto& op : objects) {
     PhysicsObject& o = *op;
     const Transform& t = o.kind == ObjectKind::Body ? o.body->GetTransform() : o.collider->GetTransform();
@@ -593,10 +609,14 @@ void WorldState::WriteBack() {
       continue;
     }
     const btTransform& tr = rb->getWorldTransform();
-    Transform& t = b->GetTransform();
-    t.SetPositionAndRotation(FromBt(tr.getOrigin()), FromBt(tr.getRotation()));
-    o->position = t.Position();
-    o->rotation = t.Rotation();
+    b->GetTransform().SetPositionAndRotation(FromBt(tr.getOrigin()), FromBt(tr.getRotation()));
+  }
+  // Read back after all writes: a body written before its parent body moved with it.
+  for (RigidBody* b : bodies) {
+    if (PhysicsObject* o = b->_object) {
+      o->position = b->GetTransform().Position();
+      o->rotation = b->GetTransform().Rotation();
+    }
   }
 }
 

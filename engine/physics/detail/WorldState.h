@@ -95,6 +95,8 @@ class WorldState {
   std::vector<Joint*> joints;
   bool jointsDirty = false;
   uint32_t layerVersion = 0;
+  /// Transform::ChangeCount when the poses were last compared.
+  uint64_t poseStamp = ~0ull;
 
   std::vector<TriggerPair> pairs;
   std::vector<TriggerPair> scratchPairs;

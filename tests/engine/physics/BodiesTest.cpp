@@ -48,6 +48,17 @@ TEST_F(PhysicsBodies, AStackSettlesAndItsPosesAreWrittenBack) {
   EXPECT_GT(faller.GetTransform().Position().y, 3.9f);
 }
 
+TEST_F(PhysicsBodies, RemovingWhatASleeperRestsOnWakesIt) {
+  BoxCollider& ground = AddBox(TestScene(), {0, -0.5f, 0}, {20, 1, 20}, 0, "Ground");
+  AddBox(TestScene(), {0, -5.5f, 0}, {20, 1, 20}, 0, "Floor");
+  RigidBody& crate = AddBodyBox(TestScene(), {0, 0.5f, 0}, Vec3(1));
+  Steps(200);
+  ASSERT_TRUE(crate.IsSleeping());
+  ground.SetEnabled(false);
+  Steps(100);
+  EXPECT_NEAR(crate.GetTransform().Position().y, -4.5f, 0.05f);
+}
+
 TEST_F(PhysicsBodies, ForceModesScaleByMassAndStep) {
   NoGravity();
   struct Case {
