@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -294,7 +295,7 @@ void WorldState::RemoveBody(RigidBody& b) {
   }
   MarkSubtreeColliders(b);
   for (auto& v : vehicles) {
-    v->dirty = true;
+    v->dirty = v->dirty || v->body.GetUnchecked() == &b;
   }
 }
 
@@ -362,7 +363,7 @@ void WorldState::BuildBody(RigidBody& b) {
   }
   DropJointsOf(b);
   for (auto& v : vehicles) {
-    v->dirty = true;
+    v->dirty = v->dirty || v->body.GetUnchecked() == &b;
   }
   btVector3 linear(0, 0, 0);
   btVector3 angular(0, 0, 0);
@@ -501,12 +502,8 @@ void WorldState::Sync() {
     Rebuild();
     poseStamp = ~0ull;
   }
-  bool anyVehicleDirty = false;
   for (auto& v : vehicles) {
-    anyVehicleDirty = anyVehicleDirty || v->dirty;
-  }
-  if (anyVehicleDirty) {
-    for (auto& v : vehicles) {
+    if (v->dirty) {
       RebuildVehicle(*v);
     }
   }
@@ -805,6 +802,7 @@ void PhysicsWorld::Changed(RigidBody& body) {
 void PhysicsWorld::Add(WheelCollider& wheel) {
   RigidBody* body = wheel.Object().GetComponentInParent<RigidBody>();
   if (!body) {
+    Log::Error("WheelCollider: '" + wheel.Object().Name() + "' has no rigid body on it or above it.");
     return;
   }
   detail::Vehicle* v = _state->FindVehicle(*body);
