@@ -166,6 +166,30 @@ void BM_CapsuleMove(benchmark::State& state) {
 }
 BENCHMARK(BM_CapsuleMove);
 
+// The same walk on a flat box floor above the terrain, to tell shape costs from the rest.
+void BM_CapsuleMoveOnFloor(benchmark::State& state) {
+  World w;
+  kx::SceneObject& floor = w.Scene().CreateObject("Floor");
+  floor.GetTransform().SetPosition(Vec3(0.0f, 200.0f, 0.0f));
+  floor.AddComponent<kx::BoxCollider>().SetSize(Vec3(100.0f, 1.0f, 100.0f));
+  kx::SceneObject& o = w.Scene().CreateObject("Walker");
+  o.GetTransform().SetPosition(Vec3(0.0f, 200.6f, 0.0f));
+  auto& capsule = o.AddComponent<kx::CharacterCapsule>();
+  capsule.SetCenter(Vec3(0.0f, 1.0f, 0.0f));
+  w.engine.RunFrames(1, 0.02f);
+  for (int i = 0; i < 10; ++i) {
+    capsule.Move(Vec3(0.0f, -0.1f, 0.0f));
+  }
+  float angle = 0.0f;
+  for (auto _ : state) {
+    angle += 0.01f;
+    capsule.Move(Vec3(std::cos(angle) * 0.1f, -0.16f, std::sin(angle) * 0.1f));
+  }
+  state.counters["grounded"] = capsule.IsGrounded() ? 1.0 : 0.0;
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CapsuleMoveOnFloor);
+
 // One physics step of the scene with 50 crates resting on the terrain.
 void BM_PhysicsStepWithCrates(benchmark::State& state) {
   World w;

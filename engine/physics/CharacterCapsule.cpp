@@ -234,15 +234,18 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
   const Vec3 moveDir = SafeNormalize(horizontal);
   const float footStart = shapeStart.y - std::max(_height * 0.5f, _radius);
 
-  Vec3 end{0.0f};
-  uint32_t flags = 0;
-  bool grounded = false;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const bool useStep = attempt == 0 && glm::length(horizontal) > 1e-6f && (_grounded || motion.y <= 0.0f);
+  struct Attempt {
+    Vec3 end{0.0f};
+    uint32_t flags = 0;
+    bool grounded = false;
+    bool blocked = false;
+  };
+  // One try at the move; with useStep the capsule first rises by the step offset. False
+  // when a stepped try ends on something it may not stand on.
+  auto attempt = [&](bool useStep, Attempt& out) {
     const float stepUp = useStep ? _stepOffset : 0.0f;
     Vec3 pos = shapeStart;
-    flags = 0;
-    grounded = false;
+    uint32_t flags = 0;
 
     // Up: the step offset plus any upward motion.
     float raised = 0.0f;
@@ -257,7 +260,7 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
       }
       pos += kVecUp * raised;
     }
-    float stepPart = std::min(raised, stepUp);
+    const float stepPart = std::min(raised, stepUp);
 
     // Across: collide and slide.
     Vec3 remaining = horizontal;
@@ -278,6 +281,7 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
       Vec3 n = hit.normal;
       if (n.y < cosLimit) {
         flags |= static_cast<uint32_t>(CapsuleContact::Sides);
+        out.blocked = true;
         // Too steep to walk: slide along it as if it were a vertical wall.
         n = SafeNormalize(Vec3(n.x, 0.0f, n.z));
         if (n == kVecZero) {
@@ -292,9 +296,9 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
 
     // Down: back by the step, by the fall, and onto ground within the step offset when the
     // capsule was standing and is not jumping.
-    float snap = (_grounded && motion.y <= 0.0f) ? _stepOffset : 0.0f;
-    float allowed = stepPart + fall + snap;
-    float probe = stepPart + fall + std::max(snap, _skinWidth);
+    const float snap = (_grounded && motion.y <= 0.0f) ? _stepOffset : 0.0f;
+    const float allowed = stepPart + fall + snap;
+    const float probe = stepPart + fall + std::max(snap, _skinWidth);
     SweepHit ground;
     bool landed = sweep(pos, -kVecUp * probe, ground);
     if (landed) {
@@ -308,15 +312,15 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
     } else {
       pos -= kVecUp * (stepPart + fall);
     }
+    bool grounded = false;
     if (landed) {
       flags |= static_cast<uint32_t>(CapsuleContact::Below);
       bool rose = useStep && pos.y > shapeStart.y + 1e-3f;
       Vec3 n = rose ? surfaceNormal(ground, moveDir) : ground.normal;
       grounded = n.y >= cosLimit - 1e-3f;
-      // Stepped onto something too steep, or onto an edge higher than a step: try again
-      // without the step.
+      // Stepped onto something too steep, or onto an edge higher than a step.
       if (rose && (!grounded || ground.point.y - footStart > _stepOffset + kGap)) {
-        continue;
+        return false;
       }
       if (!grounded && fall > 0.0f) {
         // On a steep slope the fall turns into a slide down it.
@@ -330,9 +334,29 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
         }
       }
     }
-    end = pos;
-    break;
+    out.end = pos;
+    out.flags = flags;
+    out.grounded = grounded;
+    return true;
+  };
+
+  // Plain first; only when something steep blocked the way is a step over it tried, and it
+  // is kept if it got further.
+  Attempt plain;
+  attempt(false, plain);
+  const bool mayStep = glm::length(horizontal) > 1e-6f && (_grounded || motion.y <= 0.0f);
+  if (plain.blocked && mayStep) {
+    Attempt stepped;
+    auto across = [&](const Attempt& a) {
+      return glm::length(Vec3(a.end.x - shapeStart.x, 0.0f, a.end.z - shapeStart.z));
+    };
+    if (attempt(true, stepped) && across(stepped) > across(plain) + 1e-4f) {
+      plain = stepped;
+    }
   }
+  Vec3 end = plain.end;
+  uint32_t flags = plain.flags;
+  bool grounded = plain.grounded;
 
   // Push out of anything the capsule still overlaps (moved colliders, a taller capsule).
   for (int i = 0; i < kPenetrationPasses; ++i) {
