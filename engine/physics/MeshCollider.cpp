@@ -56,7 +56,8 @@ btCollisionShape* MeshCollider::CreateShape(const Vec3& scale) const {
       hull->addPoint(detail::ToBt(v * scale), false);
     }
     hull->recalcLocalAabb();
-    hull->setMargin(0.01f);
+    // The hull margin lies outside the points; keep it thin so casts meet the real surface.
+    hull->setMargin(0.001f);
     return hull;
   }
   // The world deletes the previous shape before it asks for a new one.
