@@ -1,9 +1,13 @@
 // Rendering cost of the showcase at 1280x720 offscreen (llvmpipe on the test machines):
 // whole-frame time with the GPU finished, its median and 95th percentile, draw calls and
-// triangles, and the time from an empty engine to the first drawn frame.
+// triangles, heap allocations made while drawing a frame, and the time from an empty engine
+// to the first drawn frame.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -13,6 +17,23 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+// Counts every heap allocation of the process, to show what drawing a frame allocates.
+// GCC sees the malloc behind the replaced new and takes free here for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -67,6 +88,31 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   state.counters["triangles"] = renderer.Stats().triangles;
   state.counters["culled"] = renderer.Stats().culled;
 }
+// Drawing alone (no gameplay), with the heap allocations it makes per frame.
+void BM_ShowcaseDrawOnly(benchmark::State& state) {
+  kx::Log::SetEcho(false);
+  kx::Engine engine;
+  kx::Renderer& renderer = MakeShowcase(engine);
+  if (!renderer.Ready()) {
+    state.SkipWithError("no offscreen GL context");
+    return;
+  }
+  engine.RunFrames(90, kFrame);
+  kx::Scene& scene = *engine.ActiveScene();
+  long allocations = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    long before = gAllocations.load();
+    renderer.Render(scene);
+    allocations += gAllocations.load() - before;
+    renderer.Finish();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_ShowcaseDrawOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 BENCHMARK(BM_ShowcaseFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_TimeToFirstFrame(benchmark::State& state) {

@@ -61,6 +61,7 @@ bool Renderer::Impl::Init(const RendererOptions& options) {
   lit.fog = loc(lit.id, "uFog");
   lit.fogColor = loc(lit.id, "uFogColor");
   lit.cameraPos = loc(lit.id, "uCameraPos");
+  lit.facetNormals = loc(lit.id, "uFacetNormals");
   shadow.model = loc(shadow.id, "uModel");
   shadow.viewProj = loc(shadow.id, "uViewProj");
   sky.invViewProj = loc(sky.id, "uInvViewProj");

@@ -202,6 +202,7 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
     DrawLit(*mesh, model, r->GetMaterial(), stats);
   }
   // The ground last: the props in front of it are drawn, so what they hide is rejected early.
+  glUniform1i(lit.facetNormals, 1);
   static const Material kTerrainMaterial{};
   for (Terrain* terrain : lists.Terrains()) {
     Vec3 corner = terrain->GetTransform().Position();
@@ -216,6 +217,7 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
       DrawLit(chunk.mesh, model, kTerrainMaterial, stats);
     }
   }
+  glUniform1i(lit.facetNormals, 0);
 }
 
 void Renderer::Impl::DrawLit(const Mesh& mesh, const Mat4& model, const Material& m, RenderStats& stats) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <tuple>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -12,10 +11,10 @@ namespace kx {
 
 namespace {
 
-// A small steady brightness change per triangle gives the faceted look.
-float Jitter(int x, int z, int half) {
+// A small steady brightness change per corner breaks up large flat areas of one colour.
+float Jitter(int x, int z, int salt) {
   uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u ^
-               static_cast<uint32_t>(half) * 83492791u;
+               static_cast<uint32_t>(salt) * 83492791u;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   h ^= h >> 15;
@@ -85,38 +84,37 @@ void Terrain::BuildChunks() {
     w = sum > kEpsilon ? w / sum : Vec4(1, 0, 0, 0);
     return d.layerColors[0] * w.x + d.layerColors[1] * w.y + d.layerColors[2] * w.z + d.layerColors[3] * w.w;
   };
+  // Shared corners: the renderer works out each facet's normal per pixel, so the ground
+  // stays faceted while every corner is shaded once.
   for (int cz = 0; cz < cells; cz += _chunkCells) {
     for (int cx = 0; cx < cells; cx += _chunkCells) {
       Chunk chunk;
       Mesh& m = chunk.mesh;
       int endX = std::min(cells, cx + _chunkCells), endZ = std::min(cells, cz + _chunkCells);
-      size_t tris = static_cast<size_t>(endX - cx) * (endZ - cz) * 2;
-      m.positions.reserve(tris * 3);
-      m.normals.reserve(tris * 3);
-      m.colors.reserve(tris * 3);
-      m.indices.reserve(tris * 3);
-      auto triangle = [&](int ax, int az, int bx, int bz, int qx, int qz, int half) {
-        Vec3 a = point(ax, az), b = point(bx, bz), c = point(qx, qz);
-        Vec3 n = SafeNormalize(glm::cross(b - a, c - a));
-        float j = Jitter(ax + bx + qx, az + bz + qz, half);
-        uint32_t base = static_cast<uint32_t>(m.positions.size());
-        for (auto [px, pz, p] : {std::tuple{ax, az, a}, std::tuple{bx, bz, b}, std::tuple{qx, qz, c}}) {
-          Vec4 col = color(px, pz);
-          m.positions.push_back(p);
-          m.normals.push_back(n);
-          m.colors.push_back(Vec4(Vec3(col) * j, 1.0f));
+      int columns = endX - cx + 1;
+      size_t corners = static_cast<size_t>(columns) * (endZ - cz + 1);
+      m.positions.reserve(corners);
+      m.normals.reserve(corners);
+      m.colors.reserve(corners);
+      m.indices.reserve(static_cast<size_t>(endX - cx) * (endZ - cz) * 6);
+      for (int z = cz; z <= endZ; ++z) {
+        for (int x = cx; x <= endX; ++x) {
+          m.positions.push_back(point(x, z));
+          m.normals.push_back(d.NormalAt(static_cast<float>(x) * cell, static_cast<float>(z) * cell));
+          Vec4 col = color(x, z);
+          m.colors.push_back(Vec4(Vec3(col) * Jitter(x, z, 0), 1.0f));
         }
-        m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
-      };
+      }
+      auto at = [&](int x, int z) { return static_cast<uint32_t>((z - cz) * columns + (x - cx)); };
       for (int z = cz; z < endZ; ++z) {
         for (int x = cx; x < endX; ++x) {
           // Alternate the diagonal so the facets do not line up in stripes.
           if (((x + z) & 1) == 0) {
-            triangle(x, z, x, z + 1, x + 1, z + 1, 0);
-            triangle(x, z, x + 1, z + 1, x + 1, z, 1);
+            m.indices.insert(m.indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z + 1)});
+            m.indices.insert(m.indices.end(), {at(x, z), at(x + 1, z + 1), at(x + 1, z)});
           } else {
-            triangle(x, z, x, z + 1, x + 1, z, 0);
-            triangle(x + 1, z, x, z + 1, x + 1, z + 1, 1);
+            m.indices.insert(m.indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z)});
+            m.indices.insert(m.indices.end(), {at(x + 1, z), at(x, z + 1), at(x + 1, z + 1)});
           }
         }
       }

@@ -44,7 +44,7 @@ struct Renderer::Impl {
   struct LitProgram {
     GLuint id = 0;
     GLint model, normalMatrix, viewProj, shadowMatrix, color, texture, textured, unlit, lightDir, lightColor,
-        ambient, shadowMap, shadowStrength, shadowTexel, fog, fogColor, cameraPos;
+        ambient, shadowMap, shadowStrength, shadowTexel, fog, fogColor, cameraPos, facetNormals;
   };
   struct ShadowProgram {
     GLuint id = 0;

@@ -28,19 +28,18 @@ layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+flat out vec4 vFacetColor;
 out vec2 vUv;
-out vec4 vShadow;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vColor = aColor;
+  vFacetColor = aColor;
   vUv = aUv;
-  vShadow = uShadowMatrix * world;
   gl_Position = uViewProj * world;
 }
 )";
@@ -52,9 +51,11 @@ const char* const kLitFragment =
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+flat in vec4 vFacetColor;
 in vec2 vUv;
-in vec4 vShadow;
 uniform vec4 uColor;
+uniform mat4 uShadowMatrix;
+uniform int uFacetNormals;
 uniform sampler2D uTexture;
 uniform int uTextured;
 uniform int uUnlit;
@@ -66,7 +67,9 @@ uniform float uShadowStrength;
 uniform float uShadowTexel;
 out vec4 oColor;
 float Lit() {
-  vec3 p = vShadow.xyz / vShadow.w;
+  // Per pixel rather than per corner: vertices are shaded on one thread, pixels on all.
+  vec4 s = uShadowMatrix * vec4(vWorld, 1.0);
+  vec3 p = s.xyz / s.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // Two offset taps, each a hardware 2x2 compare: soft edges at half the cost of four.
   float t = uShadowTexel;
@@ -74,11 +77,19 @@ float Lit() {
                 texture(uShadowMap, vec3(p.xy + vec2(t, -t * 0.5), p.z)));
 }
 void main() {
-  vec4 base = uColor * vColor;
+  // Facets take one colour each, from their last corner, for the low-poly look.
+  vec4 base = uColor * (uFacetNormals == 1 ? vFacetColor : vColor);
   if (uTextured == 1) base *= texture(uTexture, vUv);
   vec3 c = base.rgb;
   if (uUnlit == 0) {
-    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    vec3 n;
+    if (uFacetNormals == 1) {
+      // The facet's own normal from the slope of the surface across the pixel; up-facing.
+      n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+      n = n.y < 0.0 ? -n : n;
+    } else {
+      n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    }
     float ndl = max(dot(n, -uLightDir), 0.0);
     float light = ndl > 0.0 ? ndl * mix(1.0, Lit(), uShadowStrength) : 0.0;
     c = base.rgb * (uAmbient + uLightColor * light);

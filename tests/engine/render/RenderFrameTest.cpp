@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -251,6 +252,30 @@ TEST_F(RenderFrameTest, TerrainChunksBeyondTheDrawDistanceAreSkipped) {
   EXPECT_LT(near.drawCalls, all.drawCalls);
   EXPECT_EQ(near.culled - all.culled, all.drawCalls - near.drawCalls);
   EXPECT_EQ(near.triangles, all.triangles - (all.drawCalls - near.drawCalls) * 16 * 16 * 2);
+}
+
+TEST_F(RenderFrameTest, TerrainFacetsFaceTheSunAndTakeTheirLayerColour) {
+  Camera& camera = MakeCamera(Vec3(20.0f, 12.0f, 5.0f), Vec3(40.0f, 0.0f, 0.0f));
+  TestScene().System<RenderScene>().Settings().ambientLight = Vec3(0.0f);
+  SceneObject& sun = TestScene().CreateObject("Sun");
+  sun.GetTransform().SetEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
+  sun.AddComponent<DirectionalLight>().SetColor(Vec3(1.0f));
+  auto data = std::make_shared<TerrainData>(TerrainData::Flat(33, 40.0f));
+  data->layerColors[0] = Vec4(0.6f, 0.3f, 0.1f, 1.0f);
+  // A ridge along x = 30: its slopes lean away from the sun and come out darker.
+  for (int z = 0; z < 33; ++z) {
+    for (int x = 22; x < 33; ++x) {
+      data->SetHeightAtSample(x, z, 8.0f - std::fabs(static_cast<float>(x) - 27.0f) * 1.6f);
+    }
+  }
+  TestScene().CreateObject("Terrain").AddComponent<Terrain>(data);
+  ImageData image = Frame();
+  Vec4 flat = PixelAt(image, camera, Vec3(15.0f, 0.0f, 20.0f));
+  EXPECT_NEAR(flat.x, 0.6f, 0.04f);  // the corner shading varies each facet by a few percent
+  EXPECT_NEAR(flat.y / flat.x, 0.5f, 0.03f);
+  Vec4 slope = PixelAt(image, camera, Vec3(30.6f, 4.0f, 20.0f));
+  EXPECT_LT(slope.x, flat.x * 0.85f);
+  EXPECT_GT(slope.x, 0.1f);
 }
 
 TEST_F(RenderFrameTest, TexturedMaterialFollowsTheMeshUvs) {
