@@ -203,9 +203,12 @@ void BM_PhysicsStepWithCrates(benchmark::State& state) {
     o.AddComponent<kx::RigidBody>().SetMass(20.0f);
   }
   w.engine.RunFrames(100, 0.02f);
+  long before = gAllocations.load();
   for (auto _ : state) {
     w.engine.Frame(0.02f);
   }
+  state.counters["allocs_per_step"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PhysicsStepWithCrates);
