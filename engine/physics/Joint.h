@@ -41,6 +41,7 @@ class Joint : public Component {
   void OnDisable() override;
 
  protected:
+  /// Rebuilds the constraint with the new settings.
   void Changed();
   /// Pivot frame in this body's space: origin at the anchor, x along the axis.
   void LocalFrame(Vec3& origin, Quat& rotation) const;

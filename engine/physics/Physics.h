@@ -33,8 +33,10 @@ struct RaycastHit {
 /// Unlimited cast length.
 inline constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
 
-/// Queries and settings on the active scene's physics world. A cast ignores colliders its
-/// origin lies inside; a sphere cast ignores colliders the sphere overlaps at its start.
+/// Queries and settings on the active scene's physics world. A ray ignores solid colliders
+/// its origin lies inside (triangle meshes and terrain have no inside: they are hit from
+/// either side, the normal facing the ray); a sphere cast never reports colliders the sphere
+/// overlaps at its start. The layer matrix is shared by every world.
 class Physics {
  public:
   /// Closest hit along a ray; direction need not be unit length.
