@@ -21,7 +21,7 @@ struct Result {
   std::string output;
 };
 
-Result Run(const std::string& args) {
+Result RunRunner(const std::string& args) {
   std::string cmd = Runner() + " " + args + " 2>&1";
   Result r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
@@ -55,7 +55,7 @@ class RunnerTest : public ::testing::Test {
 
 TEST_F(RunnerTest, TracesEveryFrameOfTheShowcase) {
   auto trace = dir / "trace.jsonl";
-  Result r = Run("--scene Showcase --frames 130 --trace " + trace.string() + " --data-dir " +
+  Result r = RunRunner("--scene Showcase --frames 130 --trace " + trace.string() + " --data-dir " +
                  (dir / "data").string());
   ASSERT_EQ(r.code, 0) << r.output;
   auto lines = ReadTrace(trace);
@@ -73,8 +73,8 @@ TEST_F(RunnerTest, TracesEveryFrameOfTheShowcase) {
 
 TEST_F(RunnerTest, TheSameRunGivesTheSameTrace) {
   auto a = dir / "a.jsonl", b = dir / "b.jsonl";
-  ASSERT_EQ(Run("--frames 90 --dt 0.02 --trace " + a.string()).code, 0);
-  ASSERT_EQ(Run("--frames 90 --dt 0.02 --trace " + b.string()).code, 0);
+  ASSERT_EQ(RunRunner("--frames 90 --dt 0.02 --trace " + a.string()).code, 0);
+  ASSERT_EQ(RunRunner("--frames 90 --dt 0.02 --trace " + b.string()).code, 0);
   EXPECT_EQ(ReadTrace(a), ReadTrace(b));
 }
 
@@ -91,7 +91,7 @@ TEST_F(RunnerTest, BadArgumentsAndUnknownScenesFailWithAClearLine) {
       {"--scene Nowhere --frames 1", 1, "Scenes: no scene named \"Nowhere\" is registered."},
   };
   for (const auto& c : cases) {
-    Result r = Run(c.args);
+    Result r = RunRunner(c.args);
     EXPECT_EQ(r.code, c.code) << c.args;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
   }
