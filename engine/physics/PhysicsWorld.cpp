@@ -411,7 +411,11 @@ void WorldState::BuildBody(RigidBody& b) {
     Vec3 sp;
     Quat sq;
     c->ShapePose(sp, sq);
-    compound->addChildShape(ToBt(inv * (sp - obj->position), inv * sq), shape);
+    Vec3 lp = inv * (sp - obj->position);
+    Quat lq = inv * sq;
+    compound->addChildShape(ToBt(lp, lq), shape);
+    obj->childPositions.push_back(lp);
+    obj->childRotations.push_back(lq);
     obj->children.push_back(c);
     c->_object = obj.get();
     c->_attached = &b;
@@ -538,7 +542,11 @@ void WorldState::SyncPoses() {
     const Transform& t = o.kind == ObjectKind::Body ? o.body->GetTransform() : o.collider->GetTransform();
     Vec3 p = t.Position();
     Quat q = t.Rotation();
+    bool childrenMoved = o.kind == ObjectKind::Body && SyncChildPoses(o);
     if (p == o.position && q == o.rotation) {
+      if (childrenMoved && o.inWorld) {
+        world.updateSingleAabb(o.object.get());
+      }
       continue;
     }
     o.position = p;
@@ -558,6 +566,41 @@ void WorldState::SyncPoses() {
       world.updateSingleAabb(o.object.get());
     }
   }
+}
+
+bool WorldState::SyncChildPoses(PhysicsObject& o) {
+  if (o.children.empty() || !o.shape || o.shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+    return false;
+  }
+  // Animated colliders under a body (bones under a kinematic root) move inside its shape.
+  auto* compound = static_cast<btCompoundShape*>(o.shape.get());
+  const Transform& bt = o.body->GetTransform();
+  Vec3 bodyPos = bt.Position();
+  Quat inv = glm::inverse(bt.Rotation());
+  bool moved = false;
+  for (size_t i = 0; i < o.children.size(); ++i) {
+    Collider* c = o.children[i];
+    if (!c) {
+      continue;
+    }
+    Vec3 sp;
+    Quat sq;
+    c->ShapePose(sp, sq);
+    Vec3 lp = inv * (sp - bodyPos);
+    Quat lq = inv * sq;
+    if (glm::length(lp - o.childPositions[i]) < 1e-4f &&
+        std::fabs(glm::dot(lq, o.childRotations[i])) > 1.0f - 1e-7f) {
+      continue;
+    }
+    o.childPositions[i] = lp;
+    o.childRotations[i] = lq;
+    compound->updateChildTransform(static_cast<int>(i), ToBt(lp, lq), false);
+    moved = true;
+  }
+  if (moved) {
+    compound->recalculateLocalAabb();
+  }
+  return moved;
 }
 
 void WorldState::Step(float step) {

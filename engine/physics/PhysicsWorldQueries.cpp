@@ -240,7 +240,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   cb.origin = origin;
   cb.dir = dir;
   cb.length = length;
-  cb.m_flags = btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest;
+  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   _state->world.rayTest(detail::ToBt(origin), detail::ToBt(origin + dir * length), cb);
   if (cb.found && hit) {
     *hit = cb.best;
@@ -267,7 +267,7 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vec
   cb.dir = dir;
   cb.length = length;
   cb.all = &out;
-  cb.m_flags = btTriangleRaycastCallback::kF_UseSubSimplexConvexCastRaytest;
+  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   _state->world.rayTest(detail::ToBt(origin), detail::ToBt(origin + dir * length), cb);
   std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
             [](const RaycastHit& a, const RaycastHit& b) {

@@ -31,6 +31,9 @@ struct PhysicsObject {
   /// Body: compound children, index = child index in the compound.
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
   std::vector<Collider*> children;
+  /// Body: each child's pose in the body's frame, as last given to the compound.
+  std::vector<Vec3> childPositions;
+  std::vector<Quat> childRotations;
   std::unique_ptr<btCollisionObject> object;
   /// The collider of a static, trigger or capsule object.
   Collider* collider = nullptr;
@@ -112,6 +115,7 @@ class WorldState {
   void Sync();
   void Rebuild();
   void SyncPoses();
+  bool SyncChildPoses(PhysicsObject& o);
   void Step(float step);
   void WriteBack();
 

@@ -151,6 +151,22 @@ TEST_F(PhysicsBodies, ChildCollidersFormTheBodyShape) {
   EXPECT_EQ(hit.object->Name(), "End");
 }
 
+TEST_F(PhysicsBodies, AnimatedCollidersUnderAKinematicBodyAreCastAtTheirNewPlace) {
+  SceneObject& soldier = TestScene().CreateObject("Soldier");
+  soldier.AddComponent<RigidBody>().SetKinematic(true);
+  SceneObject& arm = TestScene().CreateObject("Arm", &soldier.GetTransform());
+  arm.GetTransform().SetLocalPosition({0, 1, 0});
+  arm.AddComponent<BoxCollider>().SetSize(Vec3(0.2f));
+  Steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.object, &arm);
+  arm.GetTransform().SetLocalPosition({0, 1.5f, 0.5f});
+  EXPECT_FALSE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, hit));
+  ASSERT_TRUE(Physics::Raycast({0, 1.5f, -5}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 5.4f, 1e-3f);
+}
+
 TEST_F(PhysicsBodies, JointsHoldTheirAnchors) {
   // A pendulum hinged to the world about z, and a second link tied to it by a ball joint.
   RigidBody& arm = AddBodyBox(TestScene(), {1, 5, 0}, {2, 0.2f, 0.2f});
