@@ -122,5 +122,22 @@ TEST_F(PhysicsTriggers, ChildColliderReportsToItsBodyAndCapsulesFireTriggers) {
   EXPECT_EQ(Take(), (Lines{"Zone:stay Bumper", "Car:stay Zone", "Zone:exit Walker", "Walker:exit Zone"}));
 }
 
+TEST_F(PhysicsTriggers, ATriggerCarriedByABodyReportsStaticColliders) {
+  SceneObject& door = TestScene().CreateObject("Door");
+  door.GetTransform().SetPosition({10, 0, 0});
+  door.AddComponent<RigidBody>().SetKinematic(true);
+  door.AddComponent<TriggerLog>(&log);
+  SceneObject& sensor = TestScene().CreateObject("Sensor", &door.GetTransform());
+  auto& trigger = sensor.AddComponent<BoxCollider>();
+  trigger.SetTrigger(true);
+  sensor.AddComponent<TriggerLog>(&log);
+  AddBox(TestScene(), {20, 0, 0}, Vec3(1), 0, "Post");
+  Steps(1);
+  EXPECT_EQ(Take(), Lines{});
+  door.GetTransform().SetPosition({19.5f, 0, 0});
+  Steps(1);
+  EXPECT_EQ(Take(), (Lines{"Sensor:enter Post", "Door:enter Post"}));
+}
+
 }  // namespace
 }  // namespace kx
