@@ -56,7 +56,7 @@ class RunnerTest : public ::testing::Test {
 TEST_F(RunnerTest, TracesEveryFrameOfTheShowcase) {
   auto trace = dir / "trace.jsonl";
   Result r = RunRunner("--scene Showcase --frames 130 --trace " + trace.string() + " --data-dir " +
-                 (dir / "data").string());
+                       (dir / "data").string());
   ASSERT_EQ(r.code, 0) << r.output;
   auto lines = ReadTrace(trace);
   ASSERT_EQ(lines.size(), 130u);
