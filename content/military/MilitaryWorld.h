@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/math/Math.h"
+
+namespace kx {
+class Scene;
+class Terrain;
+}  // namespace kx
+
+namespace content {
+
+/// Where the player enters the built world.
+struct MilitaryWorld {
+  /// The player's start point, world units.
+  kx::Vec3 playerStart;
+  /// The player's start heading, degrees about y (0 faces +z).
+  float playerStartYaw;
+};
+
+/// The first mission's start point, in the middle of the base's flat ground, world units.
+inline const kx::Vec3 kMilitaryStart{14.66f, 95.173f, 2277.05f};
+/// Height of the flat ground around the start point, world units.
+inline constexpr float kMilitaryPlateauHeight = 95.0f;
+
+/// Centre of the village on the west road (x, z), world units.
+inline const kx::Vec2 kMilitaryVillage{-430.0f, 2486.0f};
+
+/// Builds the play scene's world: terrain, sky and sun, the base and the scenery around it.
+MilitaryWorld BuildMilitaryWorld(kx::Scene& scene);
+
+/// The world's pieces, one per source file, in the order BuildMilitaryWorld calls them.
+kx::Terrain& BuildMilitaryTerrain(kx::Scene& scene);
+void BuildMilitaryBase(kx::Scene& scene, const kx::Terrain& ground);
+void BuildMilitaryVillage(kx::Scene& scene, const kx::Terrain& ground);
+void BuildMilitaryScenery(kx::Scene& scene, const kx::Terrain& ground);
+
+/// The height the terrain is sampled from, at a world point (x, z), world units.
+float MilitaryGroundHeight(float x, float z);
+/// Distance from a world point (x, z) to the nearest dirt road's centre line, world units.
+float MilitaryRoadDistance(float x, float z);
+
+}  // namespace content

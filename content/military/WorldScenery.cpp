@@ -1,0 +1,112 @@
+#include "content/military/MilitaryWorld.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "content/props/PropMeshes.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/Terrain.h"
+
+namespace content {
+
+namespace {
+
+using kx::Mesh;
+using kx::MeshBuilder;
+using kx::Vec3;
+using kx::Vec4;
+using props::Hash;
+
+constexpr float kGroveSpacing = 125.0f;
+// Groves stay off the base's flat ground and clear of the roads.
+constexpr float kKeepOutRadius = 100.0f;
+constexpr float kRoadClearance = 9.0f;
+
+bool Clear(const kx::Terrain& ground, const Vec3& p) {
+  if (std::hypot(p.x - kMilitaryStart.x, p.z - kMilitaryStart.z) < kKeepOutRadius ||
+      std::hypot(p.x - kMilitaryVillage.x, p.z - kMilitaryVillage.y) < 40.0f ||
+      MilitaryRoadDistance(p.x, p.z) < kRoadClearance) {
+    return false;
+  }
+  return ground.NormalAt(p).y > 0.9f;
+}
+
+// A stand of pines merged into one mesh and one collider; leaves pale under snow.
+void Grove(kx::Scene& scene, const kx::Terrain& ground, const Vec3& center, int seed) {
+  Mesh trees;
+  int count = 10 + static_cast<int>(Hash(seed, 1) * 16.0f);
+  for (int i = 0; i < count; ++i) {
+    float angle = Hash(seed, i * 3 + 2) * 360.0f * kx::kDeg2Rad;
+    float dist = 3.0f + Hash(seed, i * 3 + 3) * 36.0f;
+    Vec3 p = center + Vec3(std::cos(angle) * dist, 0.0f, std::sin(angle) * dist);
+    if (!Clear(ground, p)) {
+      continue;
+    }
+    p.y = ground.HeightAt(p) - 0.2f;
+    float snow = ground.WeightsAt(p).w;
+    Vec4 leaves = glm::mix(Vec4(0.17f, 0.4f, 0.19f, 1.0f), Vec4(0.78f, 0.85f, 0.86f, 1.0f), snow * 0.7f);
+    float height = 6.0f + Hash(seed, i * 3 + 4) * 6.0f;
+    MeshBuilder::Append(
+        trees, props::TreeMesh(height, leaves),
+        MeshBuilder::Trs(p - Vec3(center.x, 0.0f, center.z), Vec3(0.0f, Hash(i, seed) * 360.0f, 0.0f)));
+  }
+  if (trees.indices.empty()) {
+    return;
+  }
+  trees.MarkChanged();
+  props::PlaceSolid(scene, "Grove", std::make_shared<const Mesh>(std::move(trees)),
+                    Vec3(center.x, 0.0f, center.z), 0.0f, "Ground");
+}
+
+// A few boulders together, half sunk into a slope.
+void Boulders(kx::Scene& scene, const kx::Terrain& ground, const Vec3& center, int seed) {
+  Mesh rocks;
+  int count = 2 + static_cast<int>(Hash(seed, 5) * 4.0f);
+  for (int i = 0; i < count; ++i) {
+    Vec3 p =
+        center + Vec3((Hash(seed, i * 2 + 6) - 0.5f) * 14.0f, 0.0f, (Hash(seed, i * 2 + 7) - 0.5f) * 14.0f);
+    if (MilitaryRoadDistance(p.x, p.z) < kRoadClearance) {
+      continue;
+    }
+    float size = 1.5f + Hash(seed, i + 40) * 4.0f;
+    p.y = ground.HeightAt(p) - size * 0.15f;
+    MeshBuilder::Append(rocks, props::RockMesh(size, seed * 7 + i),
+                        MeshBuilder::Trs(p - Vec3(center.x, 0.0f, center.z)));
+  }
+  if (rocks.indices.empty()) {
+    return;
+  }
+  rocks.MarkChanged();
+  props::PlaceSolid(scene, "Boulders", std::make_shared<const Mesh>(std::move(rocks)),
+                    Vec3(center.x, 0.0f, center.z), 0.0f, "Concrete");
+}
+
+}  // namespace
+
+void BuildMilitaryScenery(kx::Scene& scene, const kx::Terrain& ground) {
+  // Woods round the edge of the base's plateau.
+  for (int i = 0; i < 14; ++i) {
+    float a = (static_cast<float>(i) * 25.7f + 12.0f * Hash(i, 77)) * kx::kDeg2Rad;
+    float r = 135.0f + 90.0f * Hash(i, 78);
+    Vec3 p = kMilitaryStart + Vec3(std::cos(a) * r, 0.0f, std::sin(a) * r);
+    Grove(scene, ground, p, 1000 + i);
+  }
+  const int cells = static_cast<int>(2500.0f / kGroveSpacing);
+  for (int gz = 0; gz < cells; ++gz) {
+    for (int gx = 0; gx < cells; ++gx) {
+      // A jittered point in each cell of a coarse grid over the map.
+      Vec3 p(-1250.0f + (static_cast<float>(gx) + 0.2f + 0.6f * Hash(gx, gz)) * kGroveSpacing, 0.0f,
+             1000.0f + (static_cast<float>(gz) + 0.2f + 0.6f * Hash(gz + 91, gx)) * kGroveSpacing);
+      int seed = gz * cells + gx;
+      float pick = Hash(gx + 17, gz + 5);
+      if (pick < 0.62f && Clear(ground, p)) {
+        Grove(scene, ground, p, seed);
+      } else if (pick > 0.7f && std::hypot(p.x - kMilitaryStart.x, p.z - kMilitaryStart.z) > kKeepOutRadius) {
+        Boulders(scene, ground, p, seed);
+      }
+    }
+  }
+}
+
+}  // namespace content
