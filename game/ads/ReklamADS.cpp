@@ -1,0 +1,30 @@
+#include "game/ads/ReklamADS.h"
+
+#include "engine/ads/AdService.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/storage/StoredSettings.h"
+
+void ReklamADS::OnStart() {
+  int n = kx::StoredSettings::GetInt("reklamAds") + 1;
+  kx::StoredSettings::SetInt("reklamAds", n);
+  if (n == 0) {
+    reklamGoster->SetActive(false);
+  } else if (n == 1) {
+    reklamGoster->SetActive(true);
+  } else if (n == 2) {
+    reklamGoster->SetActive(false);
+  }
+  if (n == 3) {
+    kx::StoredSettings::SetInt("reklamAds", 0);
+  }
+}
+
+void ReklamADS::ReklamURL() {
+  const std::string& url = kx::AdSettings::Current().storePageUrl;
+  if (url.empty()) {
+    kx::Log::Error("ReklamADS: no store page address is set.");
+    return;
+  }
+  kx::Application::OpenUrl(url);
+}
