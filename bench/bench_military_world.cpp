@@ -1,0 +1,78 @@
+// Cost of the play scene's world: building it from nothing (terrain, colliders, props), a
+// headless frame of it with nothing moving, and a frame drawn at 1280x720 offscreen from the
+// start point, with its draw calls and triangles.
+
+#include <benchmark/benchmark.h>
+
+#include "content/military/MilitaryWorld.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+void LoadWorld(kx::Engine& engine) {
+  engine.RegisterScene("Military", 1, [](kx::Scene& s) {
+    content::BuildMilitaryWorld(s);
+    kx::SceneObject& eye = s.CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.GetTransform().SetPosition(content::kMilitaryStart + kx::Vec3(0.0f, 2.2f, -4.0f));
+    eye.GetTransform().LookAt(content::kMilitaryStart + kx::Vec3(0.0f, 1.2f, 12.0f));
+    eye.AddComponent<kx::Camera>().SetFarPlane(900.0f);
+  });
+  engine.LoadSceneNow("Military");
+}
+
+void BM_BuildMilitaryWorld(benchmark::State& state) {
+  kx::Log::SetEcho(false);
+  for (auto _ : state) {
+    kx::Engine engine;
+    LoadWorld(engine);
+    engine.RunFrames(1, kFrame);  // the physics world builds its shapes on the first step
+    benchmark::DoNotOptimize(engine.ActiveScene());
+  }
+}
+BENCHMARK(BM_BuildMilitaryWorld)->Unit(benchmark::kMillisecond);
+
+void BM_MilitaryWorldHeadlessFrame(benchmark::State& state) {
+  kx::Log::SetEcho(false);
+  kx::Engine engine;
+  LoadWorld(engine);
+  engine.RunFrames(10, kFrame);
+  for (auto _ : state) {
+    engine.Frame(kFrame);
+  }
+}
+BENCHMARK(BM_MilitaryWorldHeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_MilitaryWorldDrawnFrame(benchmark::State& state) {
+  kx::Log::SetEcho(false);
+  kx::Engine engine;
+  LoadWorld(engine);
+  kx::RendererOptions options;
+  options.width = 1280;
+  options.height = 720;
+  kx::Renderer& renderer = engine.AddService<kx::Renderer>(options);
+  if (!renderer.Ready()) {
+    state.SkipWithError("no offscreen GL context");
+    return;
+  }
+  engine.RunFrames(30, kFrame);
+  renderer.Finish();
+  for (auto _ : state) {
+    engine.Frame(kFrame);
+    renderer.Finish();
+  }
+  state.counters["drawCalls"] = renderer.Stats().drawCalls;
+  state.counters["triangles"] = renderer.Stats().triangles;
+  state.counters["culled"] = renderer.Stats().culled;
+}
+BENCHMARK(BM_MilitaryWorldDrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
