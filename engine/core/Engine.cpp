@@ -14,8 +14,9 @@ Engine* gCurrent = nullptr;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 }  // namespace
 
-Engine::Engine() {
-  assert(!gCurrent && "one engine at a time");
+Engine::Engine() : _previous(gCurrent) {
+  // A second engine (a test that runs a whole session inside another) becomes current
+  // until it goes; the clock starts over for it.
   gCurrent = this;
   Time::Reset();
 }
@@ -29,7 +30,7 @@ Engine::~Engine() {
   _scene.reset();
   _services.clear();
   if (gCurrent == this) {
-    gCurrent = nullptr;
+    gCurrent = _previous;
   }
 }
 

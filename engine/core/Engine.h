@@ -50,8 +50,8 @@ class AsyncSceneLoad {
   bool _allowActivation = true;
 };
 
-/// The frame loop, the scene registry and the application services. One engine is
-/// current at a time; gameplay reaches it through the static helpers (Scenes, Time).
+/// The frame loop, the scene registry and the application services. The newest engine is
+/// current until it goes; gameplay reaches it through the static helpers (Scenes, Time).
 class Engine {
  public:
   Engine();
@@ -132,6 +132,7 @@ class Engine {
   std::vector<std::shared_ptr<AsyncSceneLoad>> _asyncLoads;
   std::vector<std::unique_ptr<EngineService>> _services;
   std::unordered_map<std::type_index, EngineService*> _servicesByType;
+  Engine* _previous;
   double _physicsAccumulator = 0.0;
   int _stepsLastFrame = 0;
   bool _quit = false;

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,16 +143,16 @@ TEST_F(GameManagerTest, DeathEndsTheGameEveryFrameWithoutTouchingTimeScale) {
 TEST_F(GameManagerTest, SceneChangesSetTimeScaleAndPanelsInTheirOrder) {
   TestEngine().RegisterScene("Menu", 7, [](kx::Scene&) {});
   struct Case {
-    void (GameManager::*op)();
+    std::function<void(GameManager&)> op;
     bool downloading;
     bool panelsHidden;
     const char* scene;
   };
   const Case cases[] = {
-      {&GameManager::ReplayByButton, true, true, "Test"},
-      {&GameManager::Restart, false, true, "Test"},
-      {&GameManager::MenuDon, false, true, "Menu"},
-      {&GameManager::GoHomeByButton, true, false, "Menu"},
+      {[](GameManager& g) { g.ReplayByButton(); }, true, true, "Test"},
+      {[](GameManager& g) { g.Restart(); }, false, true, "Test"},
+      {[](GameManager& g) { g.MenuDon(); }, false, true, "Menu"},
+      {[](GameManager& g) { g.GoHomeByButton(); }, true, false, "Menu"},
   };
   for (const auto& c : cases) {
     TestEngine().LoadSceneNow("Test");
@@ -159,7 +160,7 @@ TEST_F(GameManagerTest, SceneChangesSetTimeScaleAndPanelsInTheirOrder) {
     Step(1);
     kx::Time::SetTimeScale(0.0f);
     pausePanel->SetActive(true);
-    (gameManager->*c.op)();
+    c.op(*gameManager);
     EXPECT_FLOAT_EQ(kx::Time::TimeScale(), 1.0f) << c.scene;
     EXPECT_EQ(gameManager->_isNewSceneDownloading, c.downloading);
     EXPECT_TRUE(loadingPanel->ActiveSelf());

@@ -37,6 +37,8 @@ class PhysicsTriggers : public test::EngineTest {
     zone.Object().AddComponent<TriggerLog>(&log);
     TestScene().System<PhysicsWorld>().SetGravity(kVecZero);
   }
+  // The scene's teardown sends exit events into the log, so it goes while the log lives.
+  void TearDown() override { TestEngine().LoadSceneNow("Test"); }
   std::vector<std::string> Take() {
     std::vector<std::string> out;
     out.swap(log);
