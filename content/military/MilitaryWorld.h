@@ -34,8 +34,6 @@ void BuildMilitaryBase(kx::Scene& scene, const kx::Terrain& ground);
 void BuildMilitaryVillage(kx::Scene& scene, const kx::Terrain& ground);
 void BuildMilitaryScenery(kx::Scene& scene, const kx::Terrain& ground);
 
-/// The height the terrain is sampled from, at a world point (x, z), world units.
-float MilitaryGroundHeight(float x, float z);
 /// Distance from a world point (x, z) to the nearest dirt road's centre line, world units.
 float MilitaryRoadDistance(float x, float z);
 

@@ -118,8 +118,6 @@ float MilitaryRoadDistance(float x, float z) {
                    PolylineDistance(kRoadWest, p), PolylineDistance(kRoadYard, p)});
 }
 
-float MilitaryGroundHeight(float x, float z) { return Height(x, z); }
-
 kx::Terrain& BuildMilitaryTerrain(kx::Scene& scene) {
   auto data = MakeData();
   kx::SceneObject& o = scene.CreateObject("Terrain");

@@ -175,6 +175,26 @@ TEST_F(MilitaryWorldTest, CapsuleClimbsTheStairsAndTheRampAndDropsOffTheRoof) {
   EXPECT_NEAR(walker.GetTransform().Position().y, kMilitaryPlateauHeight + 1.2f, 0.05f);
 }
 
+TEST_F(MilitaryWorldTest, VillageHousesSitOnTheGroundWithTheirDoorsClear) {
+  std::vector<kx::SceneObject*> houses;
+  for (const auto& o : TestScene().Objects()) {
+    if (o->Name() == "House") {
+      houses.push_back(o.get());
+    }
+  }
+  ASSERT_GE(houses.size(), 6u);
+  kx::Terrain& ground = Ground();
+  for (kx::SceneObject* h : houses) {
+    const kx::Transform& t = h->GetTransform();
+    EXPECT_LT(glm::length(kx::Vec2(t.Position().x, t.Position().z) - kMilitaryVillage), 90.0f);
+    for (Vec3 corner : {Vec3(-3, 0, -2.5f), Vec3(3, 0, -2.5f), Vec3(-3, 0, 2.5f), Vec3(3, 0, 2.5f)}) {
+      float above = ground.HeightAt(t.TransformPoint(corner)) - t.Position().y;
+      EXPECT_GT(above, -0.1f) << "a corner of the floor hangs in the air";
+      EXPECT_LT(above, 0.8f) << "the ground buries the walls";
+    }
+  }
+}
+
 TEST_F(MilitaryWorldTest, BuildsCleanlyWithACollidingSurfaceUnderEveryMesh) {
   Step(10);
   EXPECT_TRUE(kx::Log::Errors().empty()) << kx::Log::Errors().front();
