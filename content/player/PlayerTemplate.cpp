@@ -133,7 +133,10 @@ kx::SceneObject& CreatePlayer(kx::Scene& scene, const PlayerPose& pose) {
 
   auto& capsule = p.AddComponent<kx::CharacterCapsule>();
   capsule.SetHeight(1.8f);
-  capsule.SetRadius(0.3f);
+  // The ground test sweeps a sphere of this radius down from one unit above the feet over
+  // half the capsule's height, so the crouched capsule below must stay tall enough for the
+  // sphere to reach the ground: 1 - 0.4 - 1.4 / 2 < 0.
+  capsule.SetRadius(0.4f);
   capsule.SetCenter(kx::Vec3(0.0f, 0.9f, 0.0f));
   capsule.SetStepOffset(0.3f);
 
@@ -147,6 +150,8 @@ kx::SceneObject& CreatePlayer(kx::Scene& scene, const PlayerPose& pose) {
 
   auto& behaviour = p.AddComponent<Korvex::PlayerBehaviour>();
   behaviour._sounds._audioSource = &voice;
+  behaviour._crouchSettings._characterHeightCrouching = 1.4f;
+  behaviour._crouchSettings._characterCenterCrouching = kx::Vec3(0.0f, 0.7f, 0.0f);
   return p;
 }
 
