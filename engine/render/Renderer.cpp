@@ -24,6 +24,34 @@ constexpr size_t kFloatsPerVertex = 12;
 constexpr int64_t kMeshIdleFrames = 600;
 }  // namespace
 
+bool Renderer::Impl::InitLitProgram(LitProgram& p, const char* name, const char* defines) {
+  p.id = detail::BuildProgram(name, detail::kLitVertex, detail::kLitFragment, defines);
+  if (!p.id) {
+    return false;
+  }
+  auto loc = [&p](const char* n) { return glGetUniformLocation(p.id, n); };
+  p.model = loc("uModel");
+  p.normalMatrix = loc("uNormalMatrix");
+  p.viewProj = loc("uViewProj");
+  p.shadowMatrix = loc("uShadowMatrix");
+  p.color = loc("uColor");
+  p.texture = loc("uTexture");
+  p.textured = loc("uTextured");
+  p.unlit = loc("uUnlit");
+  p.lightDir = loc("uLightDir");
+  p.lightColor = loc("uLightColor");
+  p.ambient = loc("uAmbient");
+  p.shadowMap = loc("uShadowMap");
+  p.shadowStrength = loc("uShadowStrength");
+  p.fog = loc("uFog");
+  p.fogColor = loc("uFogColor");
+  p.cameraPos = loc("uCameraPos");
+  glUseProgram(p.id);
+  glUniform1i(p.texture, 0);
+  glUniform1i(p.shadowMap, 1);
+  return true;
+}
+
 bool Renderer::Impl::Init(const RendererOptions& options) {
   bool made = options.backend == RenderBackend::Window
                   ? context.CreateForWindow(options.sdlWindow, options.vsync)
@@ -35,33 +63,15 @@ bool Renderer::Impl::Init(const RendererOptions& options) {
   const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   deviceName = name ? name : "unknown";
 
-  lit.id = detail::BuildProgram("lit", detail::kLitVertex, detail::kLitFragment);
   shadow.id = detail::BuildProgram("shadow", detail::kShadowVertex, detail::kShadowFragment);
   sky.id = detail::BuildProgram("sky", detail::kSkyVertex, detail::kSkyFragment);
   billboard.id = detail::BuildProgram("billboard", detail::kBillboardVertex, detail::kBillboardFragment);
   ui.id = detail::BuildProgram("ui", detail::kUiVertex, detail::kUiFragment);
-  if (!lit.id || !shadow.id || !sky.id || !billboard.id || !ui.id) {
+  if (!InitLitProgram(lit, "lit", "") || !InitLitProgram(terrainLit, "terrain", "#define TERRAIN 1\n") ||
+      !shadow.id || !sky.id || !billboard.id || !ui.id) {
     return false;
   }
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-  lit.model = loc(lit.id, "uModel");
-  lit.normalMatrix = loc(lit.id, "uNormalMatrix");
-  lit.viewProj = loc(lit.id, "uViewProj");
-  lit.shadowMatrix = loc(lit.id, "uShadowMatrix");
-  lit.color = loc(lit.id, "uColor");
-  lit.texture = loc(lit.id, "uTexture");
-  lit.textured = loc(lit.id, "uTextured");
-  lit.unlit = loc(lit.id, "uUnlit");
-  lit.lightDir = loc(lit.id, "uLightDir");
-  lit.lightColor = loc(lit.id, "uLightColor");
-  lit.ambient = loc(lit.id, "uAmbient");
-  lit.shadowMap = loc(lit.id, "uShadowMap");
-  lit.shadowStrength = loc(lit.id, "uShadowStrength");
-  lit.shadowTexel = loc(lit.id, "uShadowTexel");
-  lit.fog = loc(lit.id, "uFog");
-  lit.fogColor = loc(lit.id, "uFogColor");
-  lit.cameraPos = loc(lit.id, "uCameraPos");
-  lit.facetNormals = loc(lit.id, "uFacetNormals");
   shadow.model = loc(shadow.id, "uModel");
   shadow.viewProj = loc(shadow.id, "uViewProj");
   sky.invViewProj = loc(sky.id, "uInvViewProj");
@@ -76,9 +86,6 @@ bool Renderer::Impl::Init(const RendererOptions& options) {
   billboard.cameraPos = loc(billboard.id, "uCameraPos");
   ui.screen = loc(ui.id, "uScreen");
   ui.texture = loc(ui.id, "uTexture");
-  glUseProgram(lit.id);
-  glUniform1i(lit.texture, 0);
-  glUniform1i(lit.shadowMap, 1);
   glUseProgram(ui.id);
   glUniform1i(ui.texture, 0);
 
@@ -170,7 +177,7 @@ void Renderer::Impl::Shutdown() {
   glDeleteFramebuffers(1, &fbo);
   glDeleteRenderbuffers(1, &colorBuffer);
   glDeleteRenderbuffers(1, &depthBuffer);
-  for (GLuint p : {lit.id, shadow.id, sky.id, billboard.id, ui.id}) {
+  for (GLuint p : {lit.id, terrainLit.id, shadow.id, sky.id, billboard.id, ui.id}) {
     glDeleteProgram(p);
   }
   ready = false;

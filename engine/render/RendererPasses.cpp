@@ -166,6 +166,20 @@ void Renderer::Impl::SkyPass(const RenderSettings& s, const Camera& camera, cons
   glDepthFunc(GL_LESS);
 }
 
+void Renderer::Impl::SetLitFrameUniforms(const LitProgram& p, const RenderSettings& s,
+                                         const DirectionalLight* light, const FrameView& view) {
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &view.viewProj[0][0]);
+  glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &view.shadowViewProj[0][0]);
+  Vec3 dir = light ? light->Direction() : Vec3(0.0f, -1.0f, 0.0f);
+  Vec3 color = light ? light->Color() * light->Intensity() : Vec3(0.0f);
+  glUniform3f(p.lightDir, dir.x, dir.y, dir.z);
+  glUniform3f(p.lightColor, color.x, color.y, color.z);
+  glUniform3f(p.ambient, s.ambientLight.x, s.ambientLight.y, s.ambientLight.z);
+  glUniform1f(p.shadowStrength, view.shadows && light ? light->ShadowStrength() : 0.0f);
+  SetFogUniforms(p.fog, p.fogColor, p.cameraPos, s, view.cameraPosition);
+}
+
 void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, const DirectionalLight* light,
                                 const FrameView& view, RenderStats& stats) {
   glEnable(GL_DEPTH_TEST);
@@ -174,21 +188,11 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  glUseProgram(lit.id);
-  glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, &view.viewProj[0][0]);
-  glUniformMatrix4fv(lit.shadowMatrix, 1, GL_FALSE, &view.shadowViewProj[0][0]);
-  Vec3 dir = light ? light->Direction() : Vec3(0.0f, -1.0f, 0.0f);
-  Vec3 color = light ? light->Color() * light->Intensity() : Vec3(0.0f);
-  glUniform3f(lit.lightDir, dir.x, dir.y, dir.z);
-  glUniform3f(lit.lightColor, color.x, color.y, color.z);
-  glUniform3f(lit.ambient, s.ambientLight.x, s.ambientLight.y, s.ambientLight.z);
-  glUniform1f(lit.shadowStrength, view.shadows && light ? light->ShadowStrength() : 0.0f);
-  glUniform1f(lit.shadowTexel, 0.75f / static_cast<float>(shadowSize));
-  SetFogUniforms(lit.fog, lit.fogColor, lit.cameraPos, s, view.cameraPosition);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
   glActiveTexture(GL_TEXTURE0);
 
+  SetLitFrameUniforms(lit, s, light, view);
   for (MeshRenderer* r : lists.MeshRenderers()) {
     const Mesh* mesh = r->GetMesh();
     if (!mesh || mesh->indices.empty()) {
@@ -199,10 +203,14 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
       ++stats.culled;
       continue;
     }
-    DrawLit(*mesh, model, r->GetMaterial(), stats);
+    DrawLit(lit, *mesh, model, r->GetMaterial(), stats);
   }
+
   // The ground last: the props in front of it are drawn, so what they hide is rejected early.
-  glUniform1i(lit.facetNormals, 1);
+  if (lists.Terrains().empty()) {
+    return;
+  }
+  SetLitFrameUniforms(terrainLit, s, light, view);
   static const Material kTerrainMaterial{};
   for (Terrain* terrain : lists.Terrains()) {
     Vec3 corner = terrain->GetTransform().Position();
@@ -214,20 +222,20 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
         ++stats.culled;
         continue;
       }
-      DrawLit(chunk.mesh, model, kTerrainMaterial, stats);
+      DrawLit(terrainLit, chunk.mesh, model, kTerrainMaterial, stats);
     }
   }
-  glUniform1i(lit.facetNormals, 0);
 }
 
-void Renderer::Impl::DrawLit(const Mesh& mesh, const Mat4& model, const Material& m, RenderStats& stats) {
+void Renderer::Impl::DrawLit(const LitProgram& p, const Mesh& mesh, const Mat4& model, const Material& m,
+                             RenderStats& stats) {
   GpuMesh& g = Upload(mesh);
   Mat3 normalMatrix = glm::transpose(glm::inverse(Mat3(model)));
-  glUniformMatrix4fv(lit.model, 1, GL_FALSE, &model[0][0]);
-  glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-  glUniform4f(lit.color, m.color.x, m.color.y, m.color.z, m.color.w);
-  glUniform1i(lit.unlit, m.unlit ? 1 : 0);
-  glUniform1i(lit.textured, m.texture ? 1 : 0);
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, &model[0][0]);
+  glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+  glUniform4f(p.color, m.color.x, m.color.y, m.color.z, m.color.w);
+  glUniform1i(p.unlit, m.unlit ? 1 : 0);
+  glUniform1i(p.textured, m.texture ? 1 : 0);
   if (m.texture) {
     glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture));
   }

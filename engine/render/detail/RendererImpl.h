@@ -44,7 +44,7 @@ struct Renderer::Impl {
   struct LitProgram {
     GLuint id = 0;
     GLint model, normalMatrix, viewProj, shadowMatrix, color, texture, textured, unlit, lightDir, lightColor,
-        ambient, shadowMap, shadowStrength, shadowTexel, fog, fogColor, cameraPos, facetNormals;
+        ambient, shadowMap, shadowStrength, fog, fogColor, cameraPos;
   };
   struct ShadowProgram {
     GLuint id = 0;
@@ -92,7 +92,11 @@ struct Renderer::Impl {
                RenderStats& stats);
   void OpaquePass(RenderScene& lists, const RenderSettings& settings, const DirectionalLight* light,
                   const FrameView& view, RenderStats& stats);
-  void DrawLit(const Mesh& mesh, const Mat4& model, const Material& material, RenderStats& stats);
+  void SetLitFrameUniforms(const LitProgram& program, const RenderSettings& settings,
+                           const DirectionalLight* light, const FrameView& view);
+  void DrawLit(const LitProgram& program, const Mesh& mesh, const Mat4& model, const Material& material,
+               RenderStats& stats);
+  bool InitLitProgram(LitProgram& program, const char* name, const char* defines);
   void EffectsPass(Scene& scene, RenderScene& lists, const RenderSettings& settings, const FrameView& view,
                    RenderStats& stats);
   void DrawBillboards(size_t firstQuad, size_t quads, RenderStats& stats);
@@ -111,6 +115,8 @@ struct Renderer::Impl {
   int shadowSize = 2048;
 
   LitProgram lit;
+  /// The lit program built for the ground: facet normals and colours, no texture.
+  LitProgram terrainLit;
   ShadowProgram shadow;
   SkyProgram sky;
   BillboardProgram billboard;

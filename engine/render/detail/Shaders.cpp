@@ -29,17 +29,21 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 out vec3 vWorld;
-out vec3 vNormal;
+#ifdef TERRAIN
+flat out vec4 vColor;
+#else
 out vec4 vColor;
-flat out vec4 vFacetColor;
+out vec3 vNormal;
 out vec2 vUv;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
   vColor = aColor;
-  vFacetColor = aColor;
+#ifndef TERRAIN
+  vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
@@ -49,13 +53,16 @@ const char* const kLitFragment =
     "precision highp float;\n"
     "precision mediump sampler2DShadow;\n" KX_FOG_GLSL R"(
 in vec3 vWorld;
-in vec3 vNormal;
+#ifdef TERRAIN
+// Facets take one colour each, from their last corner, for the low-poly look.
+flat in vec4 vColor;
+#else
 in vec4 vColor;
-flat in vec4 vFacetColor;
+in vec3 vNormal;
 in vec2 vUv;
+#endif
 uniform vec4 uColor;
 uniform mat4 uShadowMatrix;
-uniform int uFacetNormals;
 uniform sampler2D uTexture;
 uniform int uTextured;
 uniform int uUnlit;
@@ -64,36 +71,33 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform mediump sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
-uniform float uShadowTexel;
 out vec4 oColor;
 float Lit() {
   // Per pixel rather than per corner: vertices are shaded on one thread, pixels on all.
   vec4 s = uShadowMatrix * vec4(vWorld, 1.0);
   vec3 p = s.xyz / s.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  // Two offset taps, each a hardware 2x2 compare: soft edges at half the cost of four.
-  float t = uShadowTexel;
-  return 0.5 * (texture(uShadowMap, vec3(p.xy + vec2(-t, t * 0.5), p.z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(t, -t * 0.5), p.z)));
+  // One tap of the hardware's 2x2 filtered compare: soft enough edges, and shadow lookups
+  // are the dearest part of a ground pixel on a software rasteriser.
+  return texture(uShadowMap, p);
 }
 void main() {
-  // Facets take one colour each, from their last corner, for the low-poly look.
-  vec4 base = uColor * (uFacetNormals == 1 ? vFacetColor : vColor);
+  vec4 base = uColor * vColor;
+#ifdef TERRAIN
+  // The facet's own normal from the slope of the surface across the pixel; up-facing.
+  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+  n = n.y < 0.0 ? -n : n;
+#else
   if (uTextured == 1) base *= texture(uTexture, vUv);
-  vec3 c = base.rgb;
-  if (uUnlit == 0) {
-    vec3 n;
-    if (uFacetNormals == 1) {
-      // The facet's own normal from the slope of the surface across the pixel; up-facing.
-      n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-      n = n.y < 0.0 ? -n : n;
-    } else {
-      n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-    }
-    float ndl = max(dot(n, -uLightDir), 0.0);
-    float light = ndl > 0.0 ? ndl * mix(1.0, Lit(), uShadowStrength) : 0.0;
-    c = base.rgb * (uAmbient + uLightColor * light);
+  if (uUnlit == 1) {
+    oColor = vec4(ApplyFog(base.rgb, vWorld), 1.0);
+    return;
   }
+  vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+#endif
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  float light = ndl > 0.0 && uShadowStrength > 0.0 ? ndl * mix(1.0, Lit(), uShadowStrength) : ndl;
+  vec3 c = base.rgb * (uAmbient + uLightColor * light);
   oColor = vec4(ApplyFog(c, vWorld), 1.0);
 }
 )";
@@ -217,9 +221,20 @@ GLuint Compile(const char* name, GLenum type, const char* source) {
 
 }  // namespace
 
-GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource) {
-  GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
-  GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                    const char* defines) {
+  // Defines go straight after the version line, which must come first.
+  auto withDefines = [defines](const char* source) {
+    std::string text(source);
+    size_t end = text.find('\n');
+    if (defines && *defines && end != std::string::npos) {
+      text.insert(end + 1, defines);
+    }
+    return text;
+  };
+  std::string vertex = withDefines(vertexSource), fragment = withDefines(fragmentSource);
+  GLuint vs = Compile(name, GL_VERTEX_SHADER, vertex.c_str());
+  GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragment.c_str());
   if (!vs || !fs) {
     glDeleteShader(vs);
     glDeleteShader(fs);

@@ -16,7 +16,9 @@ extern const char* const kBillboardFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 
-/// Compiles and links a program; 0 (and an error line) on failure.
-GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource);
+/// Compiles and links a program, with #define lines put after the version line; 0 (and
+/// an error line) on failure.
+GLuint BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                    const char* defines = "");
 
 }  // namespace kx::detail
