@@ -168,6 +168,7 @@ void Engine::Frame(float unscaledDelta) {
       ++_stepsLastFrame;
       scene->RunPhysicsStep(static_cast<float>(step));
     }
+    Time::SyncPhysicsTime(_physicsAccumulator);
 
     scene->RunStarts();
     scene->RunUpdate();

@@ -7,6 +7,8 @@ struct Clock {
   float delta = 0.0f;
   float unscaledDelta = 0.0f;
   double gameTime = 0.0;
+  // Time of the last physics step; it trails game time by less than one step.
+  double physicsTime = 0.0;
   double unscaledTime = 0.0;
   float scale = 1.0f;
   int64_t frames = 0;
@@ -23,7 +25,7 @@ constexpr float kPhysicsStep = 0.02f;
 
 float Time::DeltaTime() { return C().inPhysicsStep ? (C().scale > 0.0f ? kPhysicsStep : 0.0f) : C().delta; }
 float Time::UnscaledDeltaTime() { return C().unscaledDelta; }
-double Time::GameTime() { return C().gameTime; }
+double Time::GameTime() { return C().inPhysicsStep ? C().physicsTime : C().gameTime; }
 double Time::UnscaledTime() { return C().unscaledTime; }
 float Time::PhysicsStep() { return kPhysicsStep; }
 float Time::TimeScale() { return C().scale; }
@@ -40,7 +42,15 @@ void Time::BeginFrame(float unscaledDelta) {
   ++c.frames;
 }
 
-void Time::SetInPhysicsStep(bool inStep) { C().inPhysicsStep = inStep; }
+void Time::SetInPhysicsStep(bool inStep) {
+  Clock& c = C();
+  if (inStep) {
+    c.physicsTime += kPhysicsStep;
+  }
+  c.inPhysicsStep = inStep;
+}
+void Time::SyncPhysicsTime(double unstepped) { C().physicsTime = C().gameTime - unstepped; }
+
 void Time::Reset() { C() = Clock{}; }
 
 }  // namespace kx

@@ -11,7 +11,8 @@ class Time {
   static float DeltaTime();
   /// Seconds since the previous frame, not scaled.
   static float UnscaledDeltaTime();
-  /// Game time since start-up, seconds (scaled; stands still at time scale 0).
+  /// Game time since start-up, seconds (scaled; stands still at time scale 0). Inside a
+  /// physics step, the time of that step: steps advance it by the step length.
   static double GameTime();
   /// Real time since start-up, seconds.
   static double UnscaledTime();
@@ -28,7 +29,11 @@ class Time {
 
   /// The frame loop's side: start a frame of the given real length, seconds.
   static void BeginFrame(float unscaledDelta);
+  /// Enters a physics step (advancing the physics clock by one step) or leaves it.
   static void SetInPhysicsStep(bool inStep);
+  /// Puts the physics clock at game time less the time not yet stepped (seconds), so that
+  /// dropped or skipped steps do not leave it behind.
+  static void SyncPhysicsTime(double unstepped);
   /// Back to the start-up state (a new engine).
   static void Reset();
 };

@@ -248,3 +248,27 @@ TEST_F(LifecycleTest, LookupsByTagAndTypeSeeOnlyActiveObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes the game time each physics step sees.
+class StepClock : public kx::Component {
+ public:
+  std::vector<double> times;
+  void OnPhysicsStep() override { times.push_back(kx::Time::GameTime()); }
+};
+
+TEST_F(LifecycleTest, PhysicsStepsSeeTheirOwnTimeAndKeepUpWithGameTime) {
+  auto& clock = TestScene().CreateObject("clock").AddComponent<StepClock>();
+  Step(1, 0.05f);  // two steps in one frame
+  ASSERT_EQ(clock.times.size(), 2u);
+  EXPECT_NEAR(clock.times[1] - clock.times[0], 0.02, 1e-9);
+  EXPECT_LE(clock.times[1], kx::Time::GameTime() + 1e-9);
+  EXPECT_GT(clock.times[1], kx::Time::GameTime() - 0.02);
+  // A long stall drops steps past the cap; the step clock does not fall behind.
+  Step(1, 1.0f);
+  Step(1, 0.02f);
+  EXPECT_NEAR(clock.times.back(), kx::Time::GameTime(), 0.02);
+}
+
+}  // namespace
