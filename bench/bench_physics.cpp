@@ -18,17 +18,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TerrainCollider.h"
 
-// Counts heap allocations so steady-state queries can show they make none.
-static std::atomic<long> gAllocations{0};
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/AllocationCounter.h"
 
 namespace {
 

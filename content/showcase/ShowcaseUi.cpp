@@ -1,5 +1,7 @@
 #include "content/showcase/Showcase.h"
 
+#include "content/ui/UiKit.h"
+
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -22,6 +24,9 @@ using kx::TextAlignH;
 using kx::TextAlignV;
 using kx::Vec2;
 using kx::Vec4;
+using ui::Box;
+using ui::Element;
+using ui::Label;
 
 const Vec4 kPanelColor{0.08f, 0.10f, 0.12f, 0.85f};
 const Vec4 kControlColor{0.24f, 0.30f, 0.34f, 1.0f};
@@ -65,32 +70,6 @@ class ShowcaseUiPanel : public kx::Component {
   int _frames = 0;
   float _elapsed = 0.0f;
 };
-
-kx::UiRect& Element(kx::Scene& scene, const char* name, kx::Component& parent, const Vec2& anchorMin,
-                    const Vec2& anchorMax, const Vec2& pivot, const Vec2& position, const Vec2& size) {
-  kx::UiRect& r = kx::UiRect::Create(scene, name, &parent.GetTransform());
-  r.Place(anchorMin, anchorMax, pivot, position, size);
-  return r;
-}
-
-kx::UiImage& Box(kx::UiRect& r, const Vec4& color) {
-  auto& image = r.Object().AddComponent<kx::UiImage>();
-  image.SetColor(color);
-  return image;
-}
-
-kx::UiText& Label(kx::Scene& scene, kx::Component& parent, const char* text, float size, TextAlignH align,
-                  kx::FontStyle style = kx::FontStyle::Regular) {
-  kx::UiRect& r = Element(scene, "Label", parent, Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(-24, 0));
-  auto& label = r.Object().AddComponent<kx::UiText>();
-  label.SetText(text);
-  label.SetFontSize(size);
-  label.SetStyle(style);
-  label.SetColor(kTextColor);
-  label.SetAlignment(align, TextAlignV::Middle);
-  label.SetWrap(false);
-  return label;
-}
 
 }  // namespace
 

@@ -36,7 +36,6 @@ kx::UiText& Label(kx::Scene& scene, kx::Component& parent, const char* text, flo
   label.SetColor(kText);
   label.SetAlignment(align, kx::TextAlignV::Middle);
   label.SetWrap(false);
-  label.SetRaycastTarget(false);
   return label;
 }
 

@@ -15,17 +15,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiText.h"
 
-// Counts heap allocations so the steady frames can show they make none.
-static std::atomic<long> gAllocations{0};
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/AllocationCounter.h"
 
 namespace {
 
