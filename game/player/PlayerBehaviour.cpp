@@ -43,6 +43,9 @@ void PlayerBehaviour::HashParameters() {
   _idJump = kx::Animator::StringToHash(_animationsParameters.JumpBool());
   _idGrounded = kx::Animator::StringToHash(_animationsParameters.GroundedBool());
   _idCrouch = kx::Animator::StringToHash(_animationsParameters.CrouchBool());
+  _idDied = kx::Animator::StringToHash(_animationsParameters.DieTrigger());
+  // Death clears the bool of this very name, whatever the aiming parameter is called.
+  _idIsAimingLiteral = kx::Animator::StringToHash("IsAiming");
 }
 
 void PlayerBehaviour::OnCreate() {
@@ -240,6 +243,19 @@ void PlayerBehaviour::ScopeOff() {
   }
   if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands()) {
     _weaponSettings._skin->SetActive(true);
+  }
+}
+
+void PlayerBehaviour::Die() {
+  _isAlive = false;
+  _characterController->SetEnabled(false);
+  if (!_isDrivingCar) {
+    _animator->SetTrigger(_idDied);
+  }
+  _isAiming = false;
+  _animator->SetBool(_idIsAimingLiteral, false);
+  if (_isScoping) {
+    ScopeOff();
   }
 }
 

@@ -114,6 +114,8 @@ class PlayerBehaviour : public kx::Component {
   void ScopeOn();
   void ScopeOff();
   void UpdateBulletsCountText();
+  /// Death: no more moves or hits; the death animation unless in a car.
+  void Die();
 
  private:
   void HashParameters();
@@ -127,6 +129,8 @@ class PlayerBehaviour : public kx::Component {
   uint32_t _idJump = 0;
   uint32_t _idGrounded = 0;
   uint32_t _idCrouch = 0;
+  uint32_t _idDied = 0;
+  uint32_t _idIsAimingLiteral = 0;
 };
 
 }  // namespace Korvex

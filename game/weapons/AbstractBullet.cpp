@@ -1,0 +1,33 @@
+#include "game/weapons/AbstractBullet.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+
+namespace Korvex {
+
+void AbstractBullet::OnStart() {
+  _rigidbody = GetComponent<kx::RigidBody>();
+  _rigidbody->SetKinematic(true);
+  // Bullets never push or block anything by contact; the ray does the hitting.
+  GetComponent<kx::Collider>()->SetTrigger(true);
+  _shootTime = kx::Time::GameTime();
+  _startingPosition = GetTransform().Position();
+  _startingAngle = GetTransform().Forward();
+}
+
+void AbstractBullet::OnPhysicsStep() {
+  if (!_rigidbody->IsKinematic() || _wasUsed) {
+    return;
+  }
+  // From the start every step, so no error adds up.
+  const float flown = static_cast<float>(kx::Time::GameTime() - _shootTime);
+  _newPos = _startingPosition + _startingAngle * _startSpeed * flown;
+  GetTransform().LookAt(_newPos);
+  if (!CollisionCheck()) {
+    _rigidbody->MovePosition(_newPos);
+  }
+}
+
+}  // namespace Korvex
