@@ -33,6 +33,9 @@ PlayerBehaviour::PlayerBehaviour() {
   Named("StartJumping", &PlayerBehaviour::StartJumping);
   Named("FinishedJumping", &PlayerBehaviour::FinishedJumping);
   Named("LandSound", &PlayerBehaviour::LandSound);
+  Named("FinishedReloading", &PlayerBehaviour::FinishedReloading);
+  Named("GrenadeStartFlying", &PlayerBehaviour::GrenadeStartFlying);
+  Named("GrenadeThrown", &PlayerBehaviour::GrenadeThrown);
 }
 
 void PlayerBehaviour::HashParameters() {
@@ -44,6 +47,9 @@ void PlayerBehaviour::HashParameters() {
   _idGrounded = kx::Animator::StringToHash(_animationsParameters.GroundedBool());
   _idCrouch = kx::Animator::StringToHash(_animationsParameters.CrouchBool());
   _idDied = kx::Animator::StringToHash(_animationsParameters.DieTrigger());
+  _idReload = kx::Animator::StringToHash(_animationsParameters.ReloadTrigger());
+  _idStandGrenade = kx::Animator::StringToHash(_animationsParameters.StandGrenadeTrigger());
+  _idThrowGrenade = kx::Animator::StringToHash(_animationsParameters.StandThrowGrenadeTrigger());
   // Death clears the bool of this very name, whatever the aiming parameter is called.
   _idIsAimingLiteral = kx::Animator::StringToHash("IsAiming");
 }
@@ -108,6 +114,7 @@ void PlayerBehaviour::SetAnimatorParameters() {
   InputController& input = *_inputController;
   _forward = input.HorizontalMovementVar();
   _strafe = input.VerticalMovementVar();
+  WeaponChange();
 
   if (input.JumpPressed()) {
     if (_isScoping) {
@@ -119,6 +126,13 @@ void PlayerBehaviour::SetAnimatorParameters() {
       Jump();
     }
   }
+
+  Fire();
+  ReloadRequest();
+  ReloadPrompt();
+  GrenadeStart();
+  GrenadeThrow();
+  ScopeToggle();
 
   if (input.IsCrouchPressed()) {
     CrouchOffOn();
@@ -224,45 +238,6 @@ void PlayerBehaviour::UpdateAimingIkSupport() {
     _isAiming = true;
   }
   _animator->SetBool(_idAiming, _isAiming);
-}
-
-void PlayerBehaviour::ScopeOn() {
-  _isScoping = true;
-  for (auto& n : _scopeNotifiers) {
-    n->ScopeActive();
-  }
-  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands()) {
-    _weaponSettings._skin->SetActive(false);
-  }
-}
-
-void PlayerBehaviour::ScopeOff() {
-  _isScoping = false;
-  for (auto& n : _scopeNotifiers) {
-    n->ScopeDisactivate();
-  }
-  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands()) {
-    _weaponSettings._skin->SetActive(true);
-  }
-}
-
-void PlayerBehaviour::Die() {
-  _isAlive = false;
-  _characterController->SetEnabled(false);
-  if (!_isDrivingCar) {
-    _animator->SetTrigger(_idDied);
-  }
-  _isAiming = false;
-  _animator->SetBool(_idIsAimingLiteral, false);
-  if (_isScoping) {
-    ScopeOff();
-  }
-}
-
-void PlayerBehaviour::UpdateBulletsCountText() {
-  PlayerWeapon& weapon = *_currentWeaponBehaviour;
-  _weaponSettings._bulletCountText->SetText(std::to_string(weapon.BulletsAmount()) + "/" +
-                                            std::to_string(weapon.BulletsInMag()));
 }
 
 void PlayerBehaviour::OnTrace(kx::TraceWriter& t) const {

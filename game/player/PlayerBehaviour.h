@@ -109,6 +109,11 @@ class PlayerBehaviour : public kx::Component {
   void FinishedJumping() { _isJumping = false; }
   void LandSound() { _sounds.PlaySound(_sounds.LandSound()); }
 
+  /// Animation events of the reload and throw clips.
+  void FinishedReloading();
+  void GrenadeStartFlying();
+  void GrenadeThrown();
+
   /// Appends a scope listener; no duplicate check.
   void AddScopeNotifier(kx::Ref<IScopeNotifier> notifier) { _scopeNotifiers.push_back(std::move(notifier)); }
   void ScopeOn();
@@ -118,6 +123,14 @@ class PlayerBehaviour : public kx::Component {
   void Die();
 
  private:
+  // The combat steps of the per-frame input handling, in their order.
+  void WeaponChange();
+  void Fire();
+  void ReloadRequest();
+  void ReloadPrompt();
+  void GrenadeStart();
+  void GrenadeThrow();
+  void ScopeToggle();
   void HashParameters();
   bool WeaponCannotShoot() const;
 
@@ -130,6 +143,9 @@ class PlayerBehaviour : public kx::Component {
   uint32_t _idGrounded = 0;
   uint32_t _idCrouch = 0;
   uint32_t _idDied = 0;
+  uint32_t _idReload = 0;
+  uint32_t _idStandGrenade = 0;
+  uint32_t _idThrowGrenade = 0;
   uint32_t _idIsAimingLiteral = 0;
 };
 

@@ -90,6 +90,7 @@ TEST_F(InputControllerTest, ReloadWhileThePromptIsUpHidesItAndCancelsTheTimedHid
 }
 
 TEST_F(InputControllerTest, DesktopTakesOnlyTheFirstRequestOfAFrame) {
+  player->SetIsGameStopped(true);  // the player reads nothing: the requests stay raised
   Press(K::Alpha3);
   Press(K::Space);
   Step(1);

@@ -1,0 +1,203 @@
+// The combat half of PlayerBehaviour: guns, reloads, grenades, the scope and death.
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/CharacterCapsule.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiText.h"
+#include "game/camera/TPSCamera.h"
+#include "game/input/InputController.h"
+#include "game/player/PlayerBehaviour.h"
+#include "game/weapons/PlayerWeapon.h"
+
+namespace Korvex {
+
+void PlayerBehaviour::WeaponChange() {
+  InputController& input = *_inputController;
+  if (!input.IsChangeWeaponPressed()) {
+    return;
+  }
+  auto& guns = _weaponSettings._allWeapons;
+  const int count = static_cast<int>(guns.size());
+  if (_isReloading || input.WeaponIndex == _currentWeaponIndex || input.WeaponIndex >= count) {
+    return;
+  }
+  _currentWeaponIndex = input.WeaponIndex;
+  _sounds.PlaySound(_sounds.ChangeWeaponSound());
+  if (_isScoping) {
+    ScopeOff();
+  }
+  _weaponSettings._currentWeapon->SetActive(false);
+  input.WeaponIndex = std::clamp(input.WeaponIndex, 0, count - 1);
+  _weaponSettings._currentWeapon = guns[static_cast<size_t>(input.WeaponIndex)];
+  _currentWeaponBehaviour = _weaponSettings._currentWeapon->GetComponent<PlayerWeapon>();
+  _weaponSettings._currentWeapon->SetActive(true);
+  UpdateBulletsCountText();
+}
+
+void PlayerBehaviour::Fire() {
+  InputController& input = *_inputController;
+  PlayerWeapon* gun = _currentWeaponBehaviour.Get();
+  if (!input.FirePressed() || !gun || !gun->CanShoot() || _isThrowingGrenade) {
+    return;
+  }
+  if (gun->BulletsInMag() > 0) {
+    _cameraBehaviour->Recoil(gun->MinDeviationAlongY(), gun->MaxDeviationAlongY(), gun->DeviationAlongX(),
+                             gun->ShakeForce());
+  }
+  kx::Vec3 target = input.PositionWhereToFire();
+  if (target == kx::Vec3(0.0f)) {
+    target = _ikSettings._lookAt->Position();
+  }
+  gun->Fire(target);
+  UpdateBulletsCountText();
+}
+
+void PlayerBehaviour::ReloadRequest() {
+  InputController& input = *_inputController;
+  if (!input.ReloadPressed()) {
+    return;
+  }
+  PlayerWeapon* gun = _currentWeaponBehaviour.Get();
+  if (!gun || !gun->CanReload() || _isReloading || _isThrowingGrenade ||
+      gun->BulletsInMag() == gun->MagCapacity() || gun->BulletsAmount() <= 0) {
+    return;
+  }
+  _animator->SetTrigger(_idReload);
+  gun->Reload();
+  _isReloading = true;
+  if (reloadSes && !reloadSes->IsPlaying()) {
+    reloadSes->Play();
+  }
+  _reloadUI_Shown = false;
+  if (_isScoping && gun->ScopeSettings().IsScopeAvailable()) {
+    ScopeOff();
+  }
+}
+
+void PlayerBehaviour::FinishedReloading() {
+  _currentWeaponBehaviour->ReloadFinished();
+  _isReloading = false;
+  UpdateBulletsCountText();
+}
+
+void PlayerBehaviour::ReloadPrompt() {
+  PlayerWeapon* gun = _currentWeaponBehaviour.Get();
+  if (gun && gun->BulletsInMag() <= 0 && gun->MagCapacity() > 0 && !_isReloading && !_reloadUI_Shown) {
+    _reloadUI_Shown = true;
+    _inputController->ShowReloadUI();
+  }
+}
+
+void PlayerBehaviour::GrenadeStart() {
+  if (!_inputController->IsGrenadeThrowingStart() || _isThrowingGrenade || _isReloading) {
+    return;
+  }
+  if (_isScoping) {
+    ScopeOff();
+  }
+  _animator->SetTrigger(_idStandGrenade);
+  _isThrowingGrenade = true;
+  const kx::ObjectTemplate& prefab = *_weaponSettings._grenadePrefab;
+  kx::Transform& hand = *_weaponSettings._grenadeArmParent;
+  // The grenade keeps the template's local orientation under the hand.
+  kx::SceneObject& grenade = GetScene().Create(prefab, kx::Vec3(0.0f), kx::kQuatIdentity, &hand);
+  grenade.GetTransform().SetLocalRotation(kx::kQuatIdentity);
+  grenade.GetTransform().SetPosition(_weaponSettings._grenadePosition->Position());
+  _currentGrenade = &grenade;
+  if (auto* body = grenade.GetComponent<kx::RigidBody>()) {
+    body->SetKinematic(true);
+  }
+}
+
+void PlayerBehaviour::GrenadeThrow() {
+  if (_inputController->IsGrenadeThrow() && _isThrowingGrenade) {
+    _animator->SetTrigger(_idThrowGrenade);
+  }
+}
+
+void PlayerBehaviour::GrenadeStartFlying() {
+  kx::SceneObject* grenade = _currentGrenade.Get();
+  if (!grenade) {
+    return;  // it went off in the hand
+  }
+  grenade->GetTransform().SetParent(nullptr);
+  auto* body = grenade->GetComponent<kx::RigidBody>();
+  if (!body) {
+    return;
+  }
+  body->SetKinematic(false);
+  kx::Camera* camera = kx::Camera::Main();
+  kx::Vec3 along = camera ? camera->GetTransform().Forward() : GetTransform().Forward();
+  body->AddForce(along * 2000.0f, kx::ForceMode::Force);
+}
+
+void PlayerBehaviour::GrenadeThrown() { _isThrowingGrenade = false; }
+
+void PlayerBehaviour::ScopeToggle() {
+  if (!_inputController->IsScopePressed()) {
+    return;
+  }
+  PlayerWeapon* gun = _currentWeaponBehaviour.Get();
+  if (!gun || !gun->ScopeSettings().IsScopeAvailable() || _isReloading || _isThrowingGrenade) {
+    return;
+  }
+  if (_isScoping) {
+    ScopeOff();
+    _sounds.PlaySound(_sounds.ZoomOutSound());
+  } else {
+    ScopeOn();
+    _sounds.PlaySound(_sounds.ZoomInSound());
+  }
+}
+
+void PlayerBehaviour::ScopeOn() {
+  _isScoping = true;
+  for (auto& n : _scopeNotifiers) {
+    n->ScopeActive();
+  }
+  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands()) {
+    _weaponSettings._skin->SetActive(false);
+  }
+}
+
+void PlayerBehaviour::ScopeOff() {
+  _isScoping = false;
+  for (auto& n : _scopeNotifiers) {
+    n->ScopeDisactivate();
+  }
+  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands()) {
+    _weaponSettings._skin->SetActive(true);
+  }
+}
+
+void PlayerBehaviour::UpdateBulletsCountText() {
+  PlayerWeapon& weapon = *_currentWeaponBehaviour;
+  // "reserve/magazine", written into a reused buffer: this runs with every shot.
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + 14, weapon.BulletsAmount());
+  *end++ = '/';
+  end = std::to_chars(end, buf + sizeof buf, weapon.BulletsInMag()).ptr;
+  _weaponSettings._bulletCountText->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
+}
+
+void PlayerBehaviour::Die() {
+  _isAlive = false;
+  _characterController->SetEnabled(false);
+  if (!_isDrivingCar) {
+    _animator->SetTrigger(_idDied);
+  }
+  _isAiming = false;
+  _animator->SetBool(_idIsAimingLiteral, false);
+  if (_isScoping) {
+    ScopeOff();
+  }
+}
+
+}  // namespace Korvex

@@ -1,0 +1,168 @@
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiText.h"
+#include "game/weapons/PlayerWeapon.h"
+#include "tests/game/PlaySceneFixture.h"
+
+namespace Korvex::test {
+namespace {
+
+using K = kx::KeyCode;
+
+// The player with three guns in hand order, a bullet count text, a grenade and a hand.
+class PlayerCombatTest : public PlaySceneTest {
+ protected:
+  void SetUp() override {
+    Build();
+    kx::Scene& s = TestScene();
+    auto& canvas = s.CreateObject("HUD").AddComponent<kx::Canvas>();
+    countText = &kx::UiRect::Create(s, "Count", &canvas.GetTransform()).Object().AddComponent<kx::UiText>();
+    hand = &s.CreateObject("Hand", &playerObject->GetTransform());
+    hand->GetTransform().SetLocalPosition(kx::Vec3(0.3f, 1.4f, 0.2f));
+    const char* tags[] = {"Rifle", "Pistol", "Sniper"};
+    for (int i = 0; i < 3; ++i) {
+      auto& g = s.CreateObject(tags[i], &hand->GetTransform());
+      g.SetTag(tags[i]);
+      auto& muzzle = s.CreateObject("Muzzle", &g.GetTransform());
+      muzzle.GetTransform().SetLocalPosition(kx::Vec3(0.0f, 0.0f, 0.6f));
+      auto& w = g.AddComponent<PlayerWeapon>();
+      w._bulletPosition = &muzzle.GetTransform();
+      w._bulletPrefab = &bullet;
+      guns.push_back(&w);
+      player->_weaponSettings._allWeapons.push_back(&g);
+    }
+    guns[1]->_bulletsInMag = guns[1]->_magCapacity = 12;
+    player->_weaponSettings._currentWeapon = &guns[0]->Object();
+    player->_weaponSettings._bulletCountText = countText;
+    player->_weaponSettings._grenadePrefab = &grenade;
+    player->_weaponSettings._grenadeArmParent = &hand->GetTransform();
+    player->_weaponSettings._grenadePosition = &hand->GetTransform();
+    auto& aimTarget = s.CreateObject("AimTarget", &mainCamera->GetTransform());
+    aimTarget.GetTransform().SetLocalPosition(kx::Vec3(0.0f, 0.0f, 30.0f));
+    player->_ikSettings._lookAt = &aimTarget.GetTransform();
+    // The set-up that picks the gun in hand runs on creation: run it again with guns.
+    player->OnCreate();
+    Step(2);
+    kx::Log::Clear();
+  }
+  int Bullets() {
+    std::vector<kx::SceneObject*> out;
+    TestScene().FindAllWithTag("Bullet", out);
+    return static_cast<int>(out.size());
+  }
+
+  kx::ObjectTemplate bullet{"Bullet", [](kx::SceneObject& root) { root.SetTag("Bullet"); }};
+  kx::ObjectTemplate grenade{"Grenade", [](kx::SceneObject& root) {
+                               root.AddComponent<kx::RigidBody>().SetMass(0.4f);
+                               root.AddComponent<kx::SphereCollider>().SetRadius(0.05f);
+                             }};
+  kx::UiText* countText = nullptr;
+  kx::SceneObject* hand = nullptr;
+  std::vector<PlayerWeapon*> guns;
+};
+
+TEST_F(PlayerCombatTest, SetUpShowsOnlyTheGunInHandAndItsCount) {
+  EXPECT_EQ(player->CurrentWeaponIndex(), 0);
+  EXPECT_TRUE(guns[0]->Object().ActiveSelf());
+  EXPECT_FALSE(guns[1]->Object().ActiveSelf());
+  EXPECT_EQ(countText->Text(), "30/30");
+}
+
+TEST_F(PlayerCombatTest, HeldFireEmptiesTheMagazineAtItsRateThenClicks) {
+  float pitch = camera->_newY;
+  _platform->Inject(kx::InputEvent::ButtonEvent(0, true));
+  int shotsAt1s = -1;
+  for (int f = 0; f < 300; ++f) {
+    Step(1);
+    if (f == 59) {
+      shotsAt1s = 30 - guns[0]->BulletsInMag();
+      EXPECT_EQ(Bullets(), shotsAt1s) << "one bullet a shot, each living 1 s";
+    }
+  }
+  EXPECT_GE(shotsAt1s, 6);
+  EXPECT_LE(shotsAt1s, 8) << "one shot per 0.14 s on frame updates";
+  EXPECT_EQ(guns[0]->BulletsInMag(), 0);
+  EXPECT_EQ(countText->Text(), "30/0");
+  EXPECT_LT(camera->_newY, pitch) << "the shots kicked the view up";
+  float kicked = camera->_newY;
+  Step(60);
+  EXPECT_FLOAT_EQ(camera->_newY, kicked) << "dry clicks give no recoil";
+  EXPECT_TRUE(input->_reloadUI->ActiveSelf()) << "the empty magazine asks for a reload";
+}
+
+TEST_F(PlayerCombatTest, ReloadMovesRoundsFromTheReserveWhenTheClipEnds) {
+  guns[0]->_bulletsInMag = 12;
+  Tap(K::R);
+  Step(1);
+  EXPECT_TRUE(player->_isReloading);
+  EXPECT_FALSE(guns[0]->CanShoot());
+  Tap(K::Alpha2);
+  Step(1);
+  EXPECT_EQ(player->CurrentWeaponIndex(), 0) << "no gun change during a reload";
+  playerObject->SendMessage("FinishedReloading");
+  EXPECT_FALSE(player->_isReloading);
+  EXPECT_EQ(guns[0]->BulletsInMag(), 30);
+  EXPECT_EQ(guns[0]->BulletsAmount(), 12);
+  EXPECT_EQ(countText->Text(), "12/30");
+  // A full magazine: the request is taken and nothing happens.
+  Tap(K::R);
+  Step(1);
+  EXPECT_FALSE(player->_isReloading);
+}
+
+TEST_F(PlayerCombatTest, DigitKeysChangeGunsWithinTheList) {
+  Tap(K::Alpha2);
+  Step(1);
+  EXPECT_EQ(player->CurrentWeaponIndex(), 1);
+  EXPECT_FALSE(guns[0]->Object().ActiveSelf());
+  EXPECT_TRUE(guns[1]->Object().ActiveSelf());
+  EXPECT_EQ(countText->Text(), "30/12");
+  Tap(K::Alpha5);  // past the list
+  Step(1);
+  EXPECT_EQ(player->CurrentWeaponIndex(), 1);
+  EXPECT_TRUE(kx::Log::Contains("PlayerBehaviour: Sound is not settuped."))
+      << "the change sound was asked for";
+}
+
+TEST_F(PlayerCombatTest, AGrenadeRidesInTheHandAndFliesWhenThrown) {
+  Press(K::G);
+  Step(1);
+  ASSERT_TRUE(player->IsThrowingGrenade());
+  kx::SceneObject* g = player->_currentGrenade.Get();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->GetTransform().Parent(), &hand->GetTransform());
+  EXPECT_TRUE(g->GetComponent<kx::RigidBody>()->IsKinematic());
+  _platform->Inject(kx::InputEvent::ButtonEvent(0, true));
+  Step(5);
+  EXPECT_EQ(guns[0]->BulletsInMag(), 30) << "no fire while throwing";
+  Release(K::G);
+  Step(1);
+  playerObject->SendMessage("GrenadeStartFlying");
+  EXPECT_EQ(g->GetTransform().Parent(), nullptr);
+  EXPECT_FALSE(g->GetComponent<kx::RigidBody>()->IsKinematic());
+  kx::Vec3 start = g->GetTransform().Position();
+  Step(10);
+  EXPECT_GT(glm::distance(g->GetTransform().Position(), start), 1.0f);
+  playerObject->SendMessage("GrenadeThrown");
+  EXPECT_FALSE(player->IsThrowingGrenade());
+}
+
+TEST_F(PlayerCombatTest, ScopeOnAGunWithoutOneIsConsumedAndDoesNothing) {
+  _platform->Inject(kx::InputEvent::ButtonEvent(1, true));
+  Step(1);
+  EXPECT_FALSE(player->IsScoping());
+  EXPECT_FALSE(input->_isScopePressed);
+}
+
+TEST_F(PlayerCombatTest, DeathInACarSetsNoDeathTrigger) {
+  player->SetIsDrivingCar(true);
+  player->Die();
+  EXPECT_FALSE(animator->GetTrigger(kx::Animator::StringToHash("Died")));
+  EXPECT_FALSE(player->IsAlive());
+  EXPECT_FALSE(animator->GetBool("IsAiming"));
+}
+
+}  // namespace
+}  // namespace Korvex::test
