@@ -140,7 +140,7 @@ kx::SceneObject& CreatePlayer(kx::Scene& scene, const PlayerPose& pose) {
   capsule.SetCenter(kx::Vec3(0.0f, 0.9f, 0.0f));
   capsule.SetStepOffset(0.3f);
 
-  kx::HumanoidRig::Build(p);
+  kx::HumanoidRig& rig = kx::HumanoidRig::Build(p);
   auto& animator = p.AddComponent<kx::Animator>();
   animator.SetController(PlayerAnimationController());
   animator.SetApplyRootMotion(true);
@@ -152,6 +152,8 @@ kx::SceneObject& CreatePlayer(kx::Scene& scene, const PlayerPose& pose) {
   behaviour._sounds._audioSource = &voice;
   behaviour._crouchSettings._characterHeightCrouching = 1.4f;
   behaviour._crouchSettings._characterCenterCrouching = kx::Vec3(0.0f, 0.7f, 0.0f);
+  // The aiming pose turns the chest towards the aim target (placed by the scene).
+  behaviour._ikSettings._spine = &rig.Bone(kx::HumanBone::Chest);
   return p;
 }
 
