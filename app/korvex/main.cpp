@@ -20,12 +20,13 @@ struct Options {
   app::AppOptions services;
   std::string dataDir;
   std::string scene;
+  int quitAfter = 0;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: korvex [--windowed] [--width W --height H] [--data-dir DIR] [--record FILE]\n"
-               "              [--input FILE] [--scene NAME]\n");
+               "              [--input FILE] [--scene NAME] [--quit-after FRAMES]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -63,6 +64,9 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       if (!(v = value()))
         return false;
       o.scene = v;
+    } else if (a == "--quit-after") {
+      if (!(v = value()) || !app::ParseInt("korvex: --quit-after", v, 1, 1 << 30, o.quitAfter))
+        return false;
     } else if (a == "--help" || a == "-h") {
       Usage();
       std::exit(0);
@@ -118,8 +122,11 @@ int main(int argc, char** argv) {
   }
   kx::FramePacer pacer;
   float dt = 1.0f / 60.0f;
-  while (!engine.QuitRequested()) {
+  for (int frame = 1; !engine.QuitRequested(); ++frame) {
     engine.Frame(dt);
+    if (frame == opt.quitAfter) {
+      engine.RequestQuit();
+    }
     if (kx::Input::GetKeyDown(kx::KeyCode::F12)) {
       SaveScreenshot(engine);
     }
