@@ -1,5 +1,8 @@
 #include "engine/ui/UiImage.h"
 
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/UiRect.h"
@@ -28,7 +31,22 @@ void UiImage::Draw(UiDrawList& list, const ScreenRect& rect, const UiDrawContext
   }
   const float top = context.screenHeight - hi.y;
   const float bottom = context.screenHeight - lo.y;
-  const Vec2 corners[4] = {{lo.x, top}, {hi.x, top}, {hi.x, bottom}, {lo.x, bottom}};
+  Vec2 corners[4] = {{lo.x, top}, {hi.x, top}, {hi.x, bottom}, {lo.x, bottom}};
+  // A turned element (a hit marker pointing somewhere) turns about its pivot; positive
+  // angles turn it anticlockwise on screen, whose y runs down here.
+  const float roll = WrapAngle180(GetTransform().EulerAngles().z);
+  if (roll != 0.0f) {
+    const UiRect* r = GetComponent<UiRect>();
+    const Vec2 pivot = r ? r->Pivot() : Vec2(0.5f);
+    const Vec2 centre(rect.min.x + (rect.max.x - rect.min.x) * pivot.x,
+                      context.screenHeight - (rect.min.y + (rect.max.y - rect.min.y) * pivot.y));
+    const float c = std::cos(roll * kDeg2Rad);
+    const float sn = std::sin(roll * kDeg2Rad);
+    for (Vec2& corner : corners) {
+      const Vec2 d = corner - centre;
+      corner = centre + Vec2(d.x * c + d.y * sn, -d.x * sn + d.y * c);
+    }
+  }
   if (!_sprite) {
     // Plain colour from the atlas's white block, so panels and their labels share one draw.
     const FontAtlas& atlas = FontAtlas::Shared();

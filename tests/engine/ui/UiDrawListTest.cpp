@@ -205,3 +205,28 @@ TEST_F(UiDrawListTest, SteadyFramesReuseTheBuffers) {
 
 }  // namespace
 }  // namespace kx::test
+
+namespace kx::test {
+namespace {
+
+TEST_F(UiDrawListTest, ATurnedImageTurnsAboutItsPivot) {
+  SetScreen(Vec2(1920, 1080));
+  Canvas& canvas = MakeCanvas();
+  // A 100 x 20 bar centred on the screen, turned a quarter anticlockwise: it stands upright.
+  UiRect& bar = MakeRect(canvas, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(100, 20));
+  bar.GetTransform().SetEulerAngles(Vec3(0, 0, 90));
+  Step();
+  const UiDrawList& list = Ui().DrawList();
+  ASSERT_EQ(list.vertices.size(), 4u);
+  Vec4 b = Bounds(list, list.commands[0]);
+  EXPECT_NEAR(b.x, 950.0f, 0.01f);
+  EXPECT_NEAR(b.z, 970.0f, 0.01f);
+  EXPECT_NEAR(b.y, 490.0f, 0.01f);
+  EXPECT_NEAR(b.w, 590.0f, 0.01f);
+  // The top-left corner (on screen) of the unturned bar ends up at the bottom left.
+  EXPECT_NEAR(list.vertices[0].position.x, 950.0f, 0.01f);
+  EXPECT_NEAR(list.vertices[0].position.y, 590.0f, 0.01f);
+}
+
+}  // namespace
+}  // namespace kx::test
