@@ -44,6 +44,10 @@ void TPSCamera::OnStart() {
 }
 
 void TPSCamera::OnLateUpdate() {
+  // A camera whose start-up missed a partner has said so once and stays still.
+  if (!_playerBehaviour || !_inputController) {
+    return;
+  }
   if (!_target) {
     FindPlayer();
     return;

@@ -92,7 +92,8 @@ void PlayerBehaviour::OnCreate() {
 void PlayerBehaviour::SetCurrentWeaponBehaviour(PlayerWeapon* weapon) { _currentWeaponBehaviour = weapon; }
 
 void PlayerBehaviour::OnUpdate() {
-  if (!_isAlive || _isGameStopped) {
+  // Without an input model (reported at set-up) the character cannot act.
+  if (!_isAlive || _isGameStopped || !_inputController) {
     return;
   }
   if (_isDrivingCar) {

@@ -119,3 +119,21 @@ TEST_F(TPSCameraTest, AFrozenViewWhileThePlayerIsDead) {
 
 }  // namespace
 }  // namespace Korvex::test
+
+namespace Korvex::test {
+namespace {
+
+TEST_F(PlaySceneTest, ACameraWithoutItsPartnersSaysSoOnceAndStaysStill) {
+  withPlayer = false;
+  Build();
+  Step(30);
+  int lines = 0;
+  for (const auto& e : kx::Log::Errors()) {
+    lines += e.rfind("TPSCamera", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_TRUE(kx::Log::Contains("TPSCameraBehaviour: no playerBehaviour found in the game."));
+}
+
+}  // namespace
+}  // namespace Korvex::test
