@@ -112,7 +112,9 @@ void BuildPracticeYard(BaseFrame& base) {
   MeshPtr targetMesh = std::make_shared<const Mesh>(std::move(target));
   for (int i = 0; i < 5; ++i) {
     props::PlaceSolid(base.scene, "RangeTarget", targetMesh,
-                      base.At(-10.0f + 5.0f * static_cast<float>(i), 0, 52), 0.0f, "Metal");
+                      base.At(-10.0f + 5.0f * static_cast<float>(i), 0, 52), 0.0f, "Metal")
+        .GetComponent<kx::MeshRenderer>()
+        ->SetCullDistance(props::kSmallPropDistance);
   }
 }
 
@@ -235,7 +237,9 @@ void BuildLooseProps(BaseFrame& base) {
     for (int level = 0; level < s.high; ++level) {
       float yaw = s.yaw + 17.0f * static_cast<float>(level);
       props::PlaceBoxed(base.scene, "Crate", crate, base.At(s.at.x, 0.5f + static_cast<float>(level), s.at.y),
-                        yaw, Vec3(0.0f), Vec3(1.0f), "Ground");
+                        yaw, Vec3(0.0f), Vec3(1.0f), "Ground")
+          .GetComponent<kx::MeshRenderer>()
+          ->SetCullDistance(props::kSmallPropDistance);
     }
   }
   props::PlaceBoxed(base.scene, "Crate", bigCrate, base.At(-14.5f, 0.7f, 21.0f), 8.0f, Vec3(0.0f), Vec3(1.4f),
@@ -249,18 +253,26 @@ void BuildLooseProps(BaseFrame& base) {
                         {28.5f, 30},     {29.2f, 30.6f},  {-8, 40}};
   for (size_t i = 0; i < std::size(drums); ++i) {
     props::PlaceSolid(base.scene, "Drum", i % 3 == 1 ? redDrum : drum, base.At(drums[i].x, 0, drums[i].y),
-                      static_cast<float>(i) * 40.0f, "Metal");
+                      static_cast<float>(i) * 40.0f, "Metal")
+        .GetComponent<kx::MeshRenderer>()
+        ->SetCullDistance(props::kSmallPropDistance);
   }
 }
 
 void BuildGreenery(BaseFrame& base) {
   MeshPtr tall = std::make_shared<const Mesh>(props::TreeMesh(8.0f));
   MeshPtr small = std::make_shared<const Mesh>(props::TreeMesh(5.5f, Vec4(0.22f, 0.46f, 0.2f, 1.0f)));
+  MeshPtr farTall =
+      std::make_shared<const Mesh>(props::TreeMesh(8.0f, Vec4(0.18f, 0.42f, 0.2f, 1.0f), props::Detail::Far));
+  MeshPtr farSmall =
+      std::make_shared<const Mesh>(props::TreeMesh(5.5f, Vec4(0.22f, 0.46f, 0.2f, 1.0f), props::Detail::Far));
   const Vec2 trees[] = {{-28, 52},  {28, 54}, {-36, -10}, {38, 6},  {40, 30},  {-38, 24}, {-40, 44},
                         {-12, -22}, {44, 48}, {20, 66},   {-6, 68}, {-44, -4}, {46, -16}, {30, -24}};
   for (size_t i = 0; i < std::size(trees); ++i) {
     props::PlaceSolid(base.scene, "Tree", i % 3 ? tall : small, base.At(trees[i].x, 0, trees[i].y),
-                      static_cast<float>(i) * 47.0f, "Ground");
+                      static_cast<float>(i) * 47.0f, "Ground")
+        .GetComponent<kx::MeshRenderer>()
+        ->AddLod(i % 3 ? farTall : farSmall, props::kFarDistance);
   }
   const Vec3 rocks[] = {{-8, 1.4f, -20}, {36, 2.2f, 18}, {-36, 1.6f, 34}, {12, 1.0f, -26}, {29, 1.2f, 2}};
   for (size_t i = 0; i < std::size(rocks); ++i) {

@@ -5,13 +5,16 @@
 #include <string>
 
 #include "content/props/PropMeshes.h"
+#include "engine/core/SceneObject.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Terrain.h"
 
 namespace content {
 
 namespace {
 
+using kx::Mat4;
 using kx::Mesh;
 using kx::MeshBuilder;
 using kx::Vec3;
@@ -22,6 +25,9 @@ constexpr float kGroveSpacing = 125.0f;
 // Groves stay off the base's flat ground and clear of the roads.
 constexpr float kKeepOutRadius = 100.0f;
 constexpr float kRoadClearance = 9.0f;
+// Where the scene's fog is complete: further out woods and rocks are the colour of the ground
+// behind them.
+constexpr float kSceneryReach = 850.0f;
 
 bool Clear(const kx::Terrain& ground, const Vec3& p) {
   if (std::hypot(p.x - kMilitaryStart.x, p.z - kMilitaryStart.z) < kKeepOutRadius ||
@@ -34,7 +40,7 @@ bool Clear(const kx::Terrain& ground, const Vec3& p) {
 
 // A stand of pines merged into one mesh and one collider; leaves pale under snow.
 void Grove(kx::Scene& scene, const kx::Terrain& ground, const Vec3& center, int seed) {
-  Mesh trees;
+  Mesh trees, farTrees, distantTrees;
   int count = 10 + static_cast<int>(Hash(seed, 1) * 16.0f);
   for (int i = 0; i < count; ++i) {
     float angle = Hash(seed, i * 3 + 2) * 360.0f * kx::kDeg2Rad;
@@ -47,21 +53,29 @@ void Grove(kx::Scene& scene, const kx::Terrain& ground, const Vec3& center, int 
     float snow = ground.WeightsAt(p).w;
     Vec4 leaves = glm::mix(Vec4(0.17f, 0.4f, 0.19f, 1.0f), Vec4(0.78f, 0.85f, 0.86f, 1.0f), snow * 0.7f);
     float height = 6.0f + Hash(seed, i * 3 + 4) * 6.0f;
-    MeshBuilder::Append(
-        trees, props::TreeMesh(height, leaves),
-        MeshBuilder::Trs(p - Vec3(center.x, 0.0f, center.z), Vec3(0.0f, Hash(i, seed) * 360.0f, 0.0f)));
+    Mat4 pose =
+        MeshBuilder::Trs(p - Vec3(center.x, 0.0f, center.z), Vec3(0.0f, Hash(i, seed) * 360.0f, 0.0f));
+    MeshBuilder::Append(trees, props::TreeMesh(height, leaves), pose);
+    MeshBuilder::Append(farTrees, props::TreeMesh(height, leaves, props::Detail::Far), pose);
+    MeshBuilder::Append(distantTrees, props::TreeMesh(height, leaves, props::Detail::Distant), pose);
   }
   if (trees.indices.empty()) {
     return;
   }
   trees.MarkChanged();
-  props::PlaceSolid(scene, "Grove", std::make_shared<const Mesh>(std::move(trees)),
-                    Vec3(center.x, 0.0f, center.z), 0.0f, "Ground");
+  farTrees.MarkChanged();
+  distantTrees.MarkChanged();
+  kx::SceneObject& grove = props::PlaceSolid(scene, "Grove", std::make_shared<const Mesh>(std::move(trees)),
+                                             Vec3(center.x, 0.0f, center.z), 0.0f, "Ground");
+  auto& drawn = *grove.GetComponent<kx::MeshRenderer>();
+  drawn.AddLod(std::make_shared<const Mesh>(std::move(farTrees)), props::kFarDistance);
+  drawn.AddLod(std::make_shared<const Mesh>(std::move(distantTrees)), props::kDistantDistance);
+  drawn.SetCullDistance(kSceneryReach);
 }
 
 // A few boulders together, half sunk into a slope.
 void Boulders(kx::Scene& scene, const kx::Terrain& ground, const Vec3& center, int seed) {
-  Mesh rocks;
+  Mesh rocks, farRocks;
   int count = 2 + static_cast<int>(Hash(seed, 5) * 4.0f);
   for (int i = 0; i < count; ++i) {
     Vec3 p =
@@ -71,15 +85,21 @@ void Boulders(kx::Scene& scene, const kx::Terrain& ground, const Vec3& center, i
     }
     float size = 1.5f + Hash(seed, i + 40) * 4.0f;
     p.y = ground.HeightAt(p) - size * 0.15f;
-    MeshBuilder::Append(rocks, props::RockMesh(size, seed * 7 + i),
-                        MeshBuilder::Trs(p - Vec3(center.x, 0.0f, center.z)));
+    Mat4 pose = MeshBuilder::Trs(p - Vec3(center.x, 0.0f, center.z));
+    MeshBuilder::Append(rocks, props::RockMesh(size, seed * 7 + i), pose);
+    MeshBuilder::Append(farRocks, props::RockMesh(size, seed * 7 + i, props::Detail::Far), pose);
   }
   if (rocks.indices.empty()) {
     return;
   }
   rocks.MarkChanged();
-  props::PlaceSolid(scene, "Boulders", std::make_shared<const Mesh>(std::move(rocks)),
-                    Vec3(center.x, 0.0f, center.z), 0.0f, "Concrete");
+  farRocks.MarkChanged();
+  kx::SceneObject& boulders =
+      props::PlaceSolid(scene, "Boulders", std::make_shared<const Mesh>(std::move(rocks)),
+                        Vec3(center.x, 0.0f, center.z), 0.0f, "Concrete");
+  auto& drawn = *boulders.GetComponent<kx::MeshRenderer>();
+  drawn.AddLod(std::make_shared<const Mesh>(std::move(farRocks)), props::kFarDistance);
+  drawn.SetCullDistance(kSceneryReach);
 }
 
 }  // namespace

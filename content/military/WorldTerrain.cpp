@@ -126,6 +126,7 @@ kx::Terrain& BuildMilitaryTerrain(kx::Scene& scene) {
   o.GetTransform().SetPosition(kCorner);
   auto& terrain = o.AddComponent<kx::Terrain>(data);
   terrain.SetDrawDistance(900.0f);
+  terrain.SetLodPixelError(2.0f);
   o.AddComponent<kx::TerrainCollider>().SetData(data);
   return terrain;
 }

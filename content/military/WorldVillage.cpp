@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "content/props/PropMeshes.h"
+#include "engine/core/SceneObject.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Terrain.h"
 
 namespace content {
@@ -66,13 +68,17 @@ void BuildMilitaryVillage(kx::Scene& scene, const kx::Terrain& ground) {
                     Vec3(wellAt.x, FloorHeight(ground, Vec3(wellAt.x, 0, wellAt.y), 1.1f), wellAt.y), 0.0f,
                     "Concrete");
   MeshPtr tree = std::make_shared<const Mesh>(props::TreeMesh(7.0f));
+  MeshPtr farTree = std::make_shared<const Mesh>(
+      props::TreeMesh(7.0f, kx::Vec4(0.18f, 0.42f, 0.2f, 1.0f), props::Detail::Far));
   for (int i = 0; i < 6; ++i) {
     float side = i % 2 ? 1.0f : -1.0f;
     Vec2 p = kMilitaryVillage + kRoadDirection * (-36.0f + 16.0f * static_cast<float>(i)) +
              across * (side * 26.0f);
     Vec3 at(p.x, 0.0f, p.y);
     at.y = ground.HeightAt(at) - 0.2f;
-    props::PlaceSolid(scene, "Tree", tree, at, static_cast<float>(i) * 53.0f, "Ground");
+    props::PlaceSolid(scene, "Tree", tree, at, static_cast<float>(i) * 53.0f, "Ground")
+        .GetComponent<kx::MeshRenderer>()
+        ->AddLod(farTree, props::kFarDistance);
   }
 }
 

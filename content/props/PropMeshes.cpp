@@ -38,15 +38,23 @@ float SmoothStep(float edge0, float edge1, float x) {
   return t * t * (3.0f - 2.0f * t);
 }
 
-Mesh TreeMesh(float height, const Vec4& leaves) {
+Mesh TreeMesh(float height, const Vec4& leaves, Detail detail) {
   Mesh tree;
-  MeshBuilder::Append(tree, MeshBuilder::Cylinder(0.22f, height * 0.35f, 6, Vec4(0.4f, 0.27f, 0.15f, 1.0f)),
-                      MeshBuilder::Trs(Vec3(0.0f, height * 0.175f, 0.0f)));
+  if (detail == Detail::Distant) {
+    // One cone over the height of the three tiers; the trunk is under a pixel wide there.
+    return MeshBuilder::Transformed(MeshBuilder::Cone(height * 0.3f, height * 0.75f, 4, leaves * 1.04f),
+                                    MeshBuilder::Trs(Vec3(0.0f, height * 0.625f, 0.0f)));
+  }
+  const bool near = detail == Detail::Near;
+  MeshBuilder::Append(
+      tree, MeshBuilder::Cylinder(0.22f, height * 0.35f, near ? 6 : 3, Vec4(0.4f, 0.27f, 0.15f, 1.0f)),
+      MeshBuilder::Trs(Vec3(0.0f, height * 0.175f, 0.0f)));
   for (int i = 0; i < 3; ++i) {
     float f = static_cast<float>(i);
-    MeshBuilder::Append(
-        tree, MeshBuilder::Cone(height * (0.3f - 0.06f * f), height * 0.4f, 7, leaves * (1.0f + 0.08f * f)),
-        MeshBuilder::Trs(Vec3(0.0f, height * (0.45f + 0.17f * f), 0.0f)));
+    MeshBuilder::Append(tree,
+                        MeshBuilder::Cone(height * (0.3f - 0.06f * f), height * 0.4f, near ? 7 : 4,
+                                          leaves * (1.0f + 0.08f * f)),
+                        MeshBuilder::Trs(Vec3(0.0f, height * (0.45f + 0.17f * f), 0.0f)));
   }
   return tree;
 }
@@ -68,8 +76,8 @@ Mesh CrateMesh(float size) {
   return MeshBuilder::Transformed(crate, MeshBuilder::Trs(Vec3(0.0f), Vec3(0.0f), Vec3(size)));
 }
 
-Mesh RockMesh(float size, int seed) {
-  Mesh rock = MeshBuilder::Sphere(1.0f, 1, Vec4(0.5f, 0.49f, 0.47f, 1.0f));
+Mesh RockMesh(float size, int seed, Detail detail) {
+  Mesh rock = MeshBuilder::Sphere(1.0f, detail == Detail::Near ? 1 : 0, Vec4(0.5f, 0.49f, 0.47f, 1.0f));
   // Push every corner in or out for a broken, chipped outline.
   for (Vec3& p : rock.positions) {
     float k = 0.8f + 0.4f * Hash(static_cast<int>(p.x * 10.0f) + seed * 31,

@@ -20,12 +20,21 @@ float ValueNoise(float x, float z);
 /// 0 below edge0, 1 above edge1, smooth in between (edge0 may exceed edge1).
 float SmoothStep(float edge0, float edge1, float x);
 
+/// How finely a prop is built: near, or cheaper for far and very far away.
+enum class Detail { Near, Far, Distant };
+/// From these distances from the camera on, trees and rocks take their Far and Distant forms, m.
+inline constexpr float kFarDistance = 140.0f;
+inline constexpr float kDistantDistance = 320.0f;
+
 /// A pine of the given height (m), trunk base at the origin.
-kx::Mesh TreeMesh(float height, const kx::Vec4& leaves = kx::Vec4(0.18f, 0.42f, 0.2f, 1.0f));
+kx::Mesh TreeMesh(float height, const kx::Vec4& leaves = kx::Vec4(0.18f, 0.42f, 0.2f, 1.0f),
+                  Detail detail = Detail::Near);
+/// Small loose props (crates, drums, targets) are not drawn beyond this, m.
+inline constexpr float kSmallPropDistance = 250.0f;
 /// A wooden crate with corner slats, edge length size (m), centred on the origin.
 kx::Mesh CrateMesh(float size = 1.0f);
 /// A chipped rock about size (m) across, resting on the origin; seed varies the outline.
-kx::Mesh RockMesh(float size, int seed);
+kx::Mesh RockMesh(float size, int seed, Detail detail = Detail::Near);
 /// A ribbed shipping container of kContainerSize, floor at the origin.
 kx::Mesh ContainerMesh(const kx::Vec4& color);
 /// Outer size of ContainerMesh, m.

@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Scene.h"
@@ -11,6 +12,26 @@ namespace kx {
 
 MeshRenderer::MeshRenderer(std::shared_ptr<const Mesh> mesh, const Material& material)
     : _mesh(std::move(mesh)), _material(material) {}
+
+void MeshRenderer::AddLod(std::shared_ptr<const Mesh> mesh, float fromDistance) {
+  auto at =
+      std::find_if(_lods.begin(), _lods.end(), [&](const Lod& l) { return l.fromDistance > fromDistance; });
+  _lods.insert(at, Lod{std::move(mesh), fromDistance});
+}
+
+const Mesh* MeshRenderer::MeshAt(float distance) const {
+  if (_cullDistance > 0.0f && distance > _cullDistance) {
+    return nullptr;
+  }
+  const Mesh* mesh = _mesh.get();
+  for (const Lod& l : _lods) {
+    if (distance < l.fromDistance) {
+      break;
+    }
+    mesh = l.mesh.get();
+  }
+  return mesh;
+}
 
 RenderBounds MeshRenderer::WorldBounds() const {
   if (!_mesh) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
@@ -25,6 +26,16 @@ class MeshRenderer : public Component {
   /// Whether the mesh casts a shadow from the sun.
   bool CastShadows() const { return _castShadows; }
   void SetCastShadows(bool cast) { _castShadows = cast; }
+  /// Not drawn beyond this distance from the camera to its bounds, world units (0: always).
+  float CullDistance() const { return _cullDistance; }
+  void SetCullDistance(float distance) { _cullDistance = distance; }
+  /// Adds a cheaper mesh drawn instead from fromDistance (world units) from the camera on;
+  /// of several, the one with the largest distance reached is drawn.
+  void AddLod(std::shared_ptr<const Mesh> mesh, float fromDistance);
+  /// Forgets the cheaper meshes.
+  void ClearLods() { _lods.clear(); }
+  /// The mesh to draw at a distance from the camera, or nullptr when none is drawn there.
+  const Mesh* MeshAt(float distance) const;
   /// Bounds of the mesh in world space (a box around the transformed local bounds).
   RenderBounds WorldBounds() const;
 
@@ -33,7 +44,13 @@ class MeshRenderer : public Component {
 
  private:
   std::shared_ptr<const Mesh> _mesh;
+  struct Lod {
+    std::shared_ptr<const Mesh> mesh;
+    float fromDistance;
+  };
+  std::vector<Lod> _lods;
   Material _material;
+  float _cullDistance = 0.0f;
   bool _castShadows = true;
 };
 

@@ -23,6 +23,8 @@ namespace {
 // Casters up to this far behind the shadow volume's centre still throw shadows into it.
 constexpr float kShadowBackOff = 100.0f;
 constexpr float kShadowDepthBias = 0.0004f;
+// Casters this tall just outside the shadow distance still reach into it.
+constexpr float kTallestCaster = 15.0f;
 
 float DistanceToBox(const Vec3& p, const RenderBounds& b) {
   Vec3 d = glm::max(Vec3(0.0f), glm::max(b.min - p, p - b.max));
@@ -60,6 +62,8 @@ void Renderer::Impl::DrawWorld(Scene& scene, RenderScene& lists, Camera& camera,
   view.viewProj = projection * ViewMatrix(view.cameraPosition, rotation);
   view.frustum = Frustum::FromViewProjection(view.viewProj);
   view.farPlane = camera.FarPlane();
+  view.pixelsPerUnit =
+      static_cast<float>(fbHeight) / (2.0f * std::tan(camera.FieldOfView() * 0.5f * kDeg2Rad));
 
   const RenderSettings& settings = lists.Settings();
   DirectionalLight* light = lists.Lights().empty() ? nullptr : lists.Lights().front();
@@ -84,6 +88,9 @@ void Renderer::Impl::DrawWorld(Scene& scene, RenderScene& lists, Camera& camera,
     Mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + kShadowBackOff);
     Mat4 lightViewProj = lightProj * ViewMatrix(eye, lightRotation);
     view.shadowFrustum = Frustum::FromViewProjection(lightViewProj);
+    float sunHeight = std::max(-dir.y, 0.1f);
+    float shadowLength = kTallestCaster * std::sqrt(1.0f - sunHeight * sunHeight) / sunHeight;
+    view.shadowReach = dist + std::min(shadowLength, 2.0f * radius);
     Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f, 0.5f, 0.5f - kShadowDepthBias)) *
                      glm::scale(Mat4(1.0f), Vec3(0.5f));
     view.shadowViewProj = toTexture * lightViewProj;
@@ -121,12 +128,17 @@ void Renderer::Impl::ShadowPass(RenderScene& lists, const DirectionalLight& ligh
   glUseProgram(shadow.id);
   glUniformMatrix4fv(shadow.viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
   for (MeshRenderer* r : lists.MeshRenderers()) {
-    const Mesh* mesh = r->GetMesh();
-    if (!r->CastShadows() || !mesh || mesh->indices.empty()) {
+    if (!r->CastShadows() || !r->GetMesh()) {
       continue;
     }
     const Mat4& model = r->GetTransform().LocalToWorld();
-    if (!view.shadowFrustum.Intersects(TransformRenderBounds(mesh->LocalBounds(), model))) {
+    RenderBounds bounds = TransformRenderBounds(r->GetMesh()->LocalBounds(), model);
+    // A caster further out than the shadow distance and the longest shadow reaching in from
+    // there darkens nothing drawn with shadows; the light's square frustum alone keeps many.
+    float distance = DistanceToBox(view.cameraPosition, bounds);
+    const Mesh* mesh = r->MeshAt(distance);
+    if (!mesh || mesh->indices.empty() || distance > view.shadowReach ||
+        !view.shadowFrustum.Intersects(bounds)) {
       continue;
     }
     GpuMesh& g = Upload(*mesh);
@@ -194,12 +206,17 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
 
   SetLitFrameUniforms(lit, s, light, view);
   for (MeshRenderer* r : lists.MeshRenderers()) {
-    const Mesh* mesh = r->GetMesh();
-    if (!mesh || mesh->indices.empty()) {
+    if (!r->GetMesh()) {
       continue;
     }
     const Mat4& model = r->GetTransform().LocalToWorld();
-    if (!view.frustum.Intersects(TransformRenderBounds(mesh->LocalBounds(), model))) {
+    RenderBounds bounds = TransformRenderBounds(r->GetMesh()->LocalBounds(), model);
+    float distance = DistanceToBox(view.cameraPosition, bounds);
+    const Mesh* mesh = r->MeshAt(distance);
+    if (mesh && mesh->indices.empty()) {
+      continue;
+    }
+    if (!mesh || !view.frustum.Intersects(bounds)) {
       ++stats.culled;
       continue;
     }
@@ -216,13 +233,21 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
     Vec3 corner = terrain->GetTransform().Position();
     Mat4 model = glm::translate(Mat4(1.0f), corner);
     float reach = terrain->DrawDistance() > 0.0f ? terrain->DrawDistance() : view.farPlane;
+    float maxError = terrain->LodPixelError();
     for (const Terrain::Chunk& chunk : terrain->Chunks()) {
       RenderBounds b{chunk.bounds.min + corner, chunk.bounds.max + corner};
-      if (DistanceToBox(view.cameraPosition, b) > reach || !view.frustum.Intersects(b)) {
+      float distance = DistanceToBox(view.cameraPosition, b);
+      if (distance > reach || !view.frustum.Intersects(b)) {
         ++stats.culled;
         continue;
       }
-      DrawLit(terrainLit, chunk.mesh, model, kTerrainMaterial, stats);
+      // The coarsest grid whose height error stays under the allowed pixels at this distance.
+      const Mesh* mesh = &chunk.mesh;
+      float allowed = maxError * std::max(distance, 1.0f) / view.pixelsPerUnit;
+      for (size_t i = 0; maxError > 0.0f && i < chunk.coarse.size() && chunk.coarseError[i] <= allowed; ++i) {
+        mesh = &chunk.coarse[i];
+      }
+      DrawLit(terrainLit, *mesh, model, kTerrainMaterial, stats);
     }
   }
 }

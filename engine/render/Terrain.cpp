@@ -1,6 +1,7 @@
 #include "engine/render/Terrain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/Scene.h"
@@ -89,37 +90,83 @@ void Terrain::BuildChunks() {
   for (int cz = 0; cz < cells; cz += _chunkCells) {
     for (int cx = 0; cx < cells; cx += _chunkCells) {
       Chunk chunk;
-      Mesh& m = chunk.mesh;
       int endX = std::min(cells, cx + _chunkCells), endZ = std::min(cells, cz + _chunkCells);
-      int columns = endX - cx + 1;
-      size_t corners = static_cast<size_t>(columns) * (endZ - cz + 1);
-      m.positions.reserve(corners);
-      m.normals.reserve(corners);
-      m.colors.reserve(corners);
-      m.indices.reserve(static_cast<size_t>(endX - cx) * (endZ - cz) * 6);
-      for (int z = cz; z <= endZ; ++z) {
-        for (int x = cx; x <= endX; ++x) {
-          m.positions.push_back(point(x, z));
-          m.normals.push_back(d.NormalAt(static_cast<float>(x) * cell, static_cast<float>(z) * cell));
-          Vec4 col = color(x, z);
-          m.colors.push_back(Vec4(Vec3(col) * Jitter(x, z, 0), 1.0f));
-        }
-      }
-      auto at = [&](int x, int z) { return static_cast<uint32_t>((z - cz) * columns + (x - cx)); };
-      for (int z = cz; z < endZ; ++z) {
-        for (int x = cx; x < endX; ++x) {
-          // Alternate the diagonal so the facets do not line up in stripes.
-          if (((x + z) & 1) == 0) {
-            m.indices.insert(m.indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z + 1)});
-            m.indices.insert(m.indices.end(), {at(x, z), at(x + 1, z + 1), at(x + 1, z)});
-          } else {
-            m.indices.insert(m.indices.end(), {at(x, z), at(x, z + 1), at(x + 1, z)});
-            m.indices.insert(m.indices.end(), {at(x + 1, z), at(x, z + 1), at(x + 1, z + 1)});
+      int columns = endX - cx + 1, rows = endZ - cz + 1;
+      std::vector<int> slot(static_cast<size_t>(columns) * rows);
+      // Each level halves the samples inside; it stops while four cells still span the chunk,
+      // past which the full edges cost more than the inside saves.
+      for (int step = 1; (endX - cx) % step == 0 && (endZ - cz) % step == 0 &&
+                         (step == 1 || (step * 4 <= endX - cx && step * 4 <= endZ - cz));
+           step *= 2) {
+        Mesh m;
+        std::fill(slot.begin(), slot.end(), -1);
+        auto at = [&](int x, int z) {
+          int& s = slot[static_cast<size_t>((z - cz) * columns + (x - cx))];
+          if (s < 0) {
+            s = static_cast<int>(m.positions.size());
+            m.positions.push_back(point(x, z));
+            m.normals.push_back(d.NormalAt(static_cast<float>(x) * cell, static_cast<float>(z) * cell));
+            m.colors.push_back(Vec4(Vec3(color(x, z)) * Jitter(x, z, 0), 1.0f));
+          }
+          return static_cast<uint32_t>(s);
+        };
+        for (int z = cz; z < endZ; z += step) {
+          for (int x = cx; x < endX; x += step) {
+            int x1 = x + step, z1 = z + step;
+            bool border = step > 1 && (x == cx || z == cz || x1 == endX || z1 == endZ);
+            if (!border) {
+              // Alternate the diagonal so the facets do not line up in stripes.
+              if ((((x + z) / step) & 1) == 0) {
+                m.indices.insert(m.indices.end(), {at(x, z), at(x, z1), at(x1, z1)});
+                m.indices.insert(m.indices.end(), {at(x, z), at(x1, z1), at(x1, z)});
+              } else {
+                m.indices.insert(m.indices.end(), {at(x, z), at(x, z1), at(x1, z)});
+                m.indices.insert(m.indices.end(), {at(x1, z), at(x, z1), at(x1, z1)});
+              }
+              continue;
+            }
+            // A cell on the chunk's edge takes every sample along that edge, in a fan
+            // round its centre, walked the same way round as the quads above.
+            uint32_t centre = at(x + step / 2, z + step / 2);
+            uint32_t first = at(x, z), prev = first;
+            auto edge = [&](int ax, int az, int bx, int bz, bool fine) {
+              int n = fine ? step : 1;
+              for (int i = 1; i <= n; ++i) {
+                uint32_t next = at(ax + (bx - ax) * i / n, az + (bz - az) * i / n);
+                m.indices.insert(m.indices.end(), {centre, prev, next});
+                prev = next;
+              }
+            };
+            edge(x, z, x, z1, x == cx);
+            edge(x, z1, x1, z1, z1 == endZ);
+            edge(x1, z1, x1, z, x1 == endX);
+            edge(x1, z, x, z, z == cz);
           }
         }
+        m.MarkChanged();
+        if (step == 1) {
+          chunk.mesh = std::move(m);
+          chunk.bounds = chunk.mesh.LocalBounds();
+          continue;
+        }
+        // The error of the coarse grid: its cells' corner heights blended against every sample.
+        float error = 0.0f;
+        for (int z = cz; z <= endZ; ++z) {
+          for (int x = cx; x <= endX; ++x) {
+            int x0 = cx + std::min((x - cx) / step, (endX - cx) / step - 1) * step;
+            int z0 = cz + std::min((z - cz) / step, (endZ - cz) / step - 1) * step;
+            float fx = static_cast<float>(x - x0) / static_cast<float>(step);
+            float fz = static_cast<float>(z - z0) / static_cast<float>(step);
+            float h = LerpUnclamped(
+                LerpUnclamped(d.HeightAtSample(x0, z0), d.HeightAtSample(x0 + step, z0), fx),
+                LerpUnclamped(d.HeightAtSample(x0, z0 + step), d.HeightAtSample(x0 + step, z0 + step), fx),
+                fz);
+            error = std::max(error, std::fabs(h - d.HeightAtSample(x, z)));
+          }
+        }
+        chunk.coarse.push_back(std::move(m));
+        chunk.coarseError.push_back(error);
       }
-      m.MarkChanged();
-      chunk.bounds = m.LocalBounds();
       _chunks.push_back(std::move(chunk));
     }
   }

@@ -14,10 +14,16 @@ namespace kx {
 /// object's position; the terrain is not rotated or scaled.
 class Terrain : public Component {
  public:
-  /// One drawable square of the terrain; mesh and bounds are relative to the corner.
+  /// One drawable square of the terrain; meshes and bounds are relative to the corner.
   struct Chunk {
+    /// Every sample of the height field.
     Mesh mesh;
     RenderBounds bounds;
+    /// Coarser grids (every 2nd, 4th... sample inside; the border keeps every sample, so
+    /// neighbours of any level meet without cracks).
+    std::vector<Mesh> coarse;
+    /// Largest height difference of each coarse grid from the full one, world units.
+    std::vector<float> coarseError;
   };
 
   Terrain() = default;
@@ -42,6 +48,10 @@ class Terrain : public Component {
   /// Chunks further than this from the camera are not drawn, world units (0: camera far plane).
   float DrawDistance() const { return _drawDistance; }
   void SetDrawDistance(float distance) { _drawDistance = distance; }
+  /// Distant chunks are drawn with coarser grids while their height error stays under
+  /// this on screen, pixels (0: every chunk at full detail).
+  float LodPixelError() const { return _lodPixelError; }
+  void SetLodPixelError(float pixels) { _lodPixelError = pixels; }
   /// The chunks, built on first use after a change.
   const std::vector<Chunk>& Chunks();
 
@@ -55,6 +65,7 @@ class Terrain : public Component {
   std::vector<Chunk> _chunks;
   int _chunkCells = 32;
   float _drawDistance = 0.0f;
+  float _lodPixelError = 0.0f;
   bool _chunksDirty = true;
 };
 

@@ -71,9 +71,13 @@ struct Renderer::Impl {
     Mat4 viewProj;
     Frustum frustum;
     float farPlane;
+    /// Screen pixels that one world unit covers at one unit from the eye.
+    float pixelsPerUnit = 1.0f;
     bool shadows = false;
     Mat4 shadowViewProj{1.0f};
     Frustum shadowFrustum;
+    /// Casters further than this from the eye throw no shadow where one is drawn, world units.
+    float shadowReach = 0.0f;
   };
 
   bool Init(const RendererOptions& options);

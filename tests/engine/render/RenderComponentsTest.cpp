@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +11,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DecalSystem.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Terrain.h"
@@ -76,6 +82,92 @@ TEST_F(RenderComponentsTest, TerrainChunksTileTheHeightFieldWithBlendedColours) 
   EXPECT_NEAR(c.x / c.z, 1.0f, 1e-4f);
   EXPECT_NEAR(c.x, 0.5f, 0.05f);
   EXPECT_NEAR(chunks.back().bounds.max.x, 100.0f, 1e-4f);
+}
+
+TEST_F(RenderComponentsTest, CoarseTerrainGridsCoverTheChunkAndKeepItsFullBorder) {
+  auto data = std::make_shared<TerrainData>(TerrainData::Flat(41, 80.0f));  // 40 cells
+  for (int z = 0; z < 41; ++z) {
+    for (int x = 0; x < 41; ++x) {
+      data->SetHeightAtSample(
+          x, z, 3.0f * std::sin(static_cast<float>(x) * 0.9f) * std::cos(static_cast<float>(z) * 0.7f));
+    }
+  }
+  Terrain& terrain = TestScene().CreateObject("Terrain").AddComponent<Terrain>(data);
+  terrain.SetChunkCells(16);  // 16 + 16 + 8 cells each way
+  const auto& chunks = terrain.Chunks();
+  ASSERT_EQ(chunks.size(), 9u);
+  // Points on a chunk's edge, in a steady order, to compare the levels' borders.
+  auto border = [](const Mesh& m, const RenderBounds& b) {
+    std::vector<std::array<float, 3>> out;
+    for (const Vec3& p : m.positions) {
+      if (std::fabs(p.x - b.min.x) < 1e-4f || std::fabs(p.x - b.max.x) < 1e-4f ||
+          std::fabs(p.z - b.min.z) < 1e-4f || std::fabs(p.z - b.max.z) < 1e-4f) {
+        out.push_back({p.x, p.y, p.z});
+      }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (const Terrain::Chunk& c : chunks) {
+    float side = c.bounds.max.x - c.bounds.min.x;
+    // Levels stop while four cells still span the chunk: 16 cells take steps 2 and 4, 8 cells step 2.
+    ASSERT_EQ(c.coarse.size(), side > 20.0f && c.bounds.max.z - c.bounds.min.z > 20.0f ? 2u : 1u);
+    ASSERT_EQ(c.coarseError.size(), c.coarse.size());
+    const auto fullBorder = border(c.mesh, c.bounds);
+    size_t previous = c.mesh.TriangleCount();
+    float previousError = 0.0f;
+    for (size_t level = 0; level < c.coarse.size(); ++level) {
+      const Mesh& m = c.coarse[level];
+      ASSERT_TRUE(m.IsValid());
+      EXPECT_LT(m.TriangleCount(), previous);
+      previous = m.TriangleCount();
+      EXPECT_EQ(border(m, c.bounds), fullBorder)
+          << "level " << level << " would crack against its neighbours";
+      // Every triangle faces up and together they cover the chunk once: no holes, no folds.
+      float area = 0.0f;
+      for (size_t i = 0; i < m.indices.size(); i += 3) {
+        Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]],
+             d = m.positions[m.indices[i + 2]];
+        float up = glm::cross(b - a, d - a).y;
+        EXPECT_GT(up, 0.0f);
+        area += up * 0.5f;
+      }
+      EXPECT_NEAR(area, side * (c.bounds.max.z - c.bounds.min.z), 1e-2f);
+      EXPECT_GE(c.coarseError[level], previousError);
+      previousError = c.coarseError[level];
+    }
+    EXPECT_GT(previousError, 0.5f);  // the bumps are lost on the coarsest grid
+  }
+
+  data->heights.assign(data->heights.size(), 2.0f);
+  terrain.MarkChanged();
+  for (const Terrain::Chunk& c : terrain.Chunks()) {
+    for (float e : c.coarseError) {
+      EXPECT_NEAR(e, 0.0f, 1e-5f);  // level ground loses nothing
+    }
+  }
+}
+
+TEST_F(RenderComponentsTest, MeshRendererPicksItsMeshByDistance) {
+  auto nearMesh = std::make_shared<Mesh>(), farMesh = std::make_shared<Mesh>(),
+       distantMesh = std::make_shared<Mesh>();
+  MeshRenderer& r = TestScene().CreateObject("Prop").AddComponent<MeshRenderer>(nearMesh, Material{});
+  // Added out of order: the renderer keeps them by distance.
+  r.AddLod(distantMesh, 300.0f);
+  r.AddLod(farMesh, 100.0f);
+  r.SetCullDistance(800.0f);
+  const struct {
+    float distance;
+    const Mesh* expected;
+  } cases[] = {{0.0f, nearMesh.get()},  {99.0f, nearMesh.get()},     {100.0f, farMesh.get()},
+               {299.0f, farMesh.get()}, {300.0f, distantMesh.get()}, {800.0f, distantMesh.get()},
+               {801.0f, nullptr}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(r.MeshAt(c.distance), c.expected) << c.distance;
+  }
+  r.SetCullDistance(0.0f);
+  r.ClearLods();
+  EXPECT_EQ(r.MeshAt(5000.0f), nearMesh.get());
 }
 
 TEST_F(RenderComponentsTest, ParticleBurstsRespectThePoolAndDieOut) {

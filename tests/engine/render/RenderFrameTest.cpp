@@ -254,6 +254,93 @@ TEST_F(RenderFrameTest, TerrainChunksBeyondTheDrawDistanceAreSkipped) {
   EXPECT_EQ(near.triangles, all.triangles - (all.drawCalls - near.drawCalls) * 16 * 16 * 2);
 }
 
+TEST_F(RenderFrameTest, DistantRenderersDrawTheirCheaperMeshThenNothing) {
+  Camera& camera = MakeCamera();
+  camera.SetFarPlane(1000.0f);
+  // Near: a green box; from 100 m a red ball; past 300 m nothing.
+  auto farMesh = std::make_shared<Mesh>(MeshBuilder::Sphere(1.0f, 1, Vec4(1.0f, 0.0f, 0.0f, 1.0f)));
+  Material unlit;
+  unlit.unlit = true;
+  MeshRenderer& prop = TestScene().CreateObject("Prop").AddComponent<MeshRenderer>(
+      std::make_shared<Mesh>(MeshBuilder::Box(Vec3(1.0f), Vec4(0.0f, 1.0f, 0.0f, 1.0f))), unlit);
+  prop.AddLod(farMesh, 100.0f);
+  prop.SetCullDistance(300.0f);
+  const struct {
+    float z;
+    Vec3 color;
+    int triangles;
+  } cases[] = {{20.0f, {0, 1, 0}, 12},
+               {150.0f, {1, 0, 0}, static_cast<int>(farMesh->TriangleCount())},
+               {400.0f, {0, 0, 1}, 0}};
+  for (const auto& c : cases) {
+    // Scaled with the distance so that it covers the same pixels.
+    prop.GetTransform().SetPosition(Vec3(0.0f, 0.0f, c.z));
+    prop.GetTransform().SetLocalScale(Vec3(c.z / 20.0f * 3.0f));
+    ImageData image = Frame();
+    ExpectColor(PixelAt(image, camera, Vec3(0.0f, 0.0f, c.z)), c.color);
+    EXPECT_EQ(GetRenderer().Stats().triangles, c.triangles) << c.z;
+    EXPECT_EQ(GetRenderer().Stats().culled, c.triangles == 0 ? 1 : 0) << c.z;
+  }
+}
+
+TEST_F(RenderFrameTest, CoarseDistantTerrainLeavesNoCracks) {
+  // High over rough ground near a corner, looking across it: near chunks fine, far ones coarse.
+  Camera& camera = MakeCamera(Vec3(80.0f, 40.0f, 80.0f), Vec3(30.0f, 45.0f, 0.0f));
+  camera.SetFarPlane(1000.0f);
+  auto data = std::make_shared<TerrainData>(TerrainData::Flat(129, 512.0f));
+  data->layerColors[0] = Vec4(0.9f, 0.6f, 0.2f, 1.0f);
+  for (int z = 0; z < 129; ++z) {
+    for (int x = 0; x < 129; ++x) {
+      float h = 6.0f * std::sin(static_cast<float>(x) * 0.15f) +
+                5.0f * std::cos(static_cast<float>(z) * 0.2f) +
+                0.5f * std::sin(static_cast<float>(x + 2 * z) * 1.7f);
+      data->SetHeightAtSample(x, z, h);
+    }
+  }
+  Terrain& terrain = TestScene().CreateObject("Terrain").AddComponent<Terrain>(data);
+  terrain.SetChunkCells(16);
+  // Gaps show the blue clear colour through the ground.
+  auto gaps = [](const ImageData& image) {
+    int n = 0;
+    for (int y = kHeight / 2; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        Vec4 c = Pixel(image, x, y);
+        n += c.z > 0.5f && c.x < 0.3f ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  ASSERT_EQ(gaps(Frame()), 0);
+  const RenderStats full = GetRenderer().Stats();
+  size_t coarsest = 0;
+  for (const Terrain::Chunk& c : terrain.Chunks()) {
+    coarsest += c.coarse.back().TriangleCount();
+  }
+  terrain.SetLodPixelError(3.0f);
+  EXPECT_EQ(gaps(Frame()), 0);
+  const RenderStats coarse = GetRenderer().Stats();
+  EXPECT_EQ(coarse.drawCalls, full.drawCalls);
+  EXPECT_LT(coarse.triangles, full.triangles / 2);
+  EXPECT_GT(static_cast<size_t>(coarse.triangles), coarsest) << "the near chunks keep their detail";
+}
+
+TEST_F(RenderFrameTest, CastersBeyondTheShadowDistanceAreLeftOut) {
+  MakeCamera(Vec3(0.0f, 2.0f, 0.0f));
+  SceneObject& sun = TestScene().CreateObject("Sun");
+  sun.GetTransform().SetEulerAngles(Vec3(90.0f, 0.0f, 0.0f));  // straight down: the shortest shadows
+  sun.AddComponent<DirectionalLight>().SetShadowDistance(20.0f);
+  MakeBox(Vec3(0.0f, 0.0f, 10.0f), Vec3(1.0f), Vec4(1.0f), false);
+  Frame();
+  EXPECT_EQ(GetRenderer().Stats().shadowDrawCalls, 1);
+  // Inside the square the light's map covers, but 40 m from the eye.
+  MakeBox(Vec3(16.0f, 0.0f, 36.0f), Vec3(2.0f), Vec4(1.0f), false);
+  Frame();
+  EXPECT_EQ(GetRenderer().Stats().shadowDrawCalls, 1);
+  MakeBox(Vec3(-6.0f, 0.0f, 12.0f), Vec3(1.0f), Vec4(1.0f), false);
+  Frame();
+  EXPECT_EQ(GetRenderer().Stats().shadowDrawCalls, 2);
+}
+
 TEST_F(RenderFrameTest, TerrainFacetsFaceTheSunAndTakeTheirLayerColour) {
   Camera& camera = MakeCamera(Vec3(20.0f, 12.0f, 5.0f), Vec3(40.0f, 0.0f, 0.0f));
   TestScene().System<RenderScene>().Settings().ambientLight = Vec3(0.0f);
