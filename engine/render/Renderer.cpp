@@ -36,7 +36,6 @@ bool Renderer::Impl::InitLitProgram(LitProgram& p, const char* name, const char*
   p.shadowMatrix = loc("uShadowMatrix");
   p.color = loc("uColor");
   p.texture = loc("uTexture");
-  p.textured = loc("uTextured");
   p.unlit = loc("uUnlit");
   p.lightDir = loc("uLightDir");
   p.lightColor = loc("uLightColor");
@@ -67,8 +66,9 @@ bool Renderer::Impl::Init(const RendererOptions& options) {
   sky.id = detail::BuildProgram("sky", detail::kSkyVertex, detail::kSkyFragment);
   billboard.id = detail::BuildProgram("billboard", detail::kBillboardVertex, detail::kBillboardFragment);
   ui.id = detail::BuildProgram("ui", detail::kUiVertex, detail::kUiFragment);
-  if (!InitLitProgram(lit, "lit", "") || !InitLitProgram(terrainLit, "terrain", "#define TERRAIN 1\n") ||
-      !shadow.id || !sky.id || !billboard.id || !ui.id) {
+  if (!InitLitProgram(lit, "lit", "") || !InitLitProgram(texturedLit, "textured", "#define TEXTURED 1\n") ||
+      !InitLitProgram(terrainLit, "terrain", "#define TERRAIN 1\n") || !shadow.id || !sky.id ||
+      !billboard.id || !ui.id) {
     return false;
   }
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
@@ -177,7 +177,7 @@ void Renderer::Impl::Shutdown() {
   glDeleteFramebuffers(1, &fbo);
   glDeleteRenderbuffers(1, &colorBuffer);
   glDeleteRenderbuffers(1, &depthBuffer);
-  for (GLuint p : {lit.id, terrainLit.id, shadow.id, sky.id, billboard.id, ui.id}) {
+  for (GLuint p : {lit.id, texturedLit.id, terrainLit.id, shadow.id, sky.id, billboard.id, ui.id}) {
     glDeleteProgram(p);
   }
   ready = false;

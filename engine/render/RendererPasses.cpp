@@ -204,7 +204,9 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
   glActiveTexture(GL_TEXTURE0);
 
+  SetLitFrameUniforms(texturedLit, s, light, view);
   SetLitFrameUniforms(lit, s, light, view);
+  const LitProgram* program = &lit;
   for (MeshRenderer* r : lists.MeshRenderers()) {
     if (!r->GetMesh()) {
       continue;
@@ -220,7 +222,13 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
       ++stats.culled;
       continue;
     }
-    DrawLit(lit, *mesh, model, r->GetMaterial(), stats);
+    const Material& material = r->GetMaterial();
+    const LitProgram* wanted = material.texture ? &texturedLit : &lit;
+    if (wanted != program) {
+      program = wanted;
+      glUseProgram(program->id);
+    }
+    DrawLit(*program, *mesh, model, material, stats);
   }
 
   // The ground last: the props in front of it are drawn, so what they hide is rejected early.
@@ -260,7 +268,6 @@ void Renderer::Impl::DrawLit(const LitProgram& p, const Mesh& mesh, const Mat4& 
   glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
   glUniform4f(p.color, m.color.x, m.color.y, m.color.z, m.color.w);
   glUniform1i(p.unlit, m.unlit ? 1 : 0);
-  glUniform1i(p.textured, m.texture ? 1 : 0);
   if (m.texture) {
     glBindTexture(GL_TEXTURE_2D, TextureFor(m.texture));
   }

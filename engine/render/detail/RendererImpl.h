@@ -43,8 +43,8 @@ struct Renderer::Impl {
   };
   struct LitProgram {
     GLuint id = 0;
-    GLint model, normalMatrix, viewProj, shadowMatrix, color, texture, textured, unlit, lightDir, lightColor,
-        ambient, shadowMap, shadowStrength, fog, fogColor, cameraPos;
+    GLint model, normalMatrix, viewProj, shadowMatrix, color, texture, unlit, lightDir, lightColor, ambient,
+        shadowMap, shadowStrength, fog, fogColor, cameraPos;
   };
   struct ShadowProgram {
     GLuint id = 0;
@@ -119,6 +119,8 @@ struct Renderer::Impl {
   int shadowSize = 2048;
 
   LitProgram lit;
+  /// The lit program for materials with a texture.
+  LitProgram texturedLit;
   /// The lit program built for the ground: facet normals and colours, no texture.
   LitProgram terrainLit;
   ShadowProgram shadow;

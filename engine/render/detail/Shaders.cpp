@@ -8,19 +8,22 @@ namespace kx::detail {
 
 // Fog shared by the world programs: x mode (0 off, 1 linear, 2 exponential), y start,
 // z end, w density.
-#define KX_FOG_GLSL                                                                          \
-  "uniform vec4 uFog;\n"                                                                     \
-  "uniform vec3 uFogColor;\n"                                                                \
-  "uniform vec3 uCameraPos;\n"                                                               \
-  "vec3 ApplyFog(vec3 c, vec3 world) {\n"                                                    \
-  "  if (uFog.x < 0.5) return c;\n"                                                          \
-  "  float d = distance(world, uCameraPos);\n"                                               \
-  "  float f = uFog.x < 1.5 ? clamp((d - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0)\n" \
-  "                         : 1.0 - exp(-uFog.w * d);\n"                                     \
-  "  return mix(c, uFogColor, f);\n"                                                         \
-  "}\n"
+#define KX_FOG_GLSL                                                                       \
+  "uniform vec4 uFog;\n"                                                                  \
+  "uniform vec3 uFogColor;\n"                                                             \
+  "uniform vec3 uCameraPos;\n"                                                            \
+  "float FogAmount(vec3 world) {\n"                                                       \
+  "  if (uFog.x < 0.5) return 0.0;\n"                                                     \
+  "  float d = distance(world, uCameraPos);\n"                                            \
+  "  return uFog.x < 1.5 ? clamp((d - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0)\n" \
+  "                      : 1.0 - exp(-uFog.w * d);\n"                                     \
+  "}\n"                                                                                   \
+  "vec3 ApplyFog(vec3 c, vec3 world) { return mix(c, uFogColor, FogAmount(world)); }\n"
 
-const char* const kLitVertex = R"(#version 300 es
+// Fog and the shadow map's coordinates are worked out per corner: the sun's projection is
+// parallel, so its coordinates interpolate exactly, and fog changes little across a facet.
+// Pixels are the dear part on a software rasteriser with few cores.
+const char* const kLitVertex = "#version 300 es\n" KX_FOG_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -28,43 +31,55 @@ layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
-out vec3 vWorld;
+uniform mat4 uShadowMatrix;
+out vec3 vShadow;
+out float vFog;
 #ifdef TERRAIN
+out vec3 vWorld;
 flat out vec4 vColor;
 #else
 out vec4 vColor;
 out vec3 vNormal;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 #endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
+  vShadow = (uShadowMatrix * world).xyz;
+  vFog = FogAmount(world.xyz);
   vColor = aColor;
-#ifndef TERRAIN
+#ifdef TERRAIN
+  vWorld = world.xyz;
+#else
   vNormal = uNormalMatrix * aNormal;
+#ifdef TEXTURED
   vUv = aUv;
+#endif
 #endif
   gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kLitFragment =
-    "#version 300 es\n"
-    "precision highp float;\n"
-    "precision mediump sampler2DShadow;\n" KX_FOG_GLSL R"(
-in vec3 vWorld;
+const char* const kLitFragment = R"(#version 300 es
+precision highp float;
+precision mediump sampler2DShadow;
+in vec3 vShadow;
+in float vFog;
 #ifdef TERRAIN
+in vec3 vWorld;
 // Facets take one colour each, from their last corner, for the low-poly look.
 flat in vec4 vColor;
 #else
 in vec4 vColor;
 in vec3 vNormal;
+#ifdef TEXTURED
 in vec2 vUv;
-#endif
-uniform vec4 uColor;
-uniform mat4 uShadowMatrix;
 uniform sampler2D uTexture;
-uniform int uTextured;
+#endif
+#endif
+uniform vec3 uFogColor;
+uniform vec4 uColor;
 uniform int uUnlit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -73,9 +88,7 @@ uniform mediump sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
 out vec4 oColor;
 float Lit() {
-  // Per pixel rather than per corner: vertices are shaded on one thread, pixels on all.
-  vec4 s = uShadowMatrix * vec4(vWorld, 1.0);
-  vec3 p = s.xyz / s.w;
+  vec3 p = vShadow;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // One tap of the hardware's 2x2 filtered compare: soft enough edges, and shadow lookups
   // are the dearest part of a ground pixel on a software rasteriser.
@@ -88,9 +101,11 @@ void main() {
   vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
   n = n.y < 0.0 ? -n : n;
 #else
-  if (uTextured == 1) base *= texture(uTexture, vUv);
+#ifdef TEXTURED
+  base *= texture(uTexture, vUv);
+#endif
   if (uUnlit == 1) {
-    oColor = vec4(ApplyFog(base.rgb, vWorld), 1.0);
+    oColor = vec4(mix(base.rgb, uFogColor, vFog), 1.0);
     return;
   }
   vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
@@ -98,7 +113,7 @@ void main() {
   float ndl = max(dot(n, -uLightDir), 0.0);
   float light = ndl > 0.0 && uShadowStrength > 0.0 ? ndl * mix(1.0, Lit(), uShadowStrength) : ndl;
   vec3 c = base.rgb * (uAmbient + uLightColor * light);
-  oColor = vec4(ApplyFog(c, vWorld), 1.0);
+  oColor = vec4(mix(c, uFogColor, vFog), 1.0);
 }
 )";
 
@@ -115,27 +130,28 @@ out vec4 oColor;
 void main() { oColor = vec4(1.0); }
 )";
 
+// The far-plane point of each pixel, homogeneous: it is linear across the screen, so the
+// corners' values interpolate to every pixel's exactly.
 const char* const kSkyVertex = R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 300 es
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFar;
 uniform vec3 uCameraPos;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uGround;
 out vec4 oColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+  vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPos);
   float up = dir.y;
   vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
                      : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
