@@ -28,7 +28,7 @@ struct RendererOptions {
   /// Wait for the display's refresh when presenting.
   bool vsync = true;
   /// Shadow map side, texels.
-  int shadowMapSize = 2048;
+  int shadowMapSize = 1536;
 };
 
 /// What the last frame cost.
