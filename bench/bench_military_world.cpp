@@ -1,6 +1,7 @@
 // Cost of the play scene's world: building it from nothing (terrain, colliders, props), a
 // headless frame of it with nothing moving, and a frame drawn at 1280x720 offscreen from the
-// start point, with its draw calls and triangles.
+// start point, with its draw calls and triangles. LP_NUM_THREADS=2 in the environment shows
+// what a small machine's software rasteriser makes of it.
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +71,7 @@ void BM_MilitaryWorldDrawnFrame(benchmark::State& state) {
   state.counters["drawCalls"] = renderer.Stats().drawCalls;
   state.counters["triangles"] = renderer.Stats().triangles;
   state.counters["culled"] = renderer.Stats().culled;
+  state.counters["shadowDrawCalls"] = renderer.Stats().shadowDrawCalls;
 }
 BENCHMARK(BM_MilitaryWorldDrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
