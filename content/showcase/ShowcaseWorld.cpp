@@ -1,5 +1,7 @@
 #include "content/showcase/Showcase.h"
 
+#include "content/props/PropMeshes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -26,26 +28,13 @@ using kx::MeshBuilder;
 using kx::Vec2;
 using kx::Vec3;
 using kx::Vec4;
+using props::Hash;
+using props::ValueNoise;
 
 constexpr float kTerrainSize = 200.0f;
 constexpr int kTerrainResolution = 129;
 // Inside this radius the ground stays flat for the other services' test objects.
 constexpr float kFlatRadius = 28.0f;
-
-float Hash(int x, int z) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(z) * 668265263u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
-}
-
-float ValueNoise(float x, float z) {
-  int ix = static_cast<int>(std::floor(x)), iz = static_cast<int>(std::floor(z));
-  float fx = x - static_cast<float>(ix), fz = z - static_cast<float>(iz);
-  fx = fx * fx * (3.0f - 2.0f * fx);
-  fz = fz * fz * (3.0f - 2.0f * fz);
-  float a = Hash(ix, iz), b = Hash(ix + 1, iz), c = Hash(ix, iz + 1), d = Hash(ix + 1, iz + 1);
-  return kx::LerpUnclamped(kx::LerpUnclamped(a, b, fx), kx::LerpUnclamped(c, d, fx), fz);
-}
 
 // Height of the showcase ground at a world point (x, z measured from the centre).
 float GroundHeight(float x, float z) {
