@@ -1,15 +1,23 @@
 #include "content/military/PlayRig.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "content/ui/UiKit.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundKit.h"
+#include "engine/core/ObjectTemplate.h"
 #include "engine/core/PhysicsLayers.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ImageData.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/UiSlider.h"
 #include "engine/ui/UiText.h"
+#include "game/ads/BannerAdsNew.h"
 #include "game/camera/TPSCamera.h"
 #include "game/flow/DesktopInputControllerGN.h"
 #include "game/flow/GameManager.h"
@@ -17,7 +25,10 @@
 #include "game/flow/PlayerBehaviourGN.h"
 #include "game/flow/Tags.h"
 #include "game/input/DesktopInputController.h"
+#include "game/player/PlayerAim.h"
 #include "game/player/PlayerBehaviour.h"
+#include "game/player/PlayerHP.h"
+#include "game/player/PlayerHitMarker.h"
 
 namespace content {
 
@@ -28,6 +39,10 @@ using ui::Element;
 using ui::Label;
 
 struct Hud {
+  kx::UiImage* peacefulAim;
+  kx::UiImage* enemyAim;
+  kx::UiSlider* healthBar;
+  kx::Transform* markerParent;
   kx::SceneObject* reloadPrompt;
   kx::SceneObject* carPrompt;
   kx::UiText* carPromptText;
@@ -62,7 +77,7 @@ Hud BuildHud(kx::Scene& scene, Korvex::GameManager& gm) {
   canvas.SetSortOrder(0);
   Hud hud{};
 
-  // Crosshair: four short bars around the screen centre.
+  // Crosshairs: four short bars around the screen centre, white, or red over an enemy.
   kx::UiRect& cross =
       Element(scene, "Crosshair", canvas, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(64, 64));
   hud.crosshair = &cross.Object();
@@ -70,10 +85,38 @@ Hud BuildHud(kx::Scene& scene, Korvex::GameManager& gm) {
                            {Vec2(0, -18), Vec2(4, 20)},
                            {Vec2(18, 0), Vec2(20, 4)},
                            {Vec2(-18, 0), Vec2(20, 4)}};
-  for (const auto& b : bars) {
-    Box(Element(scene, "Bar", cross, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), b[0], b[1]), ui::kText)
-        .SetRaycastTarget(false);
+  kx::UiImage* aims[2] = {};
+  const kx::Vec4 aimColors[2] = {ui::kText, kx::Vec4(0.95f, 0.15f, 0.1f, 1.0f)};
+  for (int k = 0; k < 2; ++k) {
+    kx::UiRect& aim = ui::Fill(scene, k == 0 ? "PeacefulAim" : "EnemyAim", cross);
+    aims[k] = &aim.Object().AddComponent<kx::UiImage>();
+    aims[k]->SetColor(kx::Vec4(0.0f));
+    aims[k]->SetRaycastTarget(false);
+    for (const auto& b : bars) {
+      Box(Element(scene, "Bar", aim, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), b[0], b[1]), aimColors[k])
+          .SetRaycastTarget(false);
+    }
   }
+  hud.peacefulAim = aims[0];
+  hud.enemyAim = aims[1];
+  aims[1]->Object().SetActive(false);
+
+  // Health bar, top left.
+  kx::UiRect& health =
+      Element(scene, "HealthBar", canvas, Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(24, -24), Vec2(420, 28));
+  Box(health, ui::kShade);
+  kx::UiRect& fill = Element(scene, "Fill", health, Vec2(0), Vec2(1), Vec2(0, 0.5f), Vec2(0), Vec2(-8, -8));
+  Box(fill, kx::Vec4(0.2f, 0.8f, 0.3f, 1.0f)).SetRaycastTarget(false);
+  hud.healthBar = &health.Object().AddComponent<kx::UiSlider>();
+  hud.healthBar->SetRange(0.0f, 100.0f);
+  hud.healthBar->SetFillRect(&fill);
+  hud.healthBar->SetValueWithoutNotify(100.0f);
+  hud.healthBar->SetInteractable(false);
+
+  // Hit markers turn about the screen centre.
+  hud.markerParent =
+      &Element(scene, "HitMarkers", canvas, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(0, 0))
+           .GetTransform();
 
   kx::UiRect& reload = Element(scene, "ReloadPrompt", canvas, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f),
                                Vec2(0, -140), Vec2(520, 70));
@@ -113,6 +156,39 @@ Hud BuildHud(kx::Scene& scene, Korvex::GameManager& gm) {
   hud.loadingPanel =
       Overlay(scene, canvas, "LoadingPanel", "Loading...", kx::Vec4(0.0f, 0.0f, 0.0f, 0.9f)).root;
   return hud;
+}
+// A hit marker: a red arc at the top of a ring around the screen centre; turned, it points
+// at the shooter.
+const kx::ObjectTemplate& HitMarkerTemplate() {
+  static const kx::ImageData arc = [] {
+    kx::ImageData img;
+    img.width = img.height = 128;
+    img.rgba.assign(static_cast<size_t>(img.width * img.height * 4), 0);
+    for (int y = 0; y < img.height; ++y) {
+      for (int x = 0; x < img.width; ++x) {
+        // Rows run top to bottom: the arc sits in the upper rows.
+        float dx = static_cast<float>(x) - 63.5f, dy = 63.5f - static_cast<float>(y);
+        float r = std::sqrt(dx * dx + dy * dy);
+        float angle = std::atan2(dx, dy) * kx::kRad2Deg;
+        if (r > 50.0f && r < 60.0f && std::fabs(angle) < 28.0f) {
+          uint8_t* p = &img.rgba[static_cast<size_t>((y * img.width + x) * 4)];
+          p[0] = 235;
+          p[1] = 40;
+          p[2] = 30;
+          p[3] = 230;
+        }
+      }
+    }
+    return img;
+  }();
+  static const kx::ObjectTemplate t{"HitMarker", [](kx::SceneObject& root) {
+                                      auto& r = root.AddComponent<kx::UiRect>();
+                                      r.Place(Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(300, 300));
+                                      auto& image = root.AddComponent<kx::UiImage>();
+                                      image.SetSprite(&arc);
+                                      image.SetRaycastTarget(false);
+                                    }};
+  return t;
 }
 }  // namespace
 
@@ -175,6 +251,23 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
   hud.reloadPrompt->SetActive(false);
   hud.carPrompt->SetActive(false);
   playerAdapter._disappearingUI = {hud.crosshair, hud.help};
+
+  // Health, hit markers and the crosshair switch; the banner hides when the player dies.
+  auto& banner = scene.CreateObject("Banner").AddComponent<BannerAdsNew>();
+  auto& pain = playerObject.AddComponent<kx::AudioSource>();
+  pain.SetClip(kx::SoundKit::PainGrunt());
+  pain.SetSpatialBlend(0.0f);
+  auto& hp = playerObject.AddComponent<Korvex::PlayerHP>();
+  hp._healthBarSlider = hud.healthBar;
+  hp._painSound = &pain;
+  hp._disappearingUI = {hud.crosshair, hud.help, &hud.healthBar->Object()};
+  hp.script = &banner;
+  auto& marker = playerObject.AddComponent<Korvex::PlayerHitMarker>();
+  marker._damageImgParent = hud.markerParent;
+  marker._damageImgPrefab = &HitMarkerTemplate();
+  auto& aimSwitch = scene.CreateObject("Aim").AddComponent<Korvex::PlayerAim>();
+  aimSwitch._peacefulAim = hud.peacefulAim;
+  aimSwitch._enemyAim = hud.enemyAim;
 }
 
 }  // namespace content

@@ -35,6 +35,11 @@ bool ObjectPasses(const btCollisionObject* co, uint32_t mask, QueryTriggers trig
 
 bool IsConcave(const btCollisionShape* s) { return s && s->isConcave(); }
 
+// A body's own colliders are one Bullet object, so a trigger among them is skipped here.
+bool ColliderPasses(const Collider* c, uint32_t mask, QueryTriggers triggers) {
+  return c && LayerIn(mask, *c) && !(c->IsTrigger() && triggers == QueryTriggers::Ignore);
+}
+
 const btCollisionShape* ShapePart(const PhysicsObject& o, int child) {
   if (o.kind != ObjectKind::Body) {
     return o.shape.get();
@@ -73,7 +78,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     PhysicsObject* o = ObjectOf(r.m_collisionObject);
     int child = r.m_localShapeInfo && o->kind == ObjectKind::Body ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = o->ColliderAt(child);
-    if (!c || !LayerIn(mask, *c)) {
+    if (!ColliderPasses(c, mask, triggers)) {
       return m_closestHitFraction;
     }
     btVector3 n = normalInWorldSpace
@@ -135,7 +140,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
       return 0;
     }
     Collider* c = o->ColliderAt(o->kind == ObjectKind::Body ? index : -1);
-    if (!c || !LayerIn(mask, *c)) {
+    if (!ColliderPasses(c, mask, triggers)) {
       return 0;
     }
     float d = std::max(0.0f, radius + cp.getDistance());
@@ -167,7 +172,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     PhysicsObject* o = ObjectOf(r.m_hitCollisionObject);
     int child = r.m_localShapeInfo && o->kind == ObjectKind::Body ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = o->ColliderAt(child);
-    if (!c || !LayerIn(mask, *c) || std::find(skip->begin(), skip->end(), c) != skip->end()) {
+    if (!ColliderPasses(c, mask, triggers) || std::find(skip->begin(), skip->end(), c) != skip->end()) {
       return m_closestHitFraction;
     }
     btVector3 n = normalInWorldSpace

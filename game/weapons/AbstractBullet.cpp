@@ -1,5 +1,7 @@
 #include "game/weapons/AbstractBullet.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -21,8 +23,9 @@ void AbstractBullet::OnPhysicsStep() {
   if (!_rigidbody->IsKinematic() || _wasUsed) {
     return;
   }
-  // From the start every step, so no error adds up.
-  const float flown = static_cast<float>(kx::Time::GameTime() - _shootTime);
+  // From the start every step, so no error adds up. The step clock can trail the frame
+  // clock the start was read from by up to one step; a bullet never flies backwards.
+  const float flown = std::max(0.0f, static_cast<float>(kx::Time::GameTime() - _shootTime));
   _newPos = _startingPosition + _startingAngle * _startSpeed * flown;
   GetTransform().LookAt(_newPos);
   if (!CollisionCheck()) {

@@ -200,3 +200,29 @@ TEST_F(PhysicsQueries, StaticGeometryListsSolidUnmovedCollidersInsideTheBounds) 
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST_F(PhysicsQueries, ATriggerColliderOfABodyIsPassedByCastsThatIgnoreTriggers) {
+  // A kinematic body whose collider turned into a trigger after the body was made (as a
+  // bullet does at its start), in front of a wall.
+  RigidBody& body = test::AddBodyBox(TestScene(), {0, 0, 5}, Vec3(1));
+  body.SetKinematic(true);
+  Step(1, 0.02f);
+  body.GetComponent<BoxCollider>()->SetTrigger(true);
+  BoxCollider& wall = test::AddBox(TestScene(), {0, 0, 10}, Vec3(4, 4, 1), 0, "Wall");
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider, &wall);
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.2f, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider, &wall);
+  std::vector<Collider*> near;
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 5}, 0.5f, near), 0);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, kInfiniteDistance,
+                               PhysicsLayers::kDefaultRaycastLayers, QueryTriggers::Collide));
+  EXPECT_EQ(hit.rigidBody, &body);
+}
+
+}  // namespace
+}  // namespace kx

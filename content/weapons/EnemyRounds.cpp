@@ -1,0 +1,32 @@
+#include "content/weapons/EnemyRounds.h"
+
+#include <memory>
+
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/weapons/EnemyBullet.h"
+
+namespace content::weapons {
+
+const kx::ObjectTemplate& EnemyRifleRound() {
+  static const std::shared_ptr<const kx::Mesh> tracer = std::make_shared<kx::Mesh>(
+      kx::MeshBuilder::Box(kx::Vec3(0.02f, 0.02f, 0.5f), kx::Vec4(1.0f, 0.8f, 0.3f, 1.0f)));
+  static const kx::ObjectTemplate t{"EnemyRound", [](kx::SceneObject& root) {
+                                      root.AddComponent<kx::RigidBody>().SetMass(0.01f);
+                                      root.AddComponent<kx::SphereCollider>().SetRadius(0.02f);
+                                      kx::Material glow;
+                                      glow.color = kx::Vec4(1.0f, 0.85f, 0.4f, 1.0f);
+                                      glow.unlit = true;
+                                      root.AddComponent<kx::MeshRenderer>(tracer, glow).SetCastShadows(false);
+                                      auto& b = root.AddComponent<Korvex::EnemyBullet>();
+                                      b._startSpeed = 120.0f;
+                                      b._damage = 5.0f;
+                                    }};
+  return t;
+}
+
+}  // namespace content::weapons

@@ -1,0 +1,70 @@
+#include "content/military/PlayRig.h"
+#include "content/military/PracticeShooter.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/PlatformService.h"
+#include "engine/ui/UiRect.h"
+#include "game/flow/GameManager.h"
+#include "game/player/PlayerBehaviour.h"
+#include "game/player/PlayerHP.h"
+#include "game/player/PlayerHitMarker.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+
+// The play rig on a flat yard with one practice shooter 15 m ahead of the player.
+class PracticeShooterTest : public kx::test::EngineTest {
+ protected:
+  void SetUp() override {
+    TestEngine().AddService<kx::PlatformService>(kx::PlatformOptions{});
+    kx::Scene& s = TestScene();
+    {
+      kx::SceneBuildScope build(s);
+      auto& ground = s.CreateObject("Ground");
+      ground.GetTransform().SetPosition(kx::Vec3(0.0f, -0.5f, 0.0f));
+      ground.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(200.0f, 1.0f, 200.0f));
+      content::BuildPlayRig(s, content::PlayerPose{0.0f, 0.0f, 0.0f, 0.0f});
+      shooter = &content::CreatePracticeShooter(s, kx::Vec3(0.0f, 0.0f, 15.0f), 180.0f);
+    }
+    Step(2);
+    player = s.FindWithTag("Player")->GetComponent<Korvex::PlayerBehaviour>();
+    hp = player->GetComponent<Korvex::PlayerHP>();
+    gm = s.FindWithTag("GameManager")->GetComponent<Korvex::GameManager>();
+  }
+  content::PracticeShooter* shooter = nullptr;
+  Korvex::PlayerBehaviour* player = nullptr;
+  Korvex::PlayerHP* hp = nullptr;
+  Korvex::GameManager* gm = nullptr;
+};
+
+TEST_F(PracticeShooterTest, ShootsThePlayerInSightUntilTheGameIsOver) {
+  Step(30);
+  EXPECT_EQ(shooter->Shots(), 1);
+  EXPECT_FLOAT_EQ(hp->_hp, 95.0f);
+  auto* markers = player->GetComponent<Korvex::PlayerHitMarker>()->_damageImgParent.Get();
+  ASSERT_NE(markers, nullptr);
+  EXPECT_EQ(markers->ChildCount(), 1u) << "a marker points at the shooter";
+  for (int i = 0; i < 60 * 60 && player->IsAlive(); ++i) {
+    Step(1);
+  }
+  EXPECT_FALSE(player->IsAlive());
+  EXPECT_LE(hp->_hp, 0.0f);
+  Step(1);
+  EXPECT_TRUE(gm->_gameOverObject->ActiveSelf());
+  int shots = shooter->Shots();
+  Step(300);
+  EXPECT_EQ(shooter->Shots(), shots) << "nothing left to shoot at";
+  EXPECT_TRUE(kx::Log::Errors().empty()) << kx::Log::Errors()[0];
+}
+
+TEST_F(PracticeShooterTest, AWallBetweenThemKeepsThePlayerSafe) {
+  auto& wall = TestScene().CreateObject("Wall");
+  wall.GetTransform().SetPosition(kx::Vec3(0.0f, 1.5f, 7.0f));
+  wall.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(6.0f, 3.0f, 0.3f));
+  // The round already fired at start-up stops at the wall; no more are fired.
+  Step(600);
+  EXPECT_EQ(shooter->Shots(), 1);
+  EXPECT_FLOAT_EQ(hp->_hp, 100.0f);
+}
+
+}  // namespace
