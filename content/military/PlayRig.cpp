@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "content/ui/UiKit.h"
+#include "content/weapons/PlayerGuns.h"
+#include "engine/animation/HumanoidRig.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundKit.h"
@@ -39,6 +41,7 @@ using ui::Element;
 using ui::Label;
 
 struct Hud {
+  kx::UiText* bulletCount;
   kx::UiImage* peacefulAim;
   kx::UiImage* enemyAim;
   kx::UiSlider* healthBar;
@@ -100,6 +103,12 @@ Hud BuildHud(kx::Scene& scene, Korvex::GameManager& gm) {
   hud.peacefulAim = aims[0];
   hud.enemyAim = aims[1];
   aims[1]->Object().SetActive(false);
+
+  // Bullet count, bottom right: "reserve/magazine".
+  kx::UiRect& count =
+      Element(scene, "BulletCount", canvas, Vec2(1, 0), Vec2(1, 0), Vec2(1, 0), Vec2(-24, 24), Vec2(300, 80));
+  Box(count, ui::kShade).SetRaycastTarget(false);
+  hud.bulletCount = &Label(scene, count, "", 56, kx::TextAlignH::Center, kx::FontStyle::Bold);
 
   // Health bar, top left.
   kx::UiRect& health =
@@ -252,6 +261,11 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
   hud.carPrompt->SetActive(false);
   playerAdapter._disappearingUI = {hud.crosshair, hud.help};
 
+  // The nine guns in the right hand, the grenade in the left.
+  if (auto* rig = playerObject.GetComponent<kx::HumanoidRig>()) {
+    weapons::EquipPlayerGuns(player, rig->Bone(kx::HumanBone::WeaponSocket),
+                             rig->Bone(kx::HumanBone::LeftHand), hud.bulletCount);
+  }
   // Health, hit markers and the crosshair switch; the banner hides when the player dies.
   auto& banner = scene.CreateObject("Banner").AddComponent<BannerAdsNew>();
   auto& pain = playerObject.AddComponent<kx::AudioSource>();
@@ -260,7 +274,7 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
   auto& hp = playerObject.AddComponent<Korvex::PlayerHP>();
   hp._healthBarSlider = hud.healthBar;
   hp._painSound = &pain;
-  hp._disappearingUI = {hud.crosshair, hud.help, &hud.healthBar->Object()};
+  hp._disappearingUI = {hud.crosshair, hud.help, &hud.healthBar->Object(), &hud.bulletCount->Object()};
   hp.script = &banner;
   auto& marker = playerObject.AddComponent<Korvex::PlayerHitMarker>();
   marker._damageImgParent = hud.markerParent;

@@ -5,9 +5,11 @@
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/platform/PlatformService.h"
+#include "engine/ui/UiText.h"
 #include "game/camera/TPSCamera.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerBehaviour.h"
+#include "game/weapons/PlayerWeapon.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -89,6 +91,39 @@ TEST_F(PlayRigTest, EscapeShowsThePausePanelAndFreezesTheGame) {
   Key(K::Escape, false);
   Step(1);
   EXPECT_FALSE(panel->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayRigTest, TheGunsFireReloadByTheClipAndChangeWithDigits) {
+  auto* count = TestScene().Find("BulletCount")->GetComponentInChildren<kx::UiText>();
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(player->CurrentWeaponIndex(), 3);
+  EXPECT_EQ(count->Text(), "90/30");
+  platform->Inject(kx::InputEvent::ButtonEvent(0, true));
+  Step(60);
+  platform->Inject(kx::InputEvent::ButtonEvent(0, false));
+  Step(1);
+  auto* gun = player->CurrentWeaponBehaviour();
+  EXPECT_LT(gun->BulletsInMag(), 30);
+  EXPECT_GT(gun->BulletsInMag(), 20);
+  // R starts the reload; the reload clip's own event ends it.
+  Key(K::R, true);
+  Key(K::R, false);
+  Step(1);
+  ASSERT_TRUE(player->_isReloading);
+  for (int i = 0; i < 240 && player->_isReloading; ++i) {
+    Step(1);
+  }
+  EXPECT_FALSE(player->_isReloading) << "FinishedReloading came from the clip";
+  EXPECT_EQ(gun->BulletsInMag(), 30);
+  Key(K::Alpha1, true);
+  Key(K::Alpha1, false);
+  Step(1);
+  EXPECT_EQ(player->CurrentWeaponIndex(), 0);
+  EXPECT_EQ(count->Text(), "48/12");
 }
 
 }  // namespace

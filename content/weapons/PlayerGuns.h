@@ -1,0 +1,23 @@
+#pragma once
+
+namespace kx {
+class Transform;
+class UiText;
+}  // namespace kx
+
+namespace Korvex {
+class PlayerBehaviour;
+}
+
+namespace content::weapons {
+
+/// Index of the gun the player starts with (the assault rifle).
+inline constexpr int kStartingGun = 3;
+
+/// Puts the nine guns in the player's hand (under the rig's weapon socket), each with its
+/// magazine, reserve, rate, recoil numbers, sounds, muzzle flash, grip point and scope;
+/// gives the player its grenade and reload sound, and the bullet count text.
+void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocket, kx::Transform& leftHand,
+                     kx::UiText* bulletCount);
+
+}  // namespace content::weapons
