@@ -1,4 +1,3 @@
-#include "content/military/PlayRig.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -10,6 +9,7 @@
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/weapons/PlayerWeapon.h"
+#include "tests/content/PlayYard.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -25,11 +25,7 @@ class PlayRigTest : public kx::test::EngineTest {
     kx::Scene& s = TestScene();
     {
       kx::SceneBuildScope build(s);
-      auto& ground = s.CreateObject("Ground");
-      ground.SetTag("Ground");
-      ground.GetTransform().SetPosition(kx::Vec3(0.0f, -0.5f, 0.0f));
-      ground.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(400.0f, 1.0f, 400.0f));
-      content::BuildPlayRig(s, content::PlayerPose{0.0f, 0.0f, 0.0f, 0.0f});
+      content::test::BuildPlayYard(s);
     }
     Step(2);
     player = s.FindWithTag("Player")->GetComponent<Korvex::PlayerBehaviour>();

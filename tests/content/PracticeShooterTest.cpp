@@ -1,4 +1,3 @@
-#include "content/military/PlayRig.h"
 #include "content/military/PracticeShooter.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
@@ -8,6 +7,7 @@
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerHP.h"
 #include "game/player/PlayerHitMarker.h"
+#include "tests/content/PlayYard.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -20,10 +20,7 @@ class PracticeShooterTest : public kx::test::EngineTest {
     kx::Scene& s = TestScene();
     {
       kx::SceneBuildScope build(s);
-      auto& ground = s.CreateObject("Ground");
-      ground.GetTransform().SetPosition(kx::Vec3(0.0f, -0.5f, 0.0f));
-      ground.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(200.0f, 1.0f, 200.0f));
-      content::BuildPlayRig(s, content::PlayerPose{0.0f, 0.0f, 0.0f, 0.0f});
+      content::test::BuildPlayYard(s);
       shooter = &content::CreatePracticeShooter(s, kx::Vec3(0.0f, 0.0f, 15.0f), 180.0f);
     }
     Step(2);
