@@ -56,8 +56,35 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
 
 SceneObject& Scene::Create(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
                            Transform* parent) {
+  auto pool = _pools.find(&tmpl);
+  if (pool == _pools.end()) {
+    return Build(tmpl, CreateObject(tmpl.name, parent), position, rotation);
+  }
+  Pool& p = pool->second;
+  while (!p.free.empty()) {
+    Ref<SceneObject> ref = std::move(p.free.back());
+    p.free.pop_back();
+    SceneObject* o = ref.Get();
+    if (!o) {
+      continue;
+    }
+    Transform& t = o->GetTransform();
+    if (parent) {
+      t.SetParent(parent, false);
+    }
+    t.SetLocalScale(p.scale);
+    t.SetPositionAndRotation(position, rotation);
+    o->SetActive(true);
+    return *o;
+  }
+  SceneObject& fresh = Build(tmpl, CreateObject(tmpl.name, parent), position, rotation);
+  JoinPool(fresh, tmpl, p);
+  return fresh;
+}
+
+SceneObject& Scene::Build(const ObjectTemplate& tmpl, SceneObject& root, const Vec3& position,
+                          const Quat& rotation) {
   BeginBuild();
-  SceneObject& root = CreateObject(tmpl.name, parent);
   if (tmpl.build) {
     tmpl.build(root);
   }
@@ -66,12 +93,104 @@ SceneObject& Scene::Create(const ObjectTemplate& tmpl, const Vec3& position, con
   return root;
 }
 
+void Scene::Prewarm(const ObjectTemplate& tmpl, int count) {
+  Pool& pool = _pools[&tmpl];
+  pool.free.reserve(pool.free.size() + static_cast<size_t>(std::max(0, count)));
+  for (int i = 0; i < count; ++i) {
+    // Built hidden: OnCreate and the rest wait for the copy's first use.
+    SceneObject& o = CreateObject(tmpl.name);
+    o.SetActive(false);
+    Build(tmpl, o, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    JoinPool(o, tmpl, pool);
+    pool.free.emplace_back(&o);
+  }
+}
+
+int Scene::PooledFree(const ObjectTemplate& tmpl) const {
+  auto it = _pools.find(&tmpl);
+  if (it == _pools.end()) {
+    return 0;
+  }
+  int n = 0;
+  for (const auto& r : it->second.free) {
+    n += r ? 1 : 0;
+  }
+  return n;
+}
+
+int Scene::PooledBuilt(const ObjectTemplate& tmpl) const {
+  auto it = _pools.find(&tmpl);
+  return it == _pools.end() ? 0 : it->second.built;
+}
+
+void Scene::JoinPool(SceneObject& root, const ObjectTemplate& tmpl, Pool& pool) {
+  root._poolTemplate = &tmpl;
+  pool.scale = root.GetTransform().LocalScale();
+  ++pool.built;
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* s = stack.back();
+    stack.pop_back();
+    s->_pooledPart = true;
+    for (Transform* c : s->GetTransform().Children()) {
+      stack.push_back(&c->Object());
+    }
+  }
+}
+
+void Scene::Recycle(SceneObject& root) {
+  // Whatever was hung on the copy while it was out (a mark, another pooled copy) is not
+  // part of it: that goes its own way first.
+  std::vector<SceneObject*> stack{&root};
+  std::vector<SceneObject*> parts;
+  while (!stack.empty()) {
+    SceneObject* s = stack.back();
+    stack.pop_back();
+    parts.push_back(s);
+    std::vector<Transform*> children = s->GetTransform().Children();
+    for (Transform* c : children) {
+      SceneObject& child = c->Object();
+      if (child._pooledPart && !child._poolTemplate) {
+        stack.push_back(&child);
+      } else {
+        DestroyOrRecycle(child);
+      }
+    }
+  }
+  root.GetTransform().SetParent(nullptr, false);
+  root.SetActive(false);
+  for (SceneObject* s : parts) {
+    s->_removePending = false;
+    ++s->_lifeCount;
+    for (const auto& cp : s->_components) {
+      Component& c = *cp;
+      StopRoutines(c);
+      for (auto& call : _calls) {
+        if (call.owner == &c) {
+          call.dead = true;
+        }
+      }
+      c._started = false;
+    }
+  }
+  _pools[root._poolTemplate].free.emplace_back(&root);
+}
+
+void Scene::DestroyOrRecycle(SceneObject& o) {
+  if (o._poolTemplate && !_tearingDown && o._life->Alive()) {
+    Recycle(o);
+  } else {
+    DestroyObject(o);
+  }
+}
+
 void Scene::Remove(SceneObject& object, float delaySeconds) {
   if (object._removePending) {
     return;
   }
   if (delaySeconds > 0.0f) {
-    _timedRemovals.push_back(TimedRemoval{Ref<SceneObject>(&object), Time::GameTime() + delaySeconds});
+    _timedRemovals.push_back(
+        TimedRemoval{Ref<SceneObject>(&object), object._lifeCount, Time::GameTime() + delaySeconds});
     return;
   }
   CollectForRemoval(object);
@@ -388,7 +507,7 @@ void Scene::DestroyObject(SceneObject& o) {
   // Children go first, deepest first, as their parents still exist for their hooks.
   std::vector<Transform*> children = o.GetTransform().Children();
   for (Transform* c : children) {
-    DestroyObject(c->Object());
+    DestroyOrRecycle(c->Object());
   }
   o._removePending = true;
   for (size_t i = 0; i < o._components.size(); ++i) {
@@ -417,6 +536,10 @@ void Scene::RunEndOfFrame() {
   for (size_t i = 0; i < _timedRemovals.size(); ++i) {
     auto& r = _timedRemovals[i];
     if (!r.object) {
+      continue;
+    }
+    if (r.object->_lifeCount != r.life) {
+      r.object = nullptr;
       continue;
     }
     if (r.due <= now) {
@@ -467,8 +590,9 @@ void Scene::RunEndOfFrame() {
     }
     _removeQueue.clear();
     for (auto& o : queue) {
-      if (o) {
-        DestroyObject(*o);
+      // A pooled copy already put back with its parent is not removed twice.
+      if (o && o->_removePending) {
+        DestroyOrRecycle(*o);
       }
     }
     anyRemoved = true;

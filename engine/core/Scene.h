@@ -32,8 +32,17 @@ class Scene {
   SceneObject& Create(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
                       Transform* parent = nullptr);
   /// Removes an object and everything below it at the end of the frame in which the
-  /// delay (game time, seconds) runs out.
+  /// delay (game time, seconds) runs out. A pooled copy goes back to its pool instead.
   void Remove(SceneObject& object, float delaySeconds = 0.0f);
+  /// Builds count hidden copies of a template; from now on Create hands them out again
+  /// and Remove puts them back, so short-lived objects (bullets, effects) cost no building
+  /// while playing. A reused copy gets OnEnable and OnStart again (OnCreate only once), so
+  /// its components set up each life in OnStart. The pool grows when it runs dry.
+  void Prewarm(const ObjectTemplate& tmpl, int count);
+  /// Hidden copies of the template waiting to be handed out.
+  int PooledFree(const ObjectTemplate& tmpl) const;
+  /// Copies built for the template's pool since the scene began (prewarmed and grown).
+  int PooledBuilt(const ObjectTemplate& tmpl) const;
   /// Removes one component at the end of the frame.
   void Remove(Component& component);
 
@@ -153,13 +162,25 @@ class Scene {
   };
   struct TimedRemoval {
     Ref<SceneObject> object;
+    // A pooled copy may be back in play before the removal falls due; only its own life counts.
+    uint32_t life;
     double due;
+  };
+  struct Pool {
+    std::vector<Ref<SceneObject>> free;
+    Vec3 scale{1.0f};
+    int built = 0;
   };
 
   void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
   void Resume(size_t index);
   bool IsRunning(uint64_t id) const;
   void DestroyObject(SceneObject& o);
+  SceneObject& Build(const ObjectTemplate& tmpl, SceneObject& root, const Vec3& position,
+                     const Quat& rotation);
+  void JoinPool(SceneObject& root, const ObjectTemplate& tmpl, Pool& pool);
+  void Recycle(SceneObject& root);
+  void DestroyOrRecycle(SceneObject& o);
   void CollectForRemoval(SceneObject& o);
 
   std::string _name;
@@ -176,6 +197,7 @@ class Scene {
   std::vector<uint64_t> _runningStack;
   std::vector<CallEntry> _calls;
   std::vector<TimedRemoval> _timedRemovals;
+  std::unordered_map<const ObjectTemplate*, Pool> _pools;
   std::vector<SceneObject*> _removeQueue;
   std::vector<Component*> _componentRemoveQueue;
   bool _tearingDown = false;

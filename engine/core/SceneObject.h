@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 namespace kx {
 
 class Scene;
+struct ObjectTemplate;
 
 /// An object of a scene: name, tag, layer, active flag, a transform and components.
 /// Owned by its scene; made with Scene::CreateObject or Scene::Create, removed with Scene::Remove.
@@ -140,6 +142,11 @@ class SceneObject {
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _removePending = false;
+  // Pool bookkeeping: the template of a pooled copy's root, whether this object was built
+  // as part of a pooled copy, and the count of lives the copy has had.
+  const ObjectTemplate* _poolTemplate = nullptr;
+  bool _pooledPart = false;
+  uint32_t _lifeCount = 0;
   Transform _transform;
   std::vector<std::unique_ptr<Component>> _components;
   LifeToken* _life;
