@@ -17,6 +17,7 @@ void AbstractBullet::OnStart() {
   _shootTime = kx::Time::GameTime();
   _startingPosition = GetTransform().Position();
   _startingAngle = GetTransform().Forward();
+  _wasUsed = false;
 }
 
 void AbstractBullet::OnPhysicsStep() {

@@ -1,0 +1,52 @@
+#include "game/enemies/EnemyWeapon.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/ParticleEffect.h"
+#include "game/weapons/EnemyBullet.h"
+
+namespace Korvex {
+
+EnemyWeapon::EnemyWeapon() { Named("CanShootTrue", &EnemyWeapon::CanShootTrue); }
+
+void EnemyWeapon::OnStart() {
+  if (!_bulletPrefab) {
+    kx::Log::Error("EnemyWeapon: " + Object().Name() + " has no bullet template.");
+  }
+  if (!_bulletPosition) {
+    kx::Log::Error("EnemyWeapon: " + Object().Name() + " has no bullet position.");
+  }
+}
+
+void EnemyWeapon::Fire(const kx::Vec3& positionWhereToFire) {
+  if (!_canShoot) {
+    return;
+  }
+  _canShoot = false;
+  CallLater("CanShootTrue", _shootFrequency);
+  // A shot cuts off the previous sound and flash.
+  if (_fireSound) {
+    _fireSound->Stop();
+    _fireSound->Play();
+  }
+  if (_fireParticleSystem) {
+    _fireParticleSystem->Stop();
+    _fireParticleSystem->Play();
+  }
+  kx::Transform* muzzle = _bulletPosition.Get();
+  if (!muzzle || !_bulletPrefab) {
+    return;
+  }
+  // Turned first, so a point behind the muzzle is still flown at from the muzzle.
+  muzzle->LookAt(positionWhereToFire);
+  kx::SceneObject& bullet = GetScene().Create(*_bulletPrefab, muzzle->Position(), muzzle->Rotation());
+  if (auto* shot = bullet.GetComponent<EnemyBullet>()) {
+    shot->SetMasterOfBullet(&GetTransform());
+  }
+  GetScene().Remove(bullet, _bulletLifeTime);
+}
+
+void EnemyWeapon::CanShootTrue() { _canShoot = true; }
+
+}  // namespace Korvex
