@@ -167,6 +167,26 @@ TEST_F(BulletTest, AZoneHitDamagesItsSoldierOnceWithTheMultiplierAndTheBulletSta
   EXPECT_TRUE(kx::Log::Errors().empty());
 }
 
+TEST_F(BulletTest, ABulletHandedOutAgainByItsPoolFliesAndHitsAfresh) {
+  TestScene().Prewarm(bulletTemplate, 1);
+  auto& soldier = TestScene().CreateObject("Soldier");
+  auto& target = soldier.AddComponent<Target>();
+  auto& chest = TestScene().CreateObject("Chest", &soldier.GetTransform());
+  chest.GetTransform().SetPosition(kx::Vec3(0.0f, 1.2f, 10.0f));
+  chest.SetLayer(Layers::kEnemy);
+  chest.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(0.5f));
+  chest.AddComponent<EnemyDamagable>();
+  Step(1);
+  PlayerBullet& first = Shoot(kx::Vec3(0.0f, 1.2f, 0.0f), kx::Vec3(0.0f, 1.2f, 20.0f), 0.5f);
+  Step(40);
+  ASSERT_EQ(target.hits, 1);
+  ASSERT_EQ(TestScene().PooledFree(bulletTemplate), 1) << "back in its pool after its life";
+  PlayerBullet& again = Shoot(kx::Vec3(0.0f, 1.2f, 2.0f), kx::Vec3(0.0f, 1.2f, 20.0f), 0.5f);
+  ASSERT_EQ(&again, &first) << "the same copy";
+  Step(20);
+  EXPECT_EQ(target.hits, 2) << "a reused bullet is not left used";
+}
+
 TEST_F(BulletTest, AZoneReportsAWrongLayerAndAMissingSoldierAtStart) {
   // Wrong layer: reported, damage still forwarded.
   auto& soldier = TestScene().CreateObject("Soldier");
@@ -214,6 +234,8 @@ TEST_F(BulletTest, ALooseMetalBodyIsPushedMarkedAndSparks) {
   kx::SceneObject* mark = Named("Hole");
   ASSERT_NE(mark, nullptr);
   EXPECT_EQ(mark->GetTransform().Parent(), &crate.GetTransform());
+  EXPECT_NEAR(glm::distance(mark->GetTransform().Position(), kx::Vec3(0.0f, 1.0f, 9.5f)), 0.0f, 0.3f)
+      << "at the hit point, where it was made";
   kx::SceneObject* sparks = Named("MetalFx");
   ASSERT_NE(sparks, nullptr);
   EXPECT_NEAR(glm::dot(sparks->GetTransform().Up(), kx::Vec3(0.0f, 0.0f, -1.0f)), 1.0f, 1e-4f);
