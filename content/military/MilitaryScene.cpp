@@ -5,6 +5,7 @@
 #include "content/military/MilitaryWorld.h"
 #include "content/military/PlayRig.h"
 #include "content/military/PracticeShooter.h"
+#include "content/weapons/PlayerRounds.h"
 #include "engine/core/Scene.h"
 
 namespace content {
@@ -13,6 +14,7 @@ void BuildMilitary(kx::Scene& scene) {
   MilitaryWorld world = BuildMilitaryWorld(scene);
   const kx::Vec3 s = world.playerStart;
   BuildPlayRig(scene, PlayerPose{s.x, s.y, s.z, world.playerStartYaw});
+  weapons::PrewarmShotPools(scene);
   // Two practice shooters deep in the yard, facing the start, until soldiers patrol the
   // base: they see 22 m, so the player meets them by walking in.
   const kx::Vec3 spots[2] = {s + kx::Vec3(-16.0f, -0.173f, 32.0f), s + kx::Vec3(17.0f, -0.173f, 30.0f)};

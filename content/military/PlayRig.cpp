@@ -5,6 +5,7 @@
 
 #include "content/ui/UiKit.h"
 #include "content/weapons/PlayerGuns.h"
+#include "content/weapons/PlayerRounds.h"
 #include "engine/animation/HumanoidRig.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -265,6 +266,7 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
   if (auto* rig = playerObject.GetComponent<kx::HumanoidRig>()) {
     weapons::EquipPlayerGuns(player, rig->Bone(kx::HumanBone::WeaponSocket),
                              rig->Bone(kx::HumanBone::LeftHand), hud.bulletCount);
+    weapons::LoadPlayerRounds(player);
   }
   // Health, hit markers and the crosshair switch; the banner hides when the player dies.
   auto& banner = scene.CreateObject("Banner").AddComponent<BannerAdsNew>();

@@ -3,40 +3,52 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "game/enemies/IEnemyHealth.h"
 
 namespace kx {
-class AudioSource;
+class ParticleEffect;
 class Scene;
-struct ObjectTemplate;
 }  // namespace kx
+
+namespace Korvex {
+class EnemyWeapon;
+}
 
 namespace content {
 
 /// A fixed practice shooter (an "Enemy" post with a gun) that fires enemy rounds at the
 /// player while the player is in range and in sight, so that health, hit markers and the
-/// end of the game can be played before soldiers patrol the map.
-class PracticeShooter : public kx::Component {
+/// end of the game can be played before soldiers patrol the map. Its head and post are hit
+/// zones: shot down it tips over, and it stands up again after a while.
+class PracticeShooter : public kx::Component, public Korvex::IEnemyHealth {
  public:
-  /// The round it fires.
-  const kx::ObjectTemplate* round = nullptr;
-  /// The muzzle: rounds start here, turned at the target.
-  kx::Ref<kx::Transform> muzzle;
-  kx::Ref<kx::AudioSource> shot;
-  /// Seconds between shots.
-  float interval = 2.5f;
+  /// The gun: rounds, muzzle, interval, sound and flash.
+  kx::Ref<Korvex::EnemyWeapon> weapon;
+  /// Sparks where a round strikes it.
+  kx::Ref<kx::ParticleEffect> hitSparks;
   /// Farthest the shooter sees, world units.
   float range = 45.0f;
-  /// Seconds a round lives.
-  float roundLife = 2.0f;
+  /// Health of a standing post.
+  float maxHealth = 100.0f;
+  /// Seconds it stays down once shot down.
+  float downTime = 8.0f;
 
   void OnStart() override;
   void OnTrace(kx::TraceWriter& trace) const override;
+  void ApplyDamage(float damage, const kx::Vec3& hitPosition) override;
+
   int Shots() const { return _shots; }
+  float Health() const { return _health; }
+  bool IsDown() const { return _down; }
 
  private:
   kx::Routine Watch();
+  kx::Routine FallAndRise();
   bool PlayerInSight(kx::Vec3& aim) const;
   kx::Ref<kx::SceneObject> _player;
+  kx::Quat _standing{1.0f, 0.0f, 0.0f, 0.0f};
+  float _health = 100.0f;
+  bool _down = false;
   int _shots = 0;
 };
 

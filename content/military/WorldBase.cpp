@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Terrain.h"
@@ -236,11 +237,22 @@ void BuildLooseProps(BaseFrame& base) {
   for (const Stack& s : stacks) {
     for (int level = 0; level < s.high; ++level) {
       float yaw = s.yaw + 17.0f * static_cast<float>(level);
-      props::PlaceBoxed(base.scene, "Crate", crate, base.At(s.at.x, 0.5f + static_cast<float>(level), s.at.y),
-                        yaw, Vec3(0.0f), Vec3(1.0f), "Ground")
-          .GetComponent<kx::MeshRenderer>()
-          ->SetCullDistance(props::kSmallPropDistance);
+      // Loose: shots push them and they tumble off their stacks.
+      kx::SceneObject& c = props::PlaceBoxed(base.scene, "Crate", crate,
+                                             base.At(s.at.x, 0.5f + static_cast<float>(level), s.at.y), yaw,
+                                             Vec3(0.0f), Vec3(1.0f), "Ground");
+      c.GetComponent<kx::MeshRenderer>()->SetCullDistance(props::kSmallPropDistance);
+      c.AddComponent<kx::RigidBody>().SetMass(20.0f);
     }
+  }
+  // Metal ammo boxes on the ground near the start, light enough to skid when shot.
+  const Vec3 ammo[] = {{-4.5f, 0.0f, 9.0f}, {-3.8f, 0.0f, 9.6f}, {4.2f, 0.0f, 10.2f}, {-9.0f, 0.0f, 18.0f}};
+  for (size_t i = 0; i < std::size(ammo); ++i) {
+    const Vec3 size(0.6f, 0.35f, 0.3f);
+    kx::SceneObject& box =
+        props::PlaceSolidBox(base.scene, "AmmoBox", base.At(ammo[i].x, size.y * 0.5f, ammo[i].z), size,
+                             static_cast<float>(i) * 35.0f, Vec4(0.3f, 0.36f, 0.22f, 1.0f), "Metal");
+    box.AddComponent<kx::RigidBody>().SetMass(8.0f);
   }
   props::PlaceBoxed(base.scene, "Crate", bigCrate, base.At(-14.5f, 0.7f, 21.0f), 8.0f, Vec3(0.0f), Vec3(1.4f),
                     "Ground");

@@ -1,4 +1,5 @@
 #include "content/military/PracticeShooter.h"
+#include "content/weapons/PlayerRounds.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/PlatformService.h"
@@ -62,6 +63,40 @@ TEST_F(PracticeShooterTest, AWallBetweenThemKeepsThePlayerSafe) {
   Step(600);
   EXPECT_EQ(shooter->Shots(), 1);
   EXPECT_FLOAT_EQ(hp->_hp, 100.0f);
+}
+
+// Player rounds from 10 m in front of it, flying straight at a height on its post.
+void ShootAt(kx::Scene& s, float height, int rounds) {
+  for (int i = 0; i < rounds; ++i) {
+    s.Create(content::weapons::PlayerRound(3), kx::Vec3(0.0f, height, 5.0f),
+             kx::LookRotation(kx::Vec3(0, 0, 1)));
+  }
+}
+
+TEST_F(PracticeShooterTest, AHeadShotKnocksItDownUntilItStandsUpAgain) {
+  shooter->downTime = 2.0f;
+  ShootAt(TestScene(), 1.6f, 1);
+  Step(10);
+  ASSERT_TRUE(shooter->IsDown()) << "a rifle round on the head takes all 100 points";
+  const int shots = shooter->Shots();
+  Step(60);
+  EXPECT_EQ(shooter->Shots(), shots) << "a post that is down does not shoot";
+  EXPECT_LT(shooter->GetTransform().Up().y, 0.2f);
+  Step(180);
+  EXPECT_FALSE(shooter->IsDown());
+  EXPECT_FLOAT_EQ(shooter->Health(), 100.0f);
+  EXPECT_GT(shooter->GetTransform().Up().y, 0.99f);
+  EXPECT_TRUE(kx::Log::Errors().empty()) << kx::Log::Errors()[0];
+}
+
+TEST_F(PracticeShooterTest, ThePostTakesFourRounds) {
+  ShootAt(TestScene(), 0.7f, 3);
+  Step(10);
+  EXPECT_FALSE(shooter->IsDown());
+  EXPECT_FLOAT_EQ(shooter->Health(), 25.0f);
+  ShootAt(TestScene(), 0.7f, 1);
+  Step(10);
+  EXPECT_TRUE(shooter->IsDown());
 }
 
 }  // namespace
