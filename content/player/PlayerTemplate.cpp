@@ -34,6 +34,19 @@ std::shared_ptr<kx::AnimationClip> ReloadWithEvent() {
   return clip;
 }
 
+// Running with the pose off: the rifle low at the right of the chest, 30 degrees down and
+// 12 degrees left, the support hand on the fore-end by IK. Keyed for the gun's pitch in the hand.
+std::shared_ptr<kx::AnimationClip> RifleCarry() {
+  auto c = std::make_shared<kx::AnimationClip>("RifleCarry", 1.0f, true);
+  c->AddEulerKey(kx::HumanBone::RightUpperArm, 0.0f, {42, -46, 22});
+  c->AddEulerKey(kx::HumanBone::RightLowerArm, 0.0f, {-131, 0, 0});
+  c->AddEulerKey(kx::HumanBone::RightHand, 0.0f, {29, 56, 57});
+  c->AddEulerKey(kx::HumanBone::LeftUpperArm, 0.0f, {-27, 62, -19});
+  c->AddEulerKey(kx::HumanBone::LeftLowerArm, 0.0f, {-41, 0, 0});
+  c->AddEulerKey(kx::HumanBone::LeftHand, 0.0f, {6, -133, 2});
+  return c;
+}
+
 std::shared_ptr<kx::AnimationClip> ThrowWithEvents() {
   auto clip = HumanoidClips::GrenadeThrow();
   clip->AddEvent(0.7f, "GrenadeStartFlying");
@@ -100,16 +113,31 @@ std::shared_ptr<const kx::AnimationController> PlayerAnimationController() {
     c->AddAnyStateTransition(base, sitting).When(p.CarBool(), ConditionMode::True).Duration(0.2f);
     c->AddTransition(base, sitting, move).When(p.CarBool(), ConditionMode::False).Duration(0.2f);
 
-    // Upper body: the aiming pose, and the reload and throw clips over it.
+    // Upper body: the aiming pose, the low carry while running with it off, and the reload
+    // and throw clips over them. Death and the car seat leave the arms to the base layer.
     int upper = c->AddLayer("UpperBody", 1.0f, kx::BoneMask::UpperBody(), true);
     int relaxed = c->AddState(upper, "Relaxed", nullptr);
     int aim = c->AddState(upper, "Aim", HumanoidClips::AimPose());
+    int carry = c->AddState(upper, "Carry", RifleCarry());
     int reload = c->AddState(upper, "Reload", ReloadWithEvent());
     int hold = c->AddState(upper, "HoldGrenade", HumanoidClips::AimPose());
     int toss = c->AddState(upper, "ThrowGrenade", ThrowWithEvents());
     c->SetDefaultState(upper, relaxed);
     c->AddTransition(upper, relaxed, aim).When(p.AimingBool(), ConditionMode::True).Duration(0.15f);
-    c->AddTransition(upper, aim, relaxed).When(p.AimingBool(), ConditionMode::False).Duration(0.2f);
+    for (int from : {relaxed, aim}) {
+      c->AddTransition(upper, from, carry)
+          .When(p.AimingBool(), ConditionMode::False)
+          .When(p.RunBool(), ConditionMode::True)
+          .When(p.CarBool(), ConditionMode::False)
+          .Duration(0.2f);
+    }
+    c->AddTransition(upper, carry, aim).When(p.AimingBool(), ConditionMode::True).Duration(0.15f);
+    c->AddTransition(upper, carry, relaxed).When(p.CarBool(), ConditionMode::True).Duration(0.2f);
+    c->AddTransition(upper, aim, relaxed)
+        .When(p.AimingBool(), ConditionMode::False)
+        .When(p.RunBool(), ConditionMode::False)
+        .Duration(0.2f);
+    c->AddTransition(upper, aim, relaxed).When(p.CarBool(), ConditionMode::True).Duration(0.2f);
     c->AddAnyStateTransition(upper, reload).When(p.ReloadTrigger(), ConditionMode::Trigger).Duration(0.1f);
     c->AddTransition(upper, reload, aim).ExitTime(1.0f).Duration(0.1f);
     c->AddAnyStateTransition(upper, hold)
@@ -152,8 +180,11 @@ kx::SceneObject& CreatePlayer(kx::Scene& scene, const PlayerPose& pose) {
   behaviour._sounds._audioSource = &voice;
   behaviour._crouchSettings._characterHeightCrouching = 1.4f;
   behaviour._crouchSettings._characterCenterCrouching = kx::Vec3(0.0f, 0.7f, 0.0f);
-  // The aiming pose turns the chest towards the aim target (placed by the scene).
+  // The aiming pose turns the chest towards the aim target (placed by the scene), then 25
+  // degrees right for the bladed stance the aiming clip holds the rifle in.
   behaviour._ikSettings._spine = &rig.Bone(kx::HumanBone::Chest);
+  behaviour._ikSettings._spineRotation = kx::Vec3(0.0f, 25.0f, 0.0f);
+  behaviour._ikSettings._spineRotationAiming = kx::Vec3(0.0f, 25.0f, 0.0f);
   return p;
 }
 

@@ -1,5 +1,6 @@
 #include "content/weapons/PlayerGuns.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "content/weapons/GunModels.h"
@@ -56,6 +57,32 @@ const kx::ObjectTemplate& Grenade() {
   return t;
 }
 
+// Pitch of the gun in the hand socket, degrees.
+constexpr float kGunInHandPitch = 70.0f;
+// The support arm reaches about this far along the barrel from the trigger hand, metres.
+constexpr float kSupportReach = 0.24f;
+
+// Where the support hand's wrist goes, and how the hand turns, in the gun's frame. The goal
+// drives the wrist, so it sits back from the grip point by the hand's length: under the
+// fore-end palm up with the fingers round its right side, or on a handgun cupping the
+// trigger hand from the left.
+kx::Transform& SupportHandGoal(kx::Scene& scene, kx::SceneObject& gun, int index) {
+  kx::Transform& grip = *gun.GetTransform().Find("LeftHandGrip");
+  const bool handgun = index <= 1;
+  kx::Vec3 at = grip.LocalPosition();
+  kx::Quat turn = handgun ? kx::Euler(-30.0f, 0.0f, 0.0f) : kx::Euler(0.0f, -30.0f, 90.0f);
+  if (!handgun) {
+    at.z = std::min(at.z, kSupportReach);
+  }
+  const kx::Vec3 fingers = turn * kx::Vec3(0.0f, -1.0f, 0.0f);
+  const kx::Vec3 palm = turn * kx::Vec3(1.0f, 0.0f, 0.0f);
+  at -= fingers * 0.045f + palm * 0.02f;
+  auto& goal = scene.CreateObject("LeftHandIk", &gun.GetTransform());
+  goal.GetTransform().SetLocalPosition(at);
+  goal.GetTransform().SetLocalRotation(turn);
+  return goal.GetTransform();
+}
+
 }  // namespace
 
 void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocket, kx::Transform& leftHand,
@@ -67,9 +94,10 @@ void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocke
     const GunNumbers& n = kNumbers[i];
     kx::SceneObject& gun = CreateGunObject(scene, i, &weaponSocket);
     gun.SetTag(gun.Name());
-    // The socket's -y runs out of the hand along the forearm: the barrel goes that way, the
-    // gun's top towards the back of the hand.
-    gun.GetTransform().SetLocalRotation(kx::Euler(90.0f, 0.0f, 0.0f));
+    // The grip sits in the palm with the barrel 20 degrees above the hand's length, the top
+    // towards the thumb; the aiming pose sets the hand so that the barrel runs level.
+    gun.GetTransform().SetLocalPosition(kx::Vec3(0.0f));
+    gun.GetTransform().SetLocalRotation(kx::Euler(kGunInHandPitch, 0.0f, 0.0f));
     auto& weapon = gun.AddComponent<Korvex::PlayerWeapon>();
     weapon._magCapacity = weapon._bulletsInMag = n.magazine;
     weapon._bulletsAmount = n.reserve;
@@ -80,7 +108,7 @@ void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocke
     weapon._shakeForce = n.roll;
     kx::Transform* muzzle = gun.GetTransform().Find("Muzzle");
     weapon._bulletPosition = muzzle;
-    weapon._leftHandIk = gun.GetTransform().Find("LeftHandGrip");
+    weapon._leftHandIk = &SupportHandGoal(scene, gun, i);
     auto& fire = gun.AddComponent<kx::AudioSource>();
     fire.SetClip(kx::SoundKit::Gunshot(n.sound));
     fire.SetSpatialBlend(0.0f);

@@ -87,11 +87,16 @@ std::shared_ptr<AnimationClip> MakeGait(const char* name, const Gait& g, const V
   return c;
 }
 
+// The rifle at the right shoulder with the chest turned 25 degrees right of the aim (a
+// bladed stance keeps the fore-end within the support arm's reach): the trigger hand sits
+// at the right of the chest, elbow out to the side, the support hand under the fore-end.
 void RifleArms(AnimationClip& c, float t) {
-  Keys(c, B::RightUpperArm, {{t, {-75, -10, 10}}});
-  Keys(c, B::RightLowerArm, {{t, {-35, 0, 0}}});
-  Keys(c, B::LeftUpperArm, {{t, {-70, 35, 0}}});
-  Keys(c, B::LeftLowerArm, {{t, {-30, 0, 0}}});
+  Keys(c, B::RightUpperArm, {{t, {-2, -46, 53}}});
+  Keys(c, B::RightLowerArm, {{t, {-130, 0, 0}}});
+  Keys(c, B::RightHand, {{t, {35, 81, 66}}});
+  Keys(c, B::LeftUpperArm, {{t, {-41, 57, -50}}});
+  Keys(c, B::LeftLowerArm, {{t, {-64, 0, 0}}});
+  Keys(c, B::LeftHand, {{t, {0, -128, -22}}});
 }
 
 }  // namespace
@@ -248,8 +253,10 @@ std::shared_ptr<AnimationClip> HumanoidClips::GrenadeThrow() {
 std::shared_ptr<AnimationClip> HumanoidClips::AimPose() {
   auto c = std::make_shared<AnimationClip>("AimPose", 1.0f, true);
   RifleArms(*c, 0.0f);
+  // The chest turns the rest of the way; the head looks back along the aim.
   Keys(*c, B::Spine, {{0.0f, {0, 10, 0}}});
-  Keys(*c, B::Head, {{0.0f, {0, -10, 0}}});
+  Keys(*c, B::Chest, {{0.0f, {0, 15, 0}}});
+  Keys(*c, B::Head, {{0.0f, {0, -25, 0}}});
   return c;
 }
 

@@ -228,19 +228,6 @@ void PlayerBehaviour::UpdatePlayerNoise() {
   }
 }
 
-void PlayerBehaviour::UpdateAimingIkSupport() {
-  _isAiming = true;
-  if (_isReloading || _isThrowingGrenade) {
-    _isAiming = false;
-  } else if (_isRunning && _strafe >= 0.5f) {
-    _isAiming = false;
-  }
-  if (_isCrouching || _isJumping || (!IsGrounded() && !_isReloading && !_isScoping)) {
-    _isAiming = true;
-  }
-  _animator->SetBool(_idAiming, _isAiming);
-}
-
 void PlayerBehaviour::OnTrace(kx::TraceWriter& t) const {
   t.Field("position", GetTransform().Position());
   t.Field("yaw", GetTransform().EulerAngles().y);

@@ -90,6 +90,10 @@ class PlayerBehaviour : public kx::Component {
 
   void OnCreate() override;
   void OnUpdate() override;
+  /// Turns the spine to the aim target over the animated pose.
+  void OnLateUpdate() override;
+  /// Puts the left hand on the gun's grip, except while reloading or throwing.
+  void OnIkPass(int layer) override;
   void OnTrace(kx::TraceWriter& trace) const override;
 
   /// The ground test: a sphere cast down from one unit above the feet.
@@ -102,7 +106,10 @@ class PlayerBehaviour : public kx::Component {
   void CrouchOffOn();
   void UpdatePlayerNoise();
   void SetAnimatorParameters();
+  /// Decides the aiming pose for this frame and tells the animation controller.
   void UpdateAimingIkSupport();
+  /// Points the spine's forward at the aim target, then adds the stance offset.
+  void PositionSpine();
 
   /// Animation events.
   void StartJumping() { _isJumping = true; }
