@@ -1,13 +1,21 @@
-// Cost of one frame of the play scene with the player walking and turning, headless: every
-// gameplay hook, physics, animation and the camera, no drawing.
+// Cost of one frame of the play scene, headless: every gameplay hook, physics, animation and
+// the camera, no drawing. Walking and turning; and firing with 200 bullets in flight.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
+#include "bench/AllocationCounter.h"
 #include "content/Content.h"
+#include "content/weapons/PlayerRounds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/platform/PlatformService.h"
+#include "game/player/PlayerBehaviour.h"
+#include "game/weapons/PlayerBullet.h"
+#include "game/weapons/PlayerWeapon.h"
 
 namespace {
 
@@ -27,6 +35,51 @@ void BM_MilitaryFramePlayerWalking(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MilitaryFramePlayerWalking)->Unit(benchmark::kMicrosecond);
+
+// The player holds the trigger of the machine gun (kept loaded) while one rifle round a
+// frame leaves a ring above the base, each living 200 frames: 200 rounds in flight, each
+// casting its ray every physics step, plus the player's own and their impacts.
+void BM_MilitaryFrameFiring200Bullets(benchmark::State& state) {
+  kx::Log::SetEcho(false);
+  kx::Engine engine;
+  auto& platform = engine.AddService<kx::PlatformService>(kx::PlatformOptions{});
+  content::RegisterScenes(engine);
+  engine.LoadSceneNow("Military");
+  kx::Scene& scene = *engine.ActiveScene();
+  const kx::ObjectTemplate& round = content::weapons::PlayerRound(3);
+  scene.Prewarm(round, 210);
+  platform.Inject(kx::InputEvent::KeyEvent(kx::KeyCode::Alpha7, true));
+  platform.Inject(kx::InputEvent::KeyEvent(kx::KeyCode::Alpha7, false));
+  engine.RunFrames(10);
+  auto* player = scene.FindWithTag("Player")->GetComponent<Korvex::PlayerBehaviour>();
+  platform.Inject(kx::InputEvent::ButtonEvent(0, true));
+  const float dt = 1.0f / 60.0f;
+  const kx::Vec3 centre = player->GetTransform().Position() + kx::Vec3(0.0f, 30.0f, 0.0f);
+  int frame = 0;
+  auto oneFrame = [&] {
+    const float a = 0.7f * static_cast<float>(frame++);
+    const kx::Vec3 dir = glm::normalize(kx::Vec3(std::sin(a), 0.15f, std::cos(a)));
+    scene.Remove(scene.Create(round, centre, kx::LookRotation(dir)), 200.0f * dt - 0.001f);
+    if (Korvex::PlayerWeapon* gun = player->CurrentWeaponBehaviour()) {
+      gun->_bulletsInMag = gun->MagCapacity();
+    }
+    engine.Frame(dt);
+  };
+  for (int i = 0; i < 240; ++i) {
+    oneFrame();
+  }
+  const long before = gAllocations.load();
+  for (auto _ : state) {
+    oneFrame();
+  }
+  std::vector<Korvex::PlayerBullet*> flying;
+  scene.FindObjectsOfType(flying);
+  state.counters["bullets_in_flight"] = static_cast<double>(flying.size());
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+  state.counters["rounds_built"] = scene.PooledBuilt(round);
+}
+BENCHMARK(BM_MilitaryFrameFiring200Bullets)->Unit(benchmark::kMicrosecond);
 
 void BM_MilitaryLoad(benchmark::State& state) {
   kx::Log::SetEcho(false);

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/SceneObject.h"
 
@@ -14,6 +15,12 @@ uint64_t Transform::ChangeCount() { return g_changeCount; }
 
 void Transform::MarkDirty() {
   ++g_changeCount;
+  // Before the early way out: a transform dirty since its watcher last read it is still
+  // queued (reading makes it clean), so every move since then is seen.
+  if (_moveQueue && !_queued) {
+    _queued = true;
+    _moveQueue->push_back(this);
+  }
   if (_dirty) {
     // Children of a dirty transform are dirty already.
     return;
@@ -137,6 +144,36 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
 Vec3 Transform::TransformDirection(const Vec3& d) const { return Rotation() * d; }
 Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(Rotation()) * d; }
 Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(LocalToWorld() * Vec4(v, 0.0f)); }
+
+void Transform::Watch(std::vector<Transform*>& queue) {
+  assert((!_moveQueue || _moveQueue == &queue) && "a transform has one move queue");
+  ++_watchCount;
+  if (!_moveQueue) {
+    _moveQueue = &queue;
+    // Its pose is news to the new watcher.
+    if (!_queued) {
+      _queued = true;
+      queue.push_back(this);
+    }
+  }
+}
+
+void Transform::Unwatch() {
+  if (_watchCount == 0 || --_watchCount > 0) {
+    return;
+  }
+  if (_queued) {
+    std::erase(*_moveQueue, this);
+    _queued = false;
+  }
+  _moveQueue = nullptr;
+}
+
+Transform::~Transform() {
+  if (_queued && _moveQueue) {
+    std::erase(*_moveQueue, this);
+  }
+}
 
 const Mat4& Transform::LocalToWorld() const {
   UpdateCache();

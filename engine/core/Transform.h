@@ -17,6 +17,7 @@ enum class Space { Self, World };
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : _owner(&owner) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -96,6 +97,15 @@ class Transform {
   /// Grows whenever any transform's pose changes, so a cache of poses can skip a check.
   static uint64_t ChangeCount();
 
+  /// Move watching, for a cache of poses that must not look at every transform (the
+  /// physics world): a watched transform appends itself once to the queue whenever it or
+  /// an ancestor moves. The queue's owner reads the pose of each entry it takes and calls
+  /// ClearMoved. Watches count; one transform has one queue.
+  void Watch(std::vector<Transform*>& queue);
+  void Unwatch();
+  /// Marks a queued transform as taken off its queue.
+  void ClearMoved() { _queued = false; }
+
  private:
   friend class SceneObject;
   friend class Scene;
@@ -112,6 +122,9 @@ class Transform {
   mutable Mat4 _localToWorld{1.0f};
   mutable Quat _worldRotation{kQuatIdentity};
   mutable bool _dirty = true;
+  bool _queued = false;
+  int _watchCount = 0;
+  std::vector<Transform*>* _moveQueue = nullptr;
 };
 
 }  // namespace kx

@@ -215,6 +215,17 @@ void WorldState::RemoveFromWorld(PhysicsObject& o) {
 
 void WorldState::DestroyObject(PhysicsObject* o) {
   RemoveFromWorld(*o);
+  if (o->watched) {
+    Unwatch(*o->watched, *o);
+    o->watched = nullptr;
+  }
+  if (o->kind == ObjectKind::Body) {
+    for (Collider* c : o->children) {
+      if (c) {
+        Unwatch(c->GetTransform(), *o);
+      }
+    }
+  }
   auto it = std::find_if(objects.begin(), objects.end(), [o](const auto& p) { return p.get() == o; });
   assert(it != objects.end() && "destroying an object the world does not own");
   objects.erase(it);
@@ -235,12 +246,43 @@ void WorldState::AddCollider(Collider& c) {
   PushUnique(dirtyColliders, &c);
 }
 
+void WorldState::Watch(Transform& t, PhysicsObject& o) {
+  watchers[&t].push_back(&o);
+  t.Watch(moved);
+}
+
+void WorldState::Unwatch(Transform& t, PhysicsObject& o) {
+  auto it = watchers.find(&t);
+  if (it == watchers.end()) {
+    return;
+  }
+  auto& list = it->second;
+  auto at = std::find(list.begin(), list.end(), &o);
+  if (at == list.end()) {
+    return;
+  }
+  list.erase(at);
+  if (list.empty()) {
+    watchers.erase(it);
+  }
+  t.Unwatch();
+}
+
+void WorldState::DetachChild(PhysicsObject& o, Collider& c) {
+  for (Collider*& child : o.children) {
+    if (child == &c) {
+      Unwatch(c.GetTransform(), o);
+      child = nullptr;
+    }
+  }
+}
+
 void WorldState::RemoveCollider(Collider& c) {
   EraseValue(colliders, &c);
   EraseValue(dirtyColliders, &c);
   if (PhysicsObject* o = c._object) {
     if (o->kind == ObjectKind::Body) {
-      std::replace(o->children.begin(), o->children.end(), &c, static_cast<Collider*>(nullptr));
+      DetachChild(*o, c);
       PushUnique(dirtyBodies, o->body);
     } else {
       DestroyObject(o);
@@ -302,7 +344,7 @@ void WorldState::RemoveBody(RigidBody& b) {
 void WorldState::BuildCollider(Collider& c) {
   if (PhysicsObject* o = c._object) {
     if (o->kind == ObjectKind::Body) {
-      std::replace(o->children.begin(), o->children.end(), &c, static_cast<Collider*>(nullptr));
+      DetachChild(*o, c);
       PushUnique(dirtyBodies, o->body);
     } else {
       DestroyObject(o);
@@ -354,6 +396,8 @@ void WorldState::BuildCollider(Collider& c) {
   if (!capsule || capsule->DetectCollisions()) {
     AddToWorld(*o);
   }
+  o->watched = &c.GetTransform();
+  Watch(*o->watched, *o);
   objects.push_back(std::move(o));
 }
 
@@ -433,6 +477,11 @@ void WorldState::BuildBody(RigidBody& b) {
   obj->object->setUserPointer(obj.get());
   obj->Rigid()->setCenterOfMassTransform(ToBt(obj->position, obj->rotation));
   b._object = obj.get();
+  obj->watched = &b.GetTransform();
+  Watch(*obj->watched, *obj);
+  for (Collider* c : obj->children) {
+    Watch(c->GetTransform(), *obj);
+  }
   objects.push_back(std::move(obj));
   ApplyBodySettings(b);
   if (!b.IsKinematic()) {
@@ -533,38 +582,63 @@ void WorldState::Rebuild() {
 }
 
 void WorldState::SyncPoses() {
-  if (poseStamp == Transform::ChangeCount()) {
+  const uint64_t now = Transform::ChangeCount();
+  if (poseStamp == now) {
     return;
   }
-  poseStamp = Transform::ChangeCount();
-  for (auto& op : objects) {
-    PhysicsObject& o = *op;
-    const Transform& t = o.kind == ObjectKind::Body ? o.body->GetTransform() : o.collider->GetTransform();
-    Vec3 p = t.Position();
-    Quat q = t.Rotation();
-    bool childrenMoved = o.kind == ObjectKind::Body && SyncChildPoses(o);
-    if (p == o.position && q == o.rotation) {
-      if (childrenMoved && o.inWorld) {
-        world.updateSingleAabb(o.object.get());
-      }
+  const bool full = poseStamp == ~0ull;
+  poseStamp = now;
+  if (full) {
+    for (auto& op : objects) {
+      SyncObject(*op);
+    }
+    for (Transform* t : moved) {
+      t->ClearMoved();
+    }
+    moved.clear();
+    return;
+  }
+  // Only what moved: a cast after each of many bullets' steps must not walk the whole map.
+  movedScratch.swap(moved);
+  for (Transform* t : movedScratch) {
+    t->ClearMoved();
+    auto it = watchers.find(t);
+    if (it == watchers.end()) {
       continue;
     }
-    o.position = p;
-    o.rotation = q;
-    if (o.kind == ObjectKind::Body) {
-      o.Rigid()->setCenterOfMassTransform(ToBt(p, q));
-      if (!o.body->IsKinematic()) {
-        o.Rigid()->activate(true);
-      }
-    } else {
-      Vec3 sp;
-      Quat sq;
-      o.collider->ShapePose(sp, sq);
-      o.object->setWorldTransform(ToBt(sp, sq));
+    for (PhysicsObject* o : it->second) {
+      SyncObject(*o);
     }
-    if (o.inWorld) {
+  }
+  movedScratch.clear();
+}
+
+void WorldState::SyncObject(PhysicsObject& o) {
+  const Transform& t = o.kind == ObjectKind::Body ? o.body->GetTransform() : o.collider->GetTransform();
+  Vec3 p = t.Position();
+  Quat q = t.Rotation();
+  bool childrenMoved = o.kind == ObjectKind::Body && SyncChildPoses(o);
+  if (p == o.position && q == o.rotation) {
+    if (childrenMoved && o.inWorld) {
       world.updateSingleAabb(o.object.get());
     }
+    return;
+  }
+  o.position = p;
+  o.rotation = q;
+  if (o.kind == ObjectKind::Body) {
+    o.Rigid()->setCenterOfMassTransform(ToBt(p, q));
+    if (!o.body->IsKinematic()) {
+      o.Rigid()->activate(true);
+    }
+  } else {
+    Vec3 sp;
+    Quat sq;
+    o.collider->ShapePose(sp, sq);
+    o.object->setWorldTransform(ToBt(sp, sq));
+  }
+  if (o.inWorld) {
+    world.updateSingleAabb(o.object.get());
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -43,6 +44,8 @@ struct PhysicsObject {
   Vec3 position{0.0f};
   Quat rotation{kQuatIdentity};
   bool inWorld = false;
+  /// The transform whose moves this object follows (the body's, or the collider's).
+  Transform* watched = nullptr;
 
   btRigidBody* Rigid() const { return static_cast<btRigidBody*>(object.get()); }
   /// The collider a shape part belongs to (child index for bodies).
@@ -98,8 +101,12 @@ class WorldState {
   std::vector<Joint*> joints;
   bool jointsDirty = false;
   uint32_t layerVersion = 0;
-  /// Transform::ChangeCount when the poses were last compared.
+  /// Transform::ChangeCount when the poses were last compared; ~0 asks for a full pass.
   uint64_t poseStamp = ~0ull;
+  /// Watched transforms that moved since the last pass, and who follows each.
+  std::vector<Transform*> moved;
+  std::vector<Transform*> movedScratch;
+  std::unordered_map<const Transform*, std::vector<PhysicsObject*>> watchers;
 
   std::vector<TriggerPair> pairs;
   std::vector<TriggerPair> scratchPairs;
@@ -127,6 +134,11 @@ class WorldState {
   void BuildCollider(Collider& c);
   void BuildBody(RigidBody& b);
   void DestroyObject(PhysicsObject* o);
+  void Watch(Transform& t, PhysicsObject& o);
+  void Unwatch(Transform& t, PhysicsObject& o);
+  /// Takes a child collider out of its body's shape list (and off the watch list).
+  void DetachChild(PhysicsObject& o, Collider& c);
+  void SyncObject(PhysicsObject& o);
   void AddToWorld(PhysicsObject& o);
   void RemoveFromWorld(PhysicsObject& o);
   void ApplyBodySettings(RigidBody& b);
