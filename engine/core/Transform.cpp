@@ -15,15 +15,15 @@ uint64_t Transform::ChangeCount() { return g_changeCount; }
 
 void Transform::MarkDirty() {
   ++g_changeCount;
-  // Before the early way out: a transform dirty since its watcher last read it is still
-  // queued (reading makes it clean), so every move since then is seen.
-  if (_moveQueue && !_queued) {
-    _queued = true;
-    _moveQueue->push_back(this);
-  }
   if (_dirty) {
     // Children of a dirty transform are dirty already.
     return;
+  }
+  // A watched transform turns dirty only here and its watcher's read makes it clean, so
+  // queuing it on that change sees every move.
+  if (_moveQueue && !_queued) {
+    _queued = true;
+    _moveQueue->push_back(this);
   }
   _dirty = true;
   for (Transform* c : _children) {

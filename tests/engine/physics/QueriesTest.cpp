@@ -97,6 +97,38 @@ TEST_F(PhysicsQueries, CastsSeeCollidersMadeOrMovedThisFrame) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
 }
 
+TEST_F(PhysicsQueries, CastsFollowMovesOfParentsAndOfCollidersUnderBodies) {
+  // A box under a carrier: the carrier moves while others read its pose in between.
+  SceneObject& carrier = TestScene().CreateObject("Carrier");
+  BoxCollider& box = AddBox(TestScene(), {0, 0, 10}, Vec3(1));
+  box.GetTransform().SetParent(&carrier.GetTransform(), true);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  for (float z : {5.0f, 12.0f, 20.0f}) {
+    carrier.GetTransform().SetPosition({0, 0, z - 10.0f});
+    (void)carrier.GetTransform().Position();
+    carrier.GetTransform().SetPosition({0, 0, z - 10.0f});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit)) << z;
+    EXPECT_NEAR(hit.distance, z - 0.5f, 1e-3f);
+  }
+  // A collider on a child of a kinematic body (a bone) moved by its own transform.
+  RigidBody& root = AddBodyBox(TestScene(), {5, 0, 0}, Vec3(1));
+  root.SetKinematic(true);
+  BoxCollider& bone = AddBox(TestScene(), {5, 0, 10}, Vec3(1));
+  bone.GetTransform().SetParent(&root.GetTransform(), true);
+  Step();
+  ASSERT_TRUE(Physics::Raycast({5, 0, 2}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider, &bone);
+  bone.GetTransform().SetLocalPosition({0, 0, 20});
+  ASSERT_TRUE(Physics::Raycast({5, 0, 2}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 17.5f, 1e-3f);
+  // A moved collider removed before any cast leaves nothing behind to trip over.
+  box.GetTransform().SetPosition({0, 0, 40});
+  TestScene().Remove(box.Object());
+  Step();
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f));
+}
+
 TEST_F(PhysicsQueries, TriggersOnlyWhenAsked) {
   BoxCollider& trigger = AddBox(TestScene(), {0, 0, 5}, Vec3(1), 0, "Trigger");
   trigger.SetTrigger(true);
