@@ -38,12 +38,12 @@ std::shared_ptr<kx::AnimationClip> ReloadWithEvent() {
 // 12 degrees left, the support hand on the fore-end by IK. Keyed for the gun's pitch in the hand.
 std::shared_ptr<kx::AnimationClip> RifleCarry() {
   auto c = std::make_shared<kx::AnimationClip>("RifleCarry", 1.0f, true);
-  c->AddEulerKey(kx::HumanBone::RightUpperArm, 0.0f, {42, -46, 22});
-  c->AddEulerKey(kx::HumanBone::RightLowerArm, 0.0f, {-131, 0, 0});
-  c->AddEulerKey(kx::HumanBone::RightHand, 0.0f, {29, 56, 57});
-  c->AddEulerKey(kx::HumanBone::LeftUpperArm, 0.0f, {-27, 62, -19});
-  c->AddEulerKey(kx::HumanBone::LeftLowerArm, 0.0f, {-41, 0, 0});
-  c->AddEulerKey(kx::HumanBone::LeftHand, 0.0f, {6, -133, 2});
+  c->AddEulerKey(kx::HumanBone::RightUpperArm, 0.0f, {32, -42, 25});
+  c->AddEulerKey(kx::HumanBone::RightLowerArm, 0.0f, {-127, 0, 0});
+  c->AddEulerKey(kx::HumanBone::RightHand, 0.0f, {34, 62, 59});
+  c->AddEulerKey(kx::HumanBone::LeftUpperArm, 0.0f, {-28, 61, -21});
+  c->AddEulerKey(kx::HumanBone::LeftLowerArm, 0.0f, {-42, 0, 0});
+  c->AddEulerKey(kx::HumanBone::LeftHand, 0.0f, {7, -134, 0});
   return c;
 }
 
@@ -168,7 +168,11 @@ kx::SceneObject& CreatePlayer(kx::Scene& scene, const PlayerPose& pose) {
   capsule.SetCenter(kx::Vec3(0.0f, 0.9f, 0.0f));
   capsule.SetStepOffset(0.3f);
 
-  kx::HumanoidRig& rig = kx::HumanoidRig::Build(p);
+  // Arms long enough for the support hand to reach a rifle's fore-end held at the shoulder.
+  kx::HumanoidRigSettings body;
+  body.upperArmLength = 0.31f;
+  body.lowerArmLength = 0.27f;
+  kx::HumanoidRig& rig = kx::HumanoidRig::Build(p, body);
   auto& animator = p.AddComponent<kx::Animator>();
   animator.SetController(PlayerAnimationController());
   animator.SetApplyRootMotion(true);

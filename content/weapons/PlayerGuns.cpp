@@ -60,7 +60,7 @@ const kx::ObjectTemplate& Grenade() {
 // Pitch of the gun in the hand socket, degrees.
 constexpr float kGunInHandPitch = 70.0f;
 // The support arm reaches about this far along the barrel from the trigger hand, metres.
-constexpr float kSupportReach = 0.24f;
+constexpr float kSupportReach = 0.22f;
 
 // Where the support hand's wrist goes, and how the hand turns, in the gun's frame. The goal
 // drives the wrist, so it sits back from the grip point by the hand's length: under the

@@ -90,13 +90,14 @@ std::shared_ptr<AnimationClip> MakeGait(const char* name, const Gait& g, const V
 // The rifle at the right shoulder with the chest turned 25 degrees right of the aim (a
 // bladed stance keeps the fore-end within the support arm's reach): the trigger hand sits
 // at the right of the chest, elbow out to the side, the support hand under the fore-end.
+// Keyed for arms of 0.31 m and 0.27 m; the support hand's IK makes up for other lengths.
 void RifleArms(AnimationClip& c, float t) {
-  Keys(c, B::RightUpperArm, {{t, {-2, -46, 53}}});
-  Keys(c, B::RightLowerArm, {{t, {-130, 0, 0}}});
-  Keys(c, B::RightHand, {{t, {35, 81, 66}}});
-  Keys(c, B::LeftUpperArm, {{t, {-41, 57, -50}}});
-  Keys(c, B::LeftLowerArm, {{t, {-64, 0, 0}}});
-  Keys(c, B::LeftHand, {{t, {0, -128, -22}}});
+  Keys(c, B::RightUpperArm, {{t, {-9, -50, 60}}});
+  Keys(c, B::RightLowerArm, {{t, {-113, 0, 0}}});
+  Keys(c, B::RightHand, {{t, {33, 83, 53}}});
+  Keys(c, B::LeftUpperArm, {{t, {-47, 69, -60}}});
+  Keys(c, B::LeftLowerArm, {{t, {-43, 0, 0}}});
+  Keys(c, B::LeftHand, {{t, {7, -129, -14}}});
 }
 
 }  // namespace
