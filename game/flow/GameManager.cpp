@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/TraceWriter.h"
 #include "game/flow/Tags.h"
 #include "game/input/InputController.h"
 #include "game/player/PlayerBehaviour.h"
@@ -116,6 +117,10 @@ kx::Routine GameManager::LoadHomeScene() {
 kx::Routine GameManager::LoadPlayScene() {
   co_await kx::Wait{0.1f};
   ao = kx::Scenes::LoadAsync(kx::Scenes::ActiveBuildIndex(), false);
+}
+
+void GameManager::OnTrace(kx::TraceWriter& t) const {
+  t.Field("gameOver", _gameOverObject && _gameOverObject->ActiveSelf());
 }
 
 }  // namespace Korvex

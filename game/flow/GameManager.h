@@ -34,6 +34,7 @@ class GameManager : public kx::Component {
   bool IsGameEnded() const { return _isGameEnded; }
 
   void OnStart() override;
+  void OnTrace(kx::TraceWriter& trace) const override;
 
   /// Appends a notifier; no duplicate check.
   void AddGameNotifier(kx::Ref<IGameNotifier> obj);

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TraceWriter.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/flow/Tags.h"
 #include "game/input/InputController.h"
@@ -90,5 +91,11 @@ void PlayerWeapon::ReloadFinished() {
 }
 
 kx::Vec3 PlayerWeapon::GetCollisionPoint() const { return _inputController->PositionWhereToFire(); }
+
+void PlayerWeapon::OnTrace(kx::TraceWriter& t) const {
+  t.Field("mag", _bulletsInMag);
+  t.Field("reserve", _bulletsAmount);
+  t.Field("reloading", _isReloading);
+}
 
 }  // namespace Korvex

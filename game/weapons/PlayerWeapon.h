@@ -64,6 +64,7 @@ class PlayerWeapon : public kx::Component {
   bool IsReloading() const { return _isReloading; }
 
   void OnStart() override;
+  void OnTrace(kx::TraceWriter& trace) const override;
 
   /// One trigger pull at a world point (exactly zero: no target).
   void Fire(const kx::Vec3& positionWhereToFire);

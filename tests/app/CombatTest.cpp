@@ -1,0 +1,101 @@
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/TestEngine.h"
+
+namespace {
+
+// The play scene driven by the combat timeline through the real runner: the rifle on a wall,
+// the pistol fired empty and reloaded, a few guns picked, a grenade, then the practice
+// shooters until the game is over.
+class CombatTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = new std::filesystem::path(kx::test::MakeTempDir("combat"));
+    std::string trace = (*dir / "combat.jsonl").string();
+    std::string cmd = std::string(KORVEX_RUN_PATH) + " --scene Military --frames 3200 --input " +
+                      KORVEX_SOURCE_DIR + "/content/timelines/combat.txt --trace " + trace + " --data-dir " +
+                      (*dir / "data").string() + " > " + (*dir / "out.txt").string() + " 2>&1";
+    status = std::system(cmd.c_str());
+    std::ifstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+      frames.push_back(nlohmann::json::parse(line));
+    }
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove_all(*dir);
+    delete dir;
+  }
+  static const nlohmann::json& Objects(int frame) { return frames.at(frame - 1)["objects"]; }
+  // The gun in hand: the one weapon the trace shows (the others are put away).
+  static std::string Gun(int frame) {
+    for (auto it = Objects(frame).begin(); it != Objects(frame).end(); ++it) {
+      const std::string& key = it.key();
+      if (key.size() > 13 && key.compare(key.size() - 13, 13, "/PlayerWeapon") == 0) {
+        return key.substr(0, key.size() - 13);
+      }
+    }
+    return "";
+  }
+  static const nlohmann::json& Weapon(int frame) { return Objects(frame)[Gun(frame) + "/PlayerWeapon"]; }
+  static int Mag(int f) { return Weapon(f)["mag"]; }
+  static int Reserve(int f) { return Weapon(f)["reserve"]; }
+  static float Hp(int f) { return Objects(f)["Player/PlayerHP"]["hp"]; }
+
+  static inline std::filesystem::path* dir = nullptr;
+  static inline int status = -1;
+  static inline std::vector<nlohmann::json> frames;
+};
+
+TEST_F(CombatTest, TheRunnerPlaysAllFrames) {
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(frames.size(), 3200u);
+}
+
+TEST_F(CombatTest, TheRifleFiresAtItsRateWhileTheTriggerIsHeld) {
+  ASSERT_EQ(frames.size(), 3200u);
+  ASSERT_EQ(Gun(29), "AssaultRifle");
+  EXPECT_EQ(Mag(29), 30);
+  // 110 frames held at one round each 0.12 s, a shot landing on the frame after the gun is ready.
+  const int fired = Mag(29) - Mag(139);
+  EXPECT_GE(fired, 13);
+  EXPECT_LE(fired, 16);
+  EXPECT_EQ(Mag(145), Mag(139)) << "nothing more once the trigger is let go";
+  EXPECT_EQ(Reserve(139), 90);
+}
+
+TEST_F(CombatTest, ThePistolRunsDryAndIsReloadedFromItsReserve) {
+  ASSERT_EQ(frames.size(), 3200u);
+  ASSERT_EQ(Gun(290), "Pistol");
+  EXPECT_EQ(Mag(290), 12);
+  EXPECT_EQ(Mag(560), 0);
+  EXPECT_EQ(Reserve(560), 48) << "an empty gun only clicks";
+  EXPECT_TRUE(Weapon(640)["reloading"].get<bool>());
+  EXPECT_FALSE(Weapon(730)["reloading"].get<bool>());
+  EXPECT_EQ(Mag(730), 12);
+  EXPECT_EQ(Reserve(730), 36);
+}
+
+TEST_F(CombatTest, NumberKeysChangeGuns) {
+  ASSERT_EQ(frames.size(), 3200u);
+  EXPECT_EQ(Gun(780), "PumpShotgun");
+  EXPECT_EQ(Gun(800), "SniperRifle");
+  EXPECT_EQ(Gun(850), "LightMachineGun");
+}
+
+TEST_F(CombatTest, ThePracticeShootersWearThePlayerDownToTheGameOverPanel) {
+  ASSERT_EQ(frames.size(), 3200u);
+  EXPECT_FLOAT_EQ(Hp(1000), 100.0f);
+  EXPECT_LT(Hp(2000), 100.0f);
+  EXPECT_LE(Hp(3199), 0.0f);
+  EXPECT_FALSE(Objects(2000)["GameManager/GameManager"]["gameOver"].get<bool>());
+  EXPECT_TRUE(Objects(3199)["GameManager/GameManager"]["gameOver"].get<bool>());
+}
+
+}  // namespace
