@@ -111,18 +111,20 @@ struct PoseCase {
   float forward;
   bool run;
   bool jump;
+  bool jumpAnimation;
   bool reloadInTheAir;
   bool aiming;
 };
 
 TEST_F(PlayerAimingTest, ThePoseIsOffOnlyWhenRunningWithHalfInputOrReloading) {
   const PoseCase cases[] = {
-      {"walking forward at full input", 1.0f, false, false, false, true},
-      {"running with forward input 0.3", 0.3f, true, false, false, true},
-      {"running with forward input 0.5", 0.5f, true, false, false, false},
-      {"running at full input", 1.0f, true, false, false, false},
-      {"running and airborne after a jump", 1.0f, true, true, false, true},
-      {"reloading in the air", 1.0f, true, true, true, false},
+      {"walking forward at full input", 1.0f, false, false, false, false, true},
+      {"running with forward input 0.3", 0.3f, true, false, false, false, true},
+      {"running with forward input 0.5", 0.5f, true, false, false, false, false},
+      {"running at full input", 1.0f, true, false, false, false, false},
+      {"running inside the jump animation", 1.0f, true, false, true, false, true},
+      {"running and airborne after a jump", 1.0f, true, true, false, false, true},
+      {"reloading in the air", 1.0f, true, true, false, true, false},
   };
   const uint32_t aimingBool = kx::Animator::StringToHash("IsAiming");
   for (const PoseCase& c : cases) {
@@ -136,6 +138,10 @@ TEST_F(PlayerAimingTest, ThePoseIsOffOnlyWhenRunningWithHalfInputOrReloading) {
       Step(20);
       ASSERT_FALSE(player->IsGrounded());
     }
+    if (c.jumpAnimation) {
+      player->StartJumping();
+      Step(1);
+    }
     if (c.reloadInTheAir) {
       scripted->_isReloadPressed = true;
       Step(2);
@@ -147,6 +153,7 @@ TEST_F(PlayerAimingTest, ThePoseIsOffOnlyWhenRunningWithHalfInputOrReloading) {
     EXPECT_EQ(animator->GetBool(aimingBool), c.aiming) << "the controller's bool follows";
 
     // Back on the ground, standing, magazine reloaded, for the next case.
+    player->FinishedJumping();
     scripted->_verticalMovementVar = 0.0f;
     scripted->_isRun = false;
     if (player->_isReloading) {
