@@ -553,7 +553,7 @@ void WorldState::Sync() {
   }
   if (!dirtyColliders.empty() || !dirtyBodies.empty()) {
     Rebuild();
-    poseStamp = ~0ull;
+    // Built objects read their poses as they were made; the rest follow the move queue.
   }
   for (auto& v : vehicles) {
     if (v->dirty) {
