@@ -233,8 +233,14 @@ std::shared_ptr<AnimationClip> HumanoidClips::Reload() {
   // The left hand goes down to the magazine, swaps it, and comes back to the barrel.
   Keys(*c, B::LeftUpperArm, {{0.4f, {-15, 20, -5}}, {1.0f, {-20, 25, -5}}, {1.4f, {-55, 35, 0}}});
   Keys(*c, B::LeftLowerArm, {{0.4f, {-80, 0, 0}}, {1.0f, {-70, 0, 0}}, {1.4f, {-60, 0, 0}}});
-  Keys(*c, B::RightUpperArm, {{0.5f, {-55, -5, 10}}, {1.5f, {-55, -5, 10}}});
-  Keys(*c, B::Spine, {{0.0f, {0, 0, 0}}, {0.5f, {8, 10, 0}}, {1.5f, {8, 10, 0}}, {2.0f, {0, 0, 0}}});
+  // The trigger hand lowers the rifle a little and tips its muzzle up to bring the magazine
+  // to the other hand; the chest keeps the aiming pose's turn.
+  Keys(*c, B::RightUpperArm, {{0.5f, {4, -52, 39}}, {1.5f, {4, -52, 39}}});
+  Keys(*c, B::RightLowerArm, {{0.5f, {-113, 0, 0}}, {1.5f, {-113, 0, 0}}});
+  Keys(*c, B::RightHand, {{0.5f, {17, 44, 42}}, {1.5f, {17, 44, 42}}});
+  Keys(*c, B::Spine, {{0.0f, {0, 10, 0}}, {0.5f, {8, 12, 0}}, {1.5f, {8, 12, 0}}, {2.0f, {0, 10, 0}}});
+  Keys(*c, B::Chest, {{0.0f, {0, 15, 0}}});
+  Keys(*c, B::Head, {{0.0f, {0, -25, 0}}});
   RifleArms(*c, 2.0f);
   return c;
 }
