@@ -87,12 +87,16 @@ void SaveScreenshot(kx::Engine& engine) {
   std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm tm{};
   localtime_r(&now, &tm);
-  char name[64];
-  std::strftime(name, sizeof name, "korvex-%Y%m%d-%H%M%S.png", &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "korvex-%Y%m%d-%H%M%S", &tm);
   auto folder = kx::DataFolder::Path() / "screenshots";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  std::string path = (folder / name).string();
+  // Two shots in the same second must not overwrite each other.
+  std::string path = (folder / (std::string(stamp) + ".png")).string();
+  for (int n = 2; std::filesystem::exists(path, ec); ++n) {
+    path = (folder / (std::string(stamp) + "-" + std::to_string(n) + ".png")).string();
+  }
   if (renderer->WritePng(path)) {
     kx::Log::Info("Korvex: screenshot saved to " + path);
   }

@@ -14,12 +14,14 @@
 namespace {
 
 // The game itself in a real window (SDL's offscreen video driver: a window and a GL ES
-// context with no display), driven by an input timeline: walk, then F12 for a screenshot.
+// context with no display), driven by an input timeline: walk, then F12 for a screenshot,
+// twice within the same second.
 TEST(GameWindowTest, PlaysFromATimelineAndSavesAScreenshotWithF12) {
   auto dir = kx::test::MakeTempDir("window");
   {
     std::ofstream timeline(dir / "walk.txt");
-    timeline << "# walk ahead, then take a picture\n10 key w down\n50 key f12 down\n51 key f12 up\n";
+    timeline << "# walk ahead, then take two pictures\n10 key w down\n50 key f12 down\n51 key f12 up\n"
+             << "53 key f12 down\n54 key f12 up\n";
   }
   std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(KORVEX_GAME_PATH) + " --windowed --data-dir " +
                     (dir / "data").string() + " --input " + (dir / "walk.txt").string() +
@@ -28,10 +30,12 @@ TEST(GameWindowTest, PlaysFromATimelineAndSavesAScreenshotWithF12) {
   auto shots = dir / "data" / "screenshots";
   ASSERT_TRUE(std::filesystem::exists(shots));
   std::filesystem::path png;
+  int count = 0;
   for (auto& e : std::filesystem::directory_iterator(shots)) {
     png = e.path();
+    ++count;
   }
-  ASSERT_FALSE(png.empty());
+  ASSERT_EQ(count, 2) << "the second picture must not overwrite the first";
   int w = 0, h = 0, n = 0;
   unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 3);
   ASSERT_NE(pixels, nullptr);
