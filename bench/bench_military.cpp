@@ -57,9 +57,11 @@ void BM_MilitaryFrameFiring200Bullets(benchmark::State& state) {
   const kx::Vec3 centre = player->GetTransform().Position() + kx::Vec3(0.0f, 30.0f, 0.0f);
   int frame = 0;
   auto oneFrame = [&] {
+    // Each from its own point on a ring, outwards: in play, rounds leave a muzzle one by one.
     const float a = 0.7f * static_cast<float>(frame++);
     const kx::Vec3 dir = glm::normalize(kx::Vec3(std::sin(a), 0.15f, std::cos(a)));
-    scene.Remove(scene.Create(round, centre, kx::LookRotation(dir)), 200.0f * dt - 0.001f);
+    const kx::Vec3 from = centre + 12.0f * kx::Vec3(dir.x, 0.0f, dir.z);
+    scene.Remove(scene.Create(round, from, kx::LookRotation(dir)), 200.0f * dt - 0.001f);
     if (Korvex::PlayerWeapon* gun = player->CurrentWeaponBehaviour()) {
       gun->_bulletsInMag = gun->MagCapacity();
     }
@@ -80,6 +82,40 @@ void BM_MilitaryFrameFiring200Bullets(benchmark::State& state) {
   state.counters["rounds_built"] = scene.PooledBuilt(round);
 }
 BENCHMARK(BM_MilitaryFrameFiring200Bullets)->Unit(benchmark::kMicrosecond);
+
+// 200 rounds flying slowly into the sky with nothing else going on: what flight alone
+// costs, and that it allocates nothing.
+void BM_MilitaryFrame200BulletsFlying(benchmark::State& state) {
+  kx::Log::SetEcho(false);
+  kx::Engine engine;
+  engine.AddService<kx::PlatformService>(kx::PlatformOptions{});
+  content::RegisterScenes(engine);
+  engine.LoadSceneNow("Military");
+  kx::Scene& scene = *engine.ActiveScene();
+  const kx::ObjectTemplate& round = content::weapons::PlayerRound(3);
+  scene.Prewarm(round, 200);
+  engine.RunFrames(10);
+  const kx::Vec3 centre =
+      scene.FindWithTag("Player")->GetTransform().Position() + kx::Vec3(0.0f, 30.0f, 0.0f);
+  for (int i = 0; i < 200; ++i) {
+    const float a = 0.7f * static_cast<float>(i);
+    const kx::Vec3 dir = glm::normalize(kx::Vec3(std::sin(a), 0.5f, std::cos(a)));
+    const kx::Vec3 from = centre + (8.0f + 0.2f * static_cast<float>(i)) * kx::Vec3(dir.x, 0.0f, dir.z);
+    kx::SceneObject& r = scene.Create(round, from, kx::LookRotation(dir));
+    r.GetComponent<Korvex::PlayerBullet>()->_startSpeed = 5.0f;
+  }
+  engine.RunFrames(5);
+  const long before = gAllocations.load();
+  for (auto _ : state) {
+    engine.Frame(1.0f / 60.0f);
+  }
+  std::vector<Korvex::PlayerBullet*> flying;
+  scene.FindObjectsOfType(flying);
+  state.counters["bullets_in_flight"] = static_cast<double>(flying.size());
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MilitaryFrame200BulletsFlying)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 void BM_MilitaryLoad(benchmark::State& state) {
   kx::Log::SetEcho(false);
