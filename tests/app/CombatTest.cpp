@@ -1,12 +1,9 @@
-#include <cstdio>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/TestEngine.h"
+#include "tests/app/TimelineRun.h"
 
 namespace {
 
@@ -15,24 +12,9 @@ namespace {
 // shooters until the game is over.
 class CombatTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir = new std::filesystem::path(kx::test::MakeTempDir("combat"));
-    std::string trace = (*dir / "combat.jsonl").string();
-    std::string cmd = std::string(KORVEX_RUN_PATH) + " --scene Military --frames 3200 --input " +
-                      KORVEX_SOURCE_DIR + "/content/timelines/combat.txt --trace " + trace + " --data-dir " +
-                      (*dir / "data").string() + " > " + (*dir / "out.txt").string() + " 2>&1";
-    status = std::system(cmd.c_str());
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-      frames.push_back(nlohmann::json::parse(line));
-    }
-  }
-  static void TearDownTestSuite() {
-    std::filesystem::remove_all(*dir);
-    delete dir;
-  }
-  static const nlohmann::json& Objects(int frame) { return frames.at(frame - 1)["objects"]; }
+  static void SetUpTestSuite() { run = new kx::test::TimelineRun("combat", 3200); }
+  static void TearDownTestSuite() { delete run; }
+  static const nlohmann::json& Objects(int frame) { return run->Objects(frame); }
   // The gun in hand: the one weapon the trace shows (the others are put away).
   static std::string Gun(int frame) {
     for (auto it = Objects(frame).begin(); it != Objects(frame).end(); ++it) {
@@ -48,18 +30,16 @@ class CombatTest : public ::testing::Test {
   static int Reserve(int f) { return Weapon(f)["reserve"]; }
   static float Hp(int f) { return Objects(f)["Player/PlayerHP"]["hp"]; }
 
-  static inline std::filesystem::path* dir = nullptr;
-  static inline int status = -1;
-  static inline std::vector<nlohmann::json> frames;
+  static inline kx::test::TimelineRun* run = nullptr;
 };
 
 TEST_F(CombatTest, TheRunnerPlaysAllFrames) {
-  ASSERT_EQ(status, 0);
-  ASSERT_EQ(frames.size(), 3200u);
+  ASSERT_EQ(run->status, 0);
+  ASSERT_EQ(run->frames.size(), 3200u);
 }
 
 TEST_F(CombatTest, TheRifleFiresAtItsRateWhileTheTriggerIsHeld) {
-  ASSERT_EQ(frames.size(), 3200u);
+  ASSERT_EQ(run->frames.size(), 3200u);
   ASSERT_EQ(Gun(29), "AssaultRifle");
   EXPECT_EQ(Mag(29), 30);
   // 110 frames held at one round each 0.12 s, a shot landing on the frame after the gun is ready.
@@ -71,7 +51,7 @@ TEST_F(CombatTest, TheRifleFiresAtItsRateWhileTheTriggerIsHeld) {
 }
 
 TEST_F(CombatTest, ThePistolRunsDryAndIsReloadedFromItsReserve) {
-  ASSERT_EQ(frames.size(), 3200u);
+  ASSERT_EQ(run->frames.size(), 3200u);
   ASSERT_EQ(Gun(290), "Pistol");
   EXPECT_EQ(Mag(290), 12);
   EXPECT_EQ(Mag(560), 0);
@@ -83,14 +63,14 @@ TEST_F(CombatTest, ThePistolRunsDryAndIsReloadedFromItsReserve) {
 }
 
 TEST_F(CombatTest, NumberKeysChangeGuns) {
-  ASSERT_EQ(frames.size(), 3200u);
+  ASSERT_EQ(run->frames.size(), 3200u);
   EXPECT_EQ(Gun(780), "PumpShotgun");
   EXPECT_EQ(Gun(800), "SniperRifle");
   EXPECT_EQ(Gun(850), "LightMachineGun");
 }
 
 TEST_F(CombatTest, ThePracticeShootersWearThePlayerDownToTheGameOverPanel) {
-  ASSERT_EQ(frames.size(), 3200u);
+  ASSERT_EQ(run->frames.size(), 3200u);
   EXPECT_FLOAT_EQ(Hp(1000), 100.0f);
   EXPECT_LT(Hp(2000), 100.0f);
   EXPECT_LE(Hp(3199), 0.0f);

@@ -1,13 +1,10 @@
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/TestEngine.h"
+#include "tests/app/TimelineRun.h"
 
 namespace {
 
@@ -15,42 +12,23 @@ namespace {
 // crouch, turn, pause, walk on.
 class TourTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir = new std::filesystem::path(kx::test::MakeTempDir("tour"));
-    std::string trace = (*dir / "tour.jsonl").string();
-    std::string cmd = std::string(KORVEX_RUN_PATH) + " --scene Military --frames 900 --input " +
-                      KORVEX_SOURCE_DIR + "/content/timelines/tour.txt --trace " + trace + " --data-dir " +
-                      (*dir / "data").string() + " > " + (*dir / "out.txt").string() + " 2>&1";
-    status = std::system(cmd.c_str());
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-      frames.push_back(nlohmann::json::parse(line));
-    }
-  }
-  static void TearDownTestSuite() {
-    std::filesystem::remove_all(*dir);
-    delete dir;
-  }
-  static const nlohmann::json& Player(int frame) {
-    return frames.at(frame - 1)["objects"]["Player/PlayerBehaviour"];
-  }
+  static void SetUpTestSuite() { run = new kx::test::TimelineRun("tour", 900); }
+  static void TearDownTestSuite() { delete run; }
+  static const nlohmann::json& Player(int frame) { return run->Objects(frame)["Player/PlayerBehaviour"]; }
   static float X(int f) { return Player(f)["position"][0]; }
   static float Y(int f) { return Player(f)["position"][1]; }
   static float Z(int f) { return Player(f)["position"][2]; }
 
-  static inline std::filesystem::path* dir = nullptr;
-  static inline int status = -1;
-  static inline std::vector<nlohmann::json> frames;
+  static inline kx::test::TimelineRun* run = nullptr;
 };
 
 TEST_F(TourTest, TheRunnerPlaysAllFrames) {
-  ASSERT_EQ(status, 0);
-  ASSERT_EQ(frames.size(), 900u);
+  ASSERT_EQ(run->status, 0);
+  ASSERT_EQ(run->frames.size(), 900u);
 }
 
 TEST_F(TourTest, WalksThenRunsForwardByRootMotion) {
-  ASSERT_EQ(frames.size(), 900u);
+  ASSERT_EQ(run->frames.size(), 900u);
   float walk = (Z(160) - Z(100)) / 1.0f;  // metres a second
   float run = (Z(280) - Z(220)) / 1.0f;
   EXPECT_NEAR(walk, 1.5f, 0.2f);
@@ -60,7 +38,7 @@ TEST_F(TourTest, WalksThenRunsForwardByRootMotion) {
 }
 
 TEST_F(TourTest, JumpsAboutTwoUnitsAndLands) {
-  ASSERT_EQ(frames.size(), 900u);
+  ASSERT_EQ(run->frames.size(), 900u);
   float peak = Y(319);
   for (int f = 320; f < 400; ++f) {
     peak = std::max(peak, Y(f));
@@ -71,7 +49,7 @@ TEST_F(TourTest, JumpsAboutTwoUnitsAndLands) {
 }
 
 TEST_F(TourTest, CrouchesWalksSlowerAndStandsUp) {
-  ASSERT_EQ(frames.size(), 900u);
+  ASSERT_EQ(run->frames.size(), 900u);
   EXPECT_TRUE(Player(450)["crouch"].get<bool>());
   EXPECT_TRUE(Player(450)["IsGrounded"].get<bool>()) << "crouched on flat ground is grounded";
   EXPECT_FLOAT_EQ(Player(470)["noise"].get<float>(), 3.0f);
@@ -82,7 +60,7 @@ TEST_F(TourTest, CrouchesWalksSlowerAndStandsUp) {
 }
 
 TEST_F(TourTest, TurnsWithTheMouseAndWalksWhereItFaces) {
-  ASSERT_EQ(frames.size(), 900u);
+  ASSERT_EQ(run->frames.size(), 900u);
   // 40 frames of 12 pixels at 0.1 a pixel and a sensitivity of 4.
   EXPECT_NEAR(Player(600)["yaw"].get<float>(), 192.0f, 0.5f);
   float dx = X(800) - X(700), dz = Z(800) - Z(700);
@@ -91,10 +69,10 @@ TEST_F(TourTest, TurnsWithTheMouseAndWalksWhereItFaces) {
 }
 
 TEST_F(TourTest, APauseFreezesThePlayer) {
-  ASSERT_EQ(frames.size(), 900u);
+  ASSERT_EQ(run->frames.size(), 900u);
   EXPECT_FLOAT_EQ(X(622), X(679));
   EXPECT_FLOAT_EQ(Z(622), Z(679));
-  EXPECT_DOUBLE_EQ(frames[621]["time"].get<double>(), frames[678]["time"].get<double>())
+  EXPECT_DOUBLE_EQ(run->frames[621]["time"].get<double>(), run->frames[678]["time"].get<double>())
       << "game time stood still";
 }
 

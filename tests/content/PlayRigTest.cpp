@@ -18,25 +18,9 @@ using K = kx::KeyCode;
 
 // The play rig on a flat yard: the player walks by root motion, the camera follows, the
 // pause panel comes and goes.
-class PlayRigTest : public kx::test::EngineTest {
+class PlayRigTest : public content::test::PlayYardTest {
  protected:
-  void SetUp() override {
-    platform = &TestEngine().AddService<kx::PlatformService>(kx::PlatformOptions{});
-    kx::Scene& s = TestScene();
-    {
-      kx::SceneBuildScope build(s);
-      content::test::BuildPlayYard(s);
-    }
-    Step(2);
-    player = s.FindWithTag("Player")->GetComponent<Korvex::PlayerBehaviour>();
-    gm = s.FindWithTag("GameManager")->GetComponent<Korvex::GameManager>();
-  }
   kx::Vec3 PlayerPosition() const { return player->GetTransform().Position(); }
-  void Key(K k, bool down) { platform->Inject(kx::InputEvent::KeyEvent(k, down)); }
-
-  kx::PlatformService* platform = nullptr;
-  Korvex::PlayerBehaviour* player = nullptr;
-  Korvex::GameManager* gm = nullptr;
 };
 
 TEST_F(PlayRigTest, BuildsWithoutErrorsAndStandsOnTheGround) {

@@ -12,20 +12,12 @@ namespace {
 using K = kx::KeyCode;
 
 // The play rig's player with its nine guns, seen the way the camera sees it.
-class PlayerAimPoseTest : public kx::test::EngineTest {
+class PlayerAimPoseTest : public content::test::PlayYardTest {
  protected:
   void SetUp() override {
-    platform = &TestEngine().AddService<kx::PlatformService>(kx::PlatformOptions{});
-    kx::Scene& s = TestScene();
-    {
-      kx::SceneBuildScope build(s);
-      content::test::BuildPlayYard(s);
-    }
-    Step(2);
-    player = s.FindWithTag("Player")->GetComponent<Korvex::PlayerBehaviour>();
+    PlayYardTest::SetUp();
     rig = player->GetComponent<kx::HumanoidRig>();
   }
-  void Key(K k, bool down) { platform->Inject(kx::InputEvent::KeyEvent(k, down)); }
   void Look(float dy, int frames) {
     for (int i = 0; i < frames; ++i) {
       platform->Inject(kx::InputEvent::MouseEvent(0.0f, dy));
@@ -44,8 +36,6 @@ class PlayerAimPoseTest : public kx::test::EngineTest {
                          player->CurrentWeaponBehaviour()->LeftHandIk()->Position());
   }
 
-  kx::PlatformService* platform = nullptr;
-  Korvex::PlayerBehaviour* player = nullptr;
   kx::HumanoidRig* rig = nullptr;
 };
 

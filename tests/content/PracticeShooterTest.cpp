@@ -14,25 +14,17 @@
 namespace {
 
 // The play rig on a flat yard with one practice shooter 15 m ahead of the player.
-class PracticeShooterTest : public kx::test::EngineTest {
+class PracticeShooterTest : public content::test::PlayYardTest {
  protected:
+  void BuildMore(kx::Scene& s) override {
+    shooter = &content::CreatePracticeShooter(s, kx::Vec3(0.0f, 0.0f, 15.0f), 180.0f);
+  }
   void SetUp() override {
-    TestEngine().AddService<kx::PlatformService>(kx::PlatformOptions{});
-    kx::Scene& s = TestScene();
-    {
-      kx::SceneBuildScope build(s);
-      content::test::BuildPlayYard(s);
-      shooter = &content::CreatePracticeShooter(s, kx::Vec3(0.0f, 0.0f, 15.0f), 180.0f);
-    }
-    Step(2);
-    player = s.FindWithTag("Player")->GetComponent<Korvex::PlayerBehaviour>();
+    PlayYardTest::SetUp();
     hp = player->GetComponent<Korvex::PlayerHP>();
-    gm = s.FindWithTag("GameManager")->GetComponent<Korvex::GameManager>();
   }
   content::PracticeShooter* shooter = nullptr;
-  Korvex::PlayerBehaviour* player = nullptr;
   Korvex::PlayerHP* hp = nullptr;
-  Korvex::GameManager* gm = nullptr;
 };
 
 TEST_F(PracticeShooterTest, ShootsThePlayerInSightUntilTheGameIsOver) {

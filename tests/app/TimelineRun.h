@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/TestEngine.h"
+
+namespace kx::test {
+
+/// The play scene driven by a timeline of content/timelines through the real runner, its
+/// trace read back a frame a line. Made once per test suite; the folder goes with it.
+struct TimelineRun {
+  TimelineRun(const std::string& timeline, int frameCount) {
+    dir = MakeTempDir(timeline);
+    const std::string trace = (dir / "trace.jsonl").string();
+    const std::string cmd = std::string(KORVEX_RUN_PATH) + " --scene Military --frames " +
+                            std::to_string(frameCount) + " --input " + KORVEX_SOURCE_DIR +
+                            "/content/timelines/" + timeline + ".txt --trace " + trace + " --data-dir " +
+                            (dir / "data").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    status = std::system(cmd.c_str());
+    std::ifstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+      frames.push_back(nlohmann::json::parse(line));
+    }
+  }
+  ~TimelineRun() { std::filesystem::remove_all(dir); }
+  /// What the components published in frame f (counted from 1).
+  const nlohmann::json& Objects(int f) const { return frames.at(static_cast<size_t>(f - 1))["objects"]; }
+
+  std::filesystem::path dir;
+  int status = -1;
+  std::vector<nlohmann::json> frames;
+};
+
+}  // namespace kx::test
