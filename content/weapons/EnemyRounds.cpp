@@ -12,16 +12,21 @@
 
 namespace content::weapons {
 
+void AddRoundBody(kx::SceneObject& root, std::shared_ptr<const kx::Mesh> tracer, const kx::Vec4& glow,
+                  float mass) {
+  root.AddComponent<kx::RigidBody>().SetMass(mass);
+  root.AddComponent<kx::SphereCollider>().SetRadius(0.02f);
+  kx::Material material;
+  material.color = glow;
+  material.unlit = true;
+  root.AddComponent<kx::MeshRenderer>(std::move(tracer), material).SetCastShadows(false);
+}
+
 const kx::ObjectTemplate& EnemyRifleRound() {
   static const std::shared_ptr<const kx::Mesh> tracer = std::make_shared<kx::Mesh>(
       kx::MeshBuilder::Box(kx::Vec3(0.02f, 0.02f, 0.5f), kx::Vec4(1.0f, 0.8f, 0.3f, 1.0f)));
   static const kx::ObjectTemplate t{"EnemyRound", [](kx::SceneObject& root) {
-                                      root.AddComponent<kx::RigidBody>().SetMass(0.01f);
-                                      root.AddComponent<kx::SphereCollider>().SetRadius(0.02f);
-                                      kx::Material glow;
-                                      glow.color = kx::Vec4(1.0f, 0.85f, 0.4f, 1.0f);
-                                      glow.unlit = true;
-                                      root.AddComponent<kx::MeshRenderer>(tracer, glow).SetCastShadows(false);
+                                      AddRoundBody(root, tracer, kx::Vec4(1.0f, 0.85f, 0.4f, 1.0f), 0.01f);
                                       auto& b = root.AddComponent<Korvex::EnemyBullet>();
                                       b._startSpeed = 120.0f;
                                       b._damage = 5.0f;

@@ -9,10 +9,7 @@
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/PhysicsLayers.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/RigidBody.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshBuilder.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/flow/Layers.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/weapons/PlayerBullet.h"
@@ -59,12 +56,7 @@ std::array<kx::ObjectTemplate, 9> MakeRounds() {
     rounds[static_cast<size_t>(i)] =
         kx::ObjectTemplate{n.name, [n, tracer](kx::SceneObject& root) {
                              root.SetTag("PlayerBullet");
-                             root.AddComponent<kx::RigidBody>().SetMass(n.mass);
-                             root.AddComponent<kx::SphereCollider>().SetRadius(0.02f);
-                             kx::Material glow;
-                             glow.color = kx::Vec4(1.0f, 0.92f, 0.6f, 1.0f);
-                             glow.unlit = true;
-                             root.AddComponent<kx::MeshRenderer>(tracer, glow).SetCastShadows(false);
+                             AddRoundBody(root, tracer, kx::Vec4(1.0f, 0.92f, 0.6f, 1.0f), n.mass);
                              auto& b = root.AddComponent<Korvex::PlayerBullet>();
                              b._startSpeed = n.speed;
                              b._damage = n.damage;

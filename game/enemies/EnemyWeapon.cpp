@@ -1,10 +1,9 @@
 #include "game/enemies/EnemyWeapon.h"
 
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/render/ParticleEffect.h"
 #include "game/weapons/EnemyBullet.h"
+#include "game/weapons/ShotEffects.h"
 
 namespace Korvex {
 
@@ -25,15 +24,7 @@ void EnemyWeapon::Fire(const kx::Vec3& positionWhereToFire) {
   }
   _canShoot = false;
   CallLater("CanShootTrue", _shootFrequency);
-  // A shot cuts off the previous sound and flash.
-  if (_fireSound) {
-    _fireSound->Stop();
-    _fireSound->Play();
-  }
-  if (_fireParticleSystem) {
-    _fireParticleSystem->Stop();
-    _fireParticleSystem->Play();
-  }
+  RestartShotEffects(_fireSound.Get(), _fireParticleSystem.Get());
   kx::Transform* muzzle = _bulletPosition.Get();
   if (!muzzle || !_bulletPrefab) {
     return;

@@ -9,6 +9,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "game/flow/Tags.h"
 #include "game/input/InputController.h"
+#include "game/weapons/ShotEffects.h"
 
 namespace Korvex {
 
@@ -39,14 +40,7 @@ void PlayerWeapon::Fire(const kx::Vec3& positionWhereToFire) {
     _canShoot = false;
     CallLater("CanShootNow", _shootFrequency);
     --_bulletsInMag;
-    if (_fireSound) {
-      _fireSound->Stop();
-      _fireSound->Play();
-    }
-    if (_fireParticleSystem) {
-      _fireParticleSystem->Stop();
-      _fireParticleSystem->Play();
-    }
+    RestartShotEffects(_fireSound.Get(), _fireParticleSystem.Get());
     const bool noTarget = positionWhereToFire == kx::Vec3(0.0f);
     if (noTarget) {
       _bulletPosition->SetEulerAngles(_emptyFireVector);
