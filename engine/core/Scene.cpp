@@ -68,6 +68,7 @@ SceneObject& Scene::Create(const ObjectTemplate& tmpl, const Vec3& position, con
     if (!o) {
       continue;
     }
+    o->_inPool = false;
     Transform& t = o->GetTransform();
     if (parent) {
       t.SetParent(parent, false);
@@ -102,6 +103,7 @@ void Scene::Prewarm(const ObjectTemplate& tmpl, int count) {
     o.SetActive(false);
     Build(tmpl, o, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
     JoinPool(o, tmpl, pool);
+    o._inPool = true;
     pool.free.emplace_back(&o);
   }
 }
@@ -173,6 +175,7 @@ void Scene::Recycle(SceneObject& root) {
       c._started = false;
     }
   }
+  root._inPool = true;
   _pools[root._poolTemplate].free.emplace_back(&root);
 }
 
@@ -185,7 +188,9 @@ void Scene::DestroyOrRecycle(SceneObject& o) {
 }
 
 void Scene::Remove(SceneObject& object, float delaySeconds) {
-  if (object._removePending) {
+  // A copy waiting in its pool has been removed already; taking it back twice would hand it
+  // out twice.
+  if (object._removePending || object._inPool) {
     return;
   }
   if (delaySeconds > 0.0f) {

@@ -37,7 +37,8 @@ class Scene {
   /// Builds count hidden copies of a template; from now on Create hands them out again
   /// and Remove puts them back, so short-lived objects (bullets, effects) cost no building
   /// while playing. A reused copy gets OnEnable and OnStart again (OnCreate only once), so
-  /// its components set up each life in OnStart. The pool grows when it runs dry.
+  /// its components set up each life in OnStart. References to a copy stay set across its
+  /// lives. The pool grows when it runs dry.
   void Prewarm(const ObjectTemplate& tmpl, int count);
   /// Hidden copies of the template waiting to be handed out.
   int PooledFree(const ObjectTemplate& tmpl) const;

@@ -146,6 +146,7 @@ class SceneObject {
   // as part of a pooled copy, and the count of lives the copy has had.
   const ObjectTemplate* _poolTemplate = nullptr;
   bool _pooledPart = false;
+  bool _inPool = false;
   uint32_t _lifeCount = 0;
   Transform _transform;
   std::vector<std::unique_ptr<Component>> _components;

@@ -123,6 +123,19 @@ TEST_F(PoolTest, ARemovalMeantForAnEarlierLifeDoesNotEndTheNextOne) {
   EXPECT_TRUE(a.ActiveInHierarchy());
 }
 
+TEST_F(PoolTest, RemovingACopyThatIsBackInItsPoolChangesNothing) {
+  scene.Prewarm(shot, 1);
+  kx::SceneObject& a = Fire();
+  scene.Remove(a);
+  Step(1);
+  scene.Remove(a);  // a stale pointer to the finished life
+  Step(1);
+  EXPECT_EQ(scene.PooledFree(shot), 1) << "the copy must not be handed out twice";
+  kx::SceneObject& b = Fire();
+  kx::SceneObject& c = Fire();
+  EXPECT_NE(&b, &c);
+}
+
 TEST_F(PoolTest, RoutinesAndDelayedCallsEndWithTheLife) {
   scene.Prewarm(shot, 1);
   kx::SceneObject& a = Fire();
