@@ -141,23 +141,26 @@ void Scene::JoinPool(SceneObject& root, const ObjectTemplate& tmpl, Pool& pool) 
 }
 
 void Scene::Recycle(SceneObject& root) {
+  // Scratch lists are the scene's own, so taking a copy back allocates nothing; a copy hung
+  // on a copy being taken back (rare) uses lists of its own.
+  const bool nested = _recycleDepth++ > 0;
+  std::vector<SceneObject*> localParts;
+  std::vector<SceneObject*> localForeign;
+  std::vector<SceneObject*>& parts = nested ? localParts : _recycleParts;
+  std::vector<SceneObject*>& foreign = nested ? localForeign : _recycleForeign;
+  parts.clear();
+  foreign.clear();
+  parts.push_back(&root);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    for (Transform* c : parts[i]->GetTransform().Children()) {
+      SceneObject& child = c->Object();
+      (child._pooledPart && !child._poolTemplate ? parts : foreign).push_back(&child);
+    }
+  }
   // Whatever was hung on the copy while it was out (a mark, another pooled copy) is not
   // part of it: that goes its own way first.
-  std::vector<SceneObject*> stack{&root};
-  std::vector<SceneObject*> parts;
-  while (!stack.empty()) {
-    SceneObject* s = stack.back();
-    stack.pop_back();
-    parts.push_back(s);
-    std::vector<Transform*> children = s->GetTransform().Children();
-    for (Transform* c : children) {
-      SceneObject& child = c->Object();
-      if (child._pooledPart && !child._poolTemplate) {
-        stack.push_back(&child);
-      } else {
-        DestroyOrRecycle(child);
-      }
-    }
+  for (SceneObject* f : foreign) {
+    DestroyOrRecycle(*f);
   }
   root.GetTransform().SetParent(nullptr, false);
   root.SetActive(false);
@@ -177,6 +180,7 @@ void Scene::Recycle(SceneObject& root) {
   }
   root._inPool = true;
   _pools[root._poolTemplate].free.emplace_back(&root);
+  --_recycleDepth;
 }
 
 void Scene::DestroyOrRecycle(SceneObject& o) {
@@ -588,8 +592,8 @@ void Scene::RunEndOfFrame() {
   }
 
   if (!_removeQueue.empty()) {
-    std::vector<Ref<SceneObject>> queue;
-    queue.reserve(_removeQueue.size());
+    std::vector<Ref<SceneObject>>& queue = _removeScratch;
+    queue.clear();
     for (SceneObject* o : _removeQueue) {
       queue.emplace_back(o);
     }
@@ -600,6 +604,7 @@ void Scene::RunEndOfFrame() {
         DestroyOrRecycle(*o);
       }
     }
+    queue.clear();
     anyRemoved = true;
   }
 

@@ -199,6 +199,10 @@ class Scene {
   std::vector<CallEntry> _calls;
   std::vector<TimedRemoval> _timedRemovals;
   std::unordered_map<const ObjectTemplate*, Pool> _pools;
+  std::vector<SceneObject*> _recycleParts;
+  std::vector<SceneObject*> _recycleForeign;
+  int _recycleDepth = 0;
+  std::vector<Ref<SceneObject>> _removeScratch;
   std::vector<SceneObject*> _removeQueue;
   std::vector<Component*> _componentRemoveQueue;
   bool _tearingDown = false;

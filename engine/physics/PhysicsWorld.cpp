@@ -44,6 +44,23 @@ float DampingFromDrag(float drag, float step) {
 
 }  // namespace
 
+void PhysicsObject::Clear() {
+  // The collision object goes before the shapes it uses.
+  object.reset();
+  shape.reset();
+  childShapes.clear();
+  children.clear();
+  childPositions.clear();
+  childRotations.clear();
+  kind = ObjectKind::Static;
+  collider = nullptr;
+  body = nullptr;
+  position = Vec3(0.0f);
+  rotation = kQuatIdentity;
+  inWorld = false;
+  watched = nullptr;
+}
+
 Collider* PhysicsObject::ColliderAt(int childIndex) const {
   if (kind != ObjectKind::Body) {
     return collider;
@@ -228,7 +245,19 @@ void WorldState::DestroyObject(PhysicsObject* o) {
   }
   auto it = std::find_if(objects.begin(), objects.end(), [o](const auto& p) { return p.get() == o; });
   assert(it != objects.end() && "destroying an object the world does not own");
+  std::unique_ptr<PhysicsObject> spare = std::move(*it);
   objects.erase(it);
+  spare->Clear();
+  spareObjects.push_back(std::move(spare));
+}
+
+std::unique_ptr<PhysicsObject> WorldState::NewObject() {
+  if (spareObjects.empty()) {
+    return std::make_unique<PhysicsObject>();
+  }
+  std::unique_ptr<PhysicsObject> o = std::move(spareObjects.back());
+  spareObjects.pop_back();
+  return o;
 }
 
 RigidBody* WorldState::ResolveBody(const Collider& c) const {
@@ -261,10 +290,8 @@ void WorldState::Unwatch(Transform& t, PhysicsObject& o) {
   if (at == list.end()) {
     return;
   }
+  // An emptied list stays with its room: the same transform (a pooled bullet) comes back.
   list.erase(at);
-  if (list.empty()) {
-    watchers.erase(it);
-  }
   t.Unwatch();
 }
 
@@ -361,7 +388,7 @@ void WorldState::BuildCollider(Collider& c) {
     PushUnique(dirtyBodies, attached);
     return;
   }
-  auto o = std::make_unique<PhysicsObject>();
+  auto o = NewObject();
   o->kind = capsule ? ObjectKind::Capsule : (c.IsTrigger() ? ObjectKind::Trigger : ObjectKind::Static);
   o->collider = &c;
   o->body = capsule ? nullptr : attached;
@@ -429,7 +456,7 @@ void WorldState::BuildBody(RigidBody& b) {
     DestroyObject(o);
     b._object = nullptr;
   }
-  auto obj = std::make_unique<PhysicsObject>();
+  auto obj = NewObject();
   obj->kind = ObjectKind::Body;
   obj->body = &b;
   const Transform& t = b.GetTransform();

@@ -48,6 +48,8 @@ struct PhysicsObject {
   Transform* watched = nullptr;
 
   btRigidBody* Rigid() const { return static_cast<btRigidBody*>(object.get()); }
+  /// Back to a blank object (Bullet's parts freed, the lists keeping their room) for reuse.
+  void Clear();
   /// The collider a shape part belongs to (child index for bodies).
   Collider* ColliderAt(int childIndex) const;
   /// The object's layer for collision filtering.
@@ -107,6 +109,8 @@ class WorldState {
   std::vector<Transform*> moved;
   std::vector<Transform*> movedScratch;
   std::unordered_map<const Transform*, std::vector<PhysicsObject*>> watchers;
+  /// Blank objects from destroyed ones: a pooled bullet enabled again takes one.
+  std::vector<std::unique_ptr<PhysicsObject>> spareObjects;
 
   std::vector<TriggerPair> pairs;
   std::vector<TriggerPair> scratchPairs;
@@ -134,6 +138,7 @@ class WorldState {
   void BuildCollider(Collider& c);
   void BuildBody(RigidBody& b);
   void DestroyObject(PhysicsObject* o);
+  std::unique_ptr<PhysicsObject> NewObject();
   void Watch(Transform& t, PhysicsObject& o);
   void Unwatch(Transform& t, PhysicsObject& o);
   /// Takes a child collider out of its body's shape list (and off the watch list).
