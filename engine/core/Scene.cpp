@@ -206,7 +206,9 @@ void Scene::Remove(SceneObject& object, float delaySeconds) {
 }
 
 void Scene::CollectForRemoval(SceneObject& o) {
-  std::vector<SceneObject*> stack{&o};
+  std::vector<SceneObject*>& stack = _collectStack;
+  stack.clear();
+  stack.push_back(&o);
   while (!stack.empty()) {
     SceneObject* s = stack.back();
     stack.pop_back();

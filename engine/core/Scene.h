@@ -203,6 +203,7 @@ class Scene {
   std::vector<SceneObject*> _recycleForeign;
   int _recycleDepth = 0;
   std::vector<Ref<SceneObject>> _removeScratch;
+  std::vector<SceneObject*> _collectStack;
   std::vector<SceneObject*> _removeQueue;
   std::vector<Component*> _componentRemoveQueue;
   bool _tearingDown = false;

@@ -594,17 +594,18 @@ void WorldState::Sync() {
 }
 
 void WorldState::Rebuild() {
+  // Swapped with lists of the world's own, so both keep their room between frames.
   while (!dirtyColliders.empty() || !dirtyBodies.empty()) {
-    std::vector<Collider*> cs;
-    cs.swap(dirtyColliders);
-    for (Collider* c : cs) {
+    rebuildColliders.swap(dirtyColliders);
+    for (Collider* c : rebuildColliders) {
       BuildCollider(*c);
     }
-    std::vector<RigidBody*> bs;
-    bs.swap(dirtyBodies);
-    for (RigidBody* b : bs) {
+    rebuildColliders.clear();
+    rebuildBodies.swap(dirtyBodies);
+    for (RigidBody* b : rebuildBodies) {
       BuildBody(*b);
     }
+    rebuildBodies.clear();
   }
 }
 

@@ -99,6 +99,8 @@ class WorldState {
   std::vector<std::unique_ptr<PhysicsObject>> objects;
   std::vector<Collider*> dirtyColliders;
   std::vector<RigidBody*> dirtyBodies;
+  std::vector<Collider*> rebuildColliders;
+  std::vector<RigidBody*> rebuildBodies;
   std::vector<std::unique_ptr<Vehicle>> vehicles;
   std::vector<Joint*> joints;
   bool jointsDirty = false;
