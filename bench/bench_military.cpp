@@ -19,12 +19,18 @@
 
 namespace {
 
-void BM_MilitaryFramePlayerWalking(benchmark::State& state) {
+// The play scene loaded headless with input, quiet.
+kx::PlatformService& LoadMilitary(kx::Engine& engine) {
   kx::Log::SetEcho(false);
-  kx::Engine engine;
   auto& platform = engine.AddService<kx::PlatformService>(kx::PlatformOptions{});
   content::RegisterScenes(engine);
   engine.LoadSceneNow("Military");
+  return platform;
+}
+
+void BM_MilitaryFramePlayerWalking(benchmark::State& state) {
+  kx::Engine engine;
+  kx::PlatformService& platform = LoadMilitary(engine);
   platform.Inject(kx::InputEvent::KeyEvent(kx::KeyCode::W, true));
   engine.RunFrames(30);
   int frame = 0;
@@ -40,11 +46,8 @@ BENCHMARK(BM_MilitaryFramePlayerWalking)->Unit(benchmark::kMicrosecond);
 // frame leaves a ring above the base, each living 200 frames: 200 rounds in flight, each
 // casting its ray every physics step, plus the player's own and their impacts.
 void BM_MilitaryFrameFiring200Bullets(benchmark::State& state) {
-  kx::Log::SetEcho(false);
   kx::Engine engine;
-  auto& platform = engine.AddService<kx::PlatformService>(kx::PlatformOptions{});
-  content::RegisterScenes(engine);
-  engine.LoadSceneNow("Military");
+  kx::PlatformService& platform = LoadMilitary(engine);
   kx::Scene& scene = *engine.ActiveScene();
   const kx::ObjectTemplate& round = content::weapons::PlayerRound(3);
   scene.Prewarm(round, 210);
@@ -86,11 +89,8 @@ BENCHMARK(BM_MilitaryFrameFiring200Bullets)->Unit(benchmark::kMicrosecond);
 // 200 rounds flying slowly into the sky with nothing else going on: what flight alone
 // costs, and that it allocates nothing.
 void BM_MilitaryFrame200BulletsFlying(benchmark::State& state) {
-  kx::Log::SetEcho(false);
   kx::Engine engine;
-  engine.AddService<kx::PlatformService>(kx::PlatformOptions{});
-  content::RegisterScenes(engine);
-  engine.LoadSceneNow("Military");
+  LoadMilitary(engine);
   kx::Scene& scene = *engine.ActiveScene();
   const kx::ObjectTemplate& round = content::weapons::PlayerRound(3);
   scene.Prewarm(round, 200);
