@@ -215,17 +215,20 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
       kx::PhysicsLayers::kDefaultRaycastLayers & ~kx::PhysicsLayers::Bit(Korvex::Layers::kPlayer);
   inputObject.AddComponent<Korvex::DesktopInputControllerGN>();
 
+  // The camera rig's components come before the player's, so that the camera has placed the
+  // aim target before the player turns its chest to it in the same late update.
+  auto& rig = scene.CreateObject("CameraRig");
+  auto& camera = rig.AddComponent<Korvex::TPSCamera>();
+
   kx::SceneObject& playerObject = CreatePlayer(scene, start);
   auto& player = *playerObject.GetComponent<Korvex::PlayerBehaviour>();
   player._sounds._jumpSound = kx::SoundKit::Footstep(kx::SoundKit::SurfaceFromName("Ground"), 1);
   player._sounds._landSound = kx::SoundKit::Footstep(kx::SoundKit::SurfaceFromName("Ground"), 2);
   auto& playerAdapter = playerObject.AddComponent<Korvex::PlayerBehaviourGN>();
 
-  // Camera rig: the rig follows the feet, the pivot orbits at shoulder height, the camera
-  // hangs behind and to the right of it.
-  auto& rig = scene.CreateObject("CameraRig");
+  // The rig follows the feet, the pivot orbits at shoulder height, the camera hangs behind
+  // and to the right of it.
   rig.GetTransform().SetPosition(playerObject.GetTransform().Position());
-  auto& camera = rig.AddComponent<Korvex::TPSCamera>();
   auto& pivot = scene.CreateObject("Pivot", &rig.GetTransform());
   pivot.GetTransform().SetLocalPosition(kx::Vec3(0.0f, 1.55f, 0.0f));
   pivot.GetTransform().SetRotation(kx::Euler(0.0f, start.yaw, 0.0f));

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/animation/HumanoidRig.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/InputEvent.h"
@@ -76,6 +78,17 @@ TEST_F(PlayerAimPoseTest, LookingUpAndDownTiltsTheUpperBodyAndKeepsTheAim) {
     Look(-v.mouse, 20);
     Step(30);
   }
+}
+
+TEST_F(PlayerAimPoseTest, WhileTheViewTurnsTheGunKeepsUpInTheSameFrame) {
+  Step(30);
+  float worst = 0.0f;
+  for (int i = 0; i < 20; ++i) {
+    platform->Inject(kx::InputEvent::MouseEvent(i < 10 ? 0.0f : 6.0f, i < 10 ? -6.0f : 0.0f));
+    Step(1);
+    worst = std::max(worst, BarrelOffAim());
+  }
+  EXPECT_LT(worst, 1.5f) << "the chest turns to where the camera put the aim target this frame";
 }
 
 TEST_F(PlayerAimPoseTest, RunningCarriesTheGunLowPointingAhead) {
