@@ -142,9 +142,11 @@ Hud BuildHud(kx::Scene& scene, Korvex::GameManager& gm) {
   hud.carPrompt = &car.Object();
 
   kx::UiRect& help =
-      Element(scene, "KeyHelp", canvas, Vec2(0, 0), Vec2(0, 0), Vec2(0, 0), Vec2(24, 24), Vec2(980, 56));
+      Element(scene, "KeyHelp", canvas, Vec2(0, 0), Vec2(0, 0), Vec2(0, 0), Vec2(24, 24), Vec2(740, 80));
   Box(help, ui::kShade).SetRaycastTarget(false);
-  Label(scene, help, "WASD move  Shift run  Space jump  C crouch  Esc pause", 30, kx::TextAlignH::Left);
+  Label(scene, help,
+        "WASD move  Shift run  Space jump  C crouch  Esc pause\nClick fire  1-9 guns  R reload  G grenade",
+        28, kx::TextAlignH::Left);
   hud.help = &help.Object();
 
   // The flow controller's three panels. The way back to the menu comes with the menu scene.
