@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/platform/PlatformService.h"
 #include "game/player/PlayerBehaviour.h"
@@ -74,9 +75,13 @@ void BM_MilitaryFrameFiring200Bullets(benchmark::State& state) {
     oneFrame();
   }
   const long before = gAllocations.load();
+  const uint64_t blocksBefore = kx::PhysicsWorld::BulletSystemBlocks();
   for (auto _ : state) {
     oneFrame();
   }
+  state.counters["bullet_blocks_per_frame"] =
+      static_cast<double>(kx::PhysicsWorld::BulletSystemBlocks() - blocksBefore) /
+      static_cast<double>(state.iterations());
   std::vector<Korvex::PlayerBullet*> flying;
   scene.FindObjectsOfType(flying);
   state.counters["bullets_in_flight"] = static_cast<double>(flying.size());

@@ -13,6 +13,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/physics/detail/BulletMemory.h"
 #include "engine/physics/detail/WorldState.h"
 
 namespace kx {
@@ -910,7 +911,17 @@ void WorldState::RebuildJoints() {
 
 }  // namespace detail
 
-PhysicsWorld::PhysicsWorld() : _state(std::make_unique<detail::WorldState>(*this)) {}
+namespace {
+std::unique_ptr<detail::WorldState> MakeState(PhysicsWorld& world) {
+  // Before Bullet's first object, so that every block it frees is one of ours.
+  detail::InstallBulletMemory();
+  return std::make_unique<detail::WorldState>(world);
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : _state(MakeState(*this)) {}
+
+uint64_t PhysicsWorld::BulletSystemBlocks() { return detail::BulletSystemBlocks(); }
 
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -55,6 +55,9 @@ class PhysicsWorld : public SceneSystem {
   void Sync();
   /// Registered colliders, in registration order.
   const std::vector<Collider*>& Colliders() const;
+  /// Memory blocks Bullet has taken from the system since start; blocks it gives back are
+  /// kept for its next objects, so steady play takes none.
+  static uint64_t BulletSystemBlocks();
 
   /// Registration, used by the physics components.
   void Add(Collider& collider);

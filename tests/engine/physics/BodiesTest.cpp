@@ -22,6 +22,34 @@ class PhysicsBodies : public test::EngineTest {
   void NoGravity() { TestScene().System<PhysicsWorld>().SetGravity(kVecZero); }
 };
 
+TEST_F(PhysicsBodies, ABodyHiddenAndShownAgainTakesNoNewMemoryAndStillFalls) {
+  AddBox(TestScene(), {0, -0.5f, 0}, {20, 1, 20}, 0, "Ground");
+  RigidBody& body = AddBodyBox(TestScene(), {0, 5, 0}, Vec3(1));
+  BoxCollider& mark = AddBox(TestScene(), {0, 5, 0}, Vec3(0.5f), 0, "Mark");
+  mark.SetTrigger(true);
+  mark.GetTransform().SetParent(&body.GetTransform(), true);
+  auto cycle = [&] {
+    body.Object().SetActive(false);
+    Steps(1);
+    body.Object().SetActive(true);
+    Steps(1);
+  };
+  for (int i = 0; i < 3; ++i) {
+    cycle();
+  }
+  const uint64_t blocks = PhysicsWorld::BulletSystemBlocks();
+  if (blocks == 0) {
+    GTEST_SKIP() << "Bullet's memory is not pooled in this build";
+  }
+  for (int i = 0; i < 20; ++i) {
+    cycle();
+  }
+  EXPECT_EQ(PhysicsWorld::BulletSystemBlocks(), blocks) << "what Bullet gave back is used again";
+  const float y = body.GetTransform().Position().y;
+  Steps(20);
+  EXPECT_LT(body.GetTransform().Position().y, y - 0.1f);
+}
+
 TEST_F(PhysicsBodies, AStackSettlesAndItsPosesAreWrittenBack) {
   AddBox(TestScene(), {0, -0.5f, 0}, {20, 1, 20}, 0, "Ground");
   RigidBody& a = AddBodyBox(TestScene(), {0, 0.5f, 0}, Vec3(1));
