@@ -305,18 +305,23 @@ void WorldState::DetachChild(PhysicsObject& o, Collider& c) {
   }
 }
 
-void WorldState::RemoveCollider(Collider& c) {
-  EraseValue(colliders, &c);
-  EraseValue(dirtyColliders, &c);
+void WorldState::ReleaseObject(Collider& c) {
   if (PhysicsObject* o = c._object) {
     if (o->kind == ObjectKind::Body) {
+      // A part of a body's shape: the body is built again without it.
       DetachChild(*o, c);
       PushUnique(dirtyBodies, o->body);
     } else {
       DestroyObject(o);
     }
+    c._object = nullptr;
   }
-  c._object = nullptr;
+}
+
+void WorldState::RemoveCollider(Collider& c) {
+  EraseValue(colliders, &c);
+  EraseValue(dirtyColliders, &c);
+  ReleaseObject(c);
   c._attached = nullptr;
   DropPairsOf(c);
 }
@@ -370,15 +375,7 @@ void WorldState::RemoveBody(RigidBody& b) {
 }
 
 void WorldState::BuildCollider(Collider& c) {
-  if (PhysicsObject* o = c._object) {
-    if (o->kind == ObjectKind::Body) {
-      DetachChild(*o, c);
-      PushUnique(dirtyBodies, o->body);
-    } else {
-      DestroyObject(o);
-    }
-    c._object = nullptr;
-  }
+  ReleaseObject(c);
   if (!c._world) {
     return;
   }

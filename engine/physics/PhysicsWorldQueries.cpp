@@ -59,6 +59,23 @@ void Fill(RaycastHit& hit, Collider& c, const Vec3& point, const Vec3& normal, f
   hit.rigidBody = c.AttachedRigidBody();
 }
 
+// What a Bullet hit struck: the object, the part of a body's shape, and its collider.
+struct HitPart {
+  PhysicsObject* object;
+  int child;
+  Collider* collider;
+};
+
+HitPart PartOf(const btCollisionObject* hit, const btCollisionWorld::LocalShapeInfo* info) {
+  PhysicsObject* o = ObjectOf(hit);
+  const int child = info && o->kind == ObjectKind::Body ? info->m_triangleIndex : -1;
+  return HitPart{o, child, o->ColliderAt(child)};
+}
+
+Vec3 WorldNormal(const btCollisionObject* hit, const btVector3& normal, bool inWorldSpace) {
+  return SafeNormalize(FromBt(inWorldSpace ? normal : hit->getWorldTransform().getBasis() * normal));
+}
+
 // Collects the closest hit, or every collider's nearest hit.
 struct RayCallback : btCollisionWorld::RayResultCallback {
   uint32_t mask;
@@ -75,17 +92,13 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    PhysicsObject* o = ObjectOf(r.m_collisionObject);
-    int child = r.m_localShapeInfo && o->kind == ObjectKind::Body ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = o->ColliderAt(child);
+    const HitPart part = PartOf(r.m_collisionObject, r.m_localShapeInfo);
+    Collider* c = part.collider;
     if (!ColliderPasses(c, mask, triggers)) {
       return m_closestHitFraction;
     }
-    btVector3 n = normalInWorldSpace
-                      ? r.m_hitNormalLocal
-                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    Vec3 normal = SafeNormalize(FromBt(n));
-    if (IsConcave(ShapePart(*o, child))) {
+    Vec3 normal = WorldNormal(r.m_collisionObject, r.m_hitNormalLocal, normalInWorldSpace);
+    if (IsConcave(ShapePart(*part.object, part.child))) {
       // Surfaces without an inside are hit from either side; the normal faces the ray.
       if (glm::dot(normal, dir) > 0.0f) {
         normal = -normal;
@@ -169,16 +182,11 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    PhysicsObject* o = ObjectOf(r.m_hitCollisionObject);
-    int child = r.m_localShapeInfo && o->kind == ObjectKind::Body ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = o->ColliderAt(child);
+    Collider* c = PartOf(r.m_hitCollisionObject, r.m_localShapeInfo).collider;
     if (!ColliderPasses(c, mask, triggers) || std::find(skip->begin(), skip->end(), c) != skip->end()) {
       return m_closestHitFraction;
     }
-    btVector3 n = normalInWorldSpace
-                      ? r.m_hitNormalLocal
-                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    Vec3 normal = SafeNormalize(FromBt(n));
+    Vec3 normal = WorldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorldSpace);
     if (glm::dot(normal, dir) > 0.0f) {
       normal = -normal;
     }

@@ -145,6 +145,8 @@ class WorldState {
   void Unwatch(Transform& t, PhysicsObject& o);
   /// Takes a child collider out of its body's shape list (and off the watch list).
   void DetachChild(PhysicsObject& o, Collider& c);
+  /// Lets go of the Bullet object a collider stands in (its own, or its part of a body).
+  void ReleaseObject(Collider& c);
   void SyncObject(PhysicsObject& o);
   void AddToWorld(PhysicsObject& o);
   void RemoveFromWorld(PhysicsObject& o);
