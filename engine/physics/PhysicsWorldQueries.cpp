@@ -197,6 +197,28 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   }
 };
 
+// Points the callback along the ray and runs it; false when the ray cannot reach anything.
+bool RunRay(WorldState& state, const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
+            QueryTriggers triggers, RayCallback& cb) {
+  Vec3 dir = SafeNormalize(direction);
+  if (dir == kVecZero || !(maxDistance > 0.0f)) {
+    return false;
+  }
+  state.Sync();
+  float length = 0.0f;
+  if (!state.ClipCast(origin, dir, maxDistance, 0.0f, length)) {
+    return false;
+  }
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.origin = origin;
+  cb.dir = dir;
+  cb.length = length;
+  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  state.world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
+  return true;
+}
+
 }  // namespace
 
 bool WorldState::ClipCast(const Vec3& origin, const Vec3& dir, float maxDistance, float inflate,
@@ -238,23 +260,10 @@ bool WorldState::ClipCast(const Vec3& origin, const Vec3& dir, float maxDistance
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
                            uint32_t mask, QueryTriggers triggers) {
-  Vec3 dir = SafeNormalize(direction);
-  if (dir == kVecZero || !(maxDistance > 0.0f)) {
-    return false;
-  }
-  _state->Sync();
-  float length = 0.0f;
-  if (!_state->ClipCast(origin, dir, maxDistance, 0.0f, length)) {
-    return false;
-  }
   detail::RayCallback cb;
-  cb.mask = mask;
-  cb.triggers = triggers;
-  cb.origin = origin;
-  cb.dir = dir;
-  cb.length = length;
-  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  _state->world.rayTest(detail::ToBt(origin), detail::ToBt(origin + dir * length), cb);
+  if (!detail::RunRay(*_state, origin, direction, maxDistance, mask, triggers, cb)) {
+    return false;
+  }
   if (cb.found && hit) {
     *hit = cb.best;
   }
@@ -263,25 +272,12 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 
 int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out,
                              float maxDistance, uint32_t mask, QueryTriggers triggers) {
-  Vec3 dir = SafeNormalize(direction);
-  if (dir == kVecZero || !(maxDistance > 0.0f)) {
-    return 0;
-  }
-  _state->Sync();
-  float length = 0.0f;
-  if (!_state->ClipCast(origin, dir, maxDistance, 0.0f, length)) {
-    return 0;
-  }
   size_t first = out.size();
   detail::RayCallback cb;
-  cb.mask = mask;
-  cb.triggers = triggers;
-  cb.origin = origin;
-  cb.dir = dir;
-  cb.length = length;
   cb.all = &out;
-  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  _state->world.rayTest(detail::ToBt(origin), detail::ToBt(origin + dir * length), cb);
+  if (!detail::RunRay(*_state, origin, direction, maxDistance, mask, triggers, cb)) {
+    return 0;
+  }
   std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
             [](const RaycastHit& a, const RaycastHit& b) {
               return a.distance != b.distance ? a.distance < b.distance
