@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cassert>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -57,16 +58,26 @@ void Component::CallLater(std::string_view name, float seconds) {
   _scene->ScheduleCall(*this, op, seconds);
 }
 
-void Component::CancelCalls(std::string_view name) {
-  int op = FindNamed(name);
-  if (op >= 0) {
-    _scene->CancelCalls(*this, op);
+void Component::CallLater(NamedCall op, float seconds) {
+  assert(op.index >= 0 && static_cast<size_t>(op.index) < _named.size() &&
+         "CallLater of a handle this component never named");
+  _scene->ScheduleCall(*this, op.index, seconds);
+}
+
+void Component::CancelCalls(std::string_view name) { CancelCalls(NamedCall{FindNamed(name)}); }
+
+void Component::CancelCalls(NamedCall op) {
+  if (op.Valid()) {
+    _scene->CancelCalls(*this, op.index);
   }
 }
 
 bool Component::IsCallPending(std::string_view name) const {
-  int op = FindNamed(name);
-  return op >= 0 && _scene->HasPendingCall(*this, op);
+  return IsCallPending(NamedCall{FindNamed(name)});
+}
+
+bool Component::IsCallPending(NamedCall op) const {
+  return op.Valid() && _scene->HasPendingCall(*this, op.index);
 }
 
 bool Component::Invoke(std::string_view name) {

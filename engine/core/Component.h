@@ -17,6 +17,13 @@ class SceneObject;
 class Transform;
 class TraceWriter;
 
+/// A named operation of one component, resolved once (see Component::Named), so that
+/// scheduling it in a frame hook looks nothing up by name.
+struct NamedCall {
+  int index = -1;
+  bool Valid() const { return index >= 0; }
+};
+
 /// Base of everything attached to a scene object. The engine calls the hooks; each is
 /// empty by default. An exception escaping a hook is logged as one line and the frame goes on.
 class Component {
@@ -55,10 +62,13 @@ class Component {
 
   /// Calls the named operation once after a number of seconds of game time.
   void CallLater(std::string_view name, float seconds);
+  void CallLater(NamedCall op, float seconds);
   /// Cancels every pending call of the named operation on this component.
   void CancelCalls(std::string_view name);
+  void CancelCalls(NamedCall op);
   /// True while a call of the named operation is pending.
   bool IsCallPending(std::string_view name) const;
+  bool IsCallPending(NamedCall op) const;
   /// Runs the named operation now; false when this component has no operation of that name.
   bool Invoke(std::string_view name);
   /// True when this component has an operation of that name.
@@ -89,11 +99,13 @@ class Component {
 
  protected:
   /// Gives an operation of this component a name for delayed calls, messages and
-  /// animation events. Call it from the constructor or OnCreate.
+  /// animation events. Call it from the constructor or OnCreate; keep the handle to
+  /// schedule the operation without a lookup by name.
   template <class D>
-  void Named(std::string_view name, void (D::*op)()) {
+  NamedCall Named(std::string_view name, void (D::*op)()) {
     D* self = static_cast<D*>(this);
     _named.push_back(NamedOp{std::string(name), [self, op] { (self->*op)(); }});
+    return NamedCall{static_cast<int>(_named.size()) - 1};
   }
 
  private:

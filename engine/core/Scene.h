@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +52,22 @@ class Scene {
   SceneObject* FindWithTag(std::string_view tag) const;
   /// Every active object with the tag, in creation order.
   void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+  /// The component T (a component class or an interface one implements) of the first
+  /// active object with the tag; a null reference when there is no such object or it has
+  /// no T.
+  template <class T>
+  Ref<T> FindComponentWithTag(std::string_view tag) const {
+    SceneObject* o = FindWithTag(tag);
+    T* t = o ? o->GetComponent<T>() : nullptr;
+    if (!t) {
+      return Ref<T>();
+    }
+    if constexpr (std::is_base_of_v<Component, T>) {
+      return Ref<T>(t);
+    } else {
+      return Ref<T>(dynamic_cast<Component*>(t)->Token(), t);
+    }
+  }
   /// The first active object with the name, or nullptr.
   SceneObject* Find(std::string_view name) const;
   /// The first component of type T on an active object (or any object), or nullptr.

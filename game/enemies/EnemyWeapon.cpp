@@ -7,7 +7,7 @@
 
 namespace Korvex {
 
-EnemyWeapon::EnemyWeapon() { Named("CanShootTrue", &EnemyWeapon::CanShootTrue); }
+EnemyWeapon::EnemyWeapon() : _canShootTrueCall(Named("CanShootTrue", &EnemyWeapon::CanShootTrue)) {}
 
 void EnemyWeapon::OnStart() {
   if (!_bulletPrefab) {
@@ -23,7 +23,7 @@ void EnemyWeapon::Fire(const kx::Vec3& positionWhereToFire) {
     return;
   }
   _canShoot = false;
-  CallLater("CanShootTrue", _shootFrequency);
+  CallLater(_canShootTrueCall, _shootFrequency);
   RestartShotEffects(_fireSound.Get(), _fireParticleSystem.Get());
   kx::Transform* muzzle = _bulletPosition.Get();
   if (!muzzle || !_bulletPrefab) {

@@ -38,6 +38,9 @@ class EnemyWeapon : public kx::Component {
   void Fire(const kx::Vec3& positionWhereToFire);
   /// Makes the gun ready again (run by name after the shot interval).
   void CanShootTrue();
+
+ private:
+  kx::NamedCall _canShootTrueCall;
 };
 
 }  // namespace Korvex

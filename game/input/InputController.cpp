@@ -9,7 +9,8 @@
 
 namespace Korvex {
 
-InputController::InputController() { Named("DisableReloadUI", &InputController::DisableReloadUI); }
+InputController::InputController()
+    : _disableReloadUICall(Named("DisableReloadUI", &InputController::DisableReloadUI)) {}
 
 void InputController::OnStart() {
   _gameManagerObj = GetScene().FindWithTag(Tags::GameManager);
@@ -52,7 +53,7 @@ void InputController::DisappearAvailableCarUI() { _availableCarUI->SetActive(fal
 void InputController::ShowReloadUI() {
   _reloadUI->SetActive(true);
   isUsedReloadUI = true;
-  CallLater("DisableReloadUI", _shownReloadUITime);
+  CallLater(_disableReloadUICall, _shownReloadUITime);
 }
 
 void InputController::DisableReloadUI() {
@@ -66,7 +67,7 @@ bool InputController::ReloadPressed() {
   }
   _isReloadPressed = false;
   if (isUsedReloadUI) {
-    CancelCalls("DisableReloadUI");
+    CancelCalls(_disableReloadUICall);
     DisableReloadUI();
   }
   return true;

@@ -104,6 +104,7 @@ class InputController : public kx::Component {
   void DisappearAvailableCarUI();
 
  private:
+  kx::NamedCall _disableReloadUICall;
   static bool Take(bool& flag) {
     bool was = flag;
     flag = false;

@@ -13,7 +13,7 @@
 
 namespace Korvex {
 
-PlayerWeapon::PlayerWeapon() { Named("CanShootNow", &PlayerWeapon::CanShootNow); }
+PlayerWeapon::PlayerWeapon() : _canShootNowCall(Named("CanShootNow", &PlayerWeapon::CanShootNow)) {}
 
 void PlayerWeapon::OnStart() {
   _canShoot = _bulletsInMag > 0;
@@ -38,7 +38,7 @@ void PlayerWeapon::OnStart() {
 void PlayerWeapon::Fire(const kx::Vec3& positionWhereToFire) {
   if (_canShoot && _bulletsInMag > 0) {
     _canShoot = false;
-    CallLater("CanShootNow", _shootFrequency);
+    CallLater(_canShootNowCall, _shootFrequency);
     --_bulletsInMag;
     RestartShotEffects(_fireSound.Get(), _fireParticleSystem.Get());
     const bool noTarget = positionWhereToFire == kx::Vec3(0.0f);
@@ -56,7 +56,7 @@ void PlayerWeapon::Fire(const kx::Vec3& positionWhereToFire) {
     return;
   }
   _canShoot = false;
-  CallLater("CanShootNow", 0.4f);
+  CallLater(_canShootNowCall, 0.4f);
   if (_idleSound) {
     _idleSound->Play();
   }

@@ -73,6 +73,9 @@ class PlayerWeapon : public kx::Component {
   void ReloadFinished();
   /// The input model's current fire point.
   kx::Vec3 GetCollisionPoint() const;
+
+ private:
+  kx::NamedCall _canShootNowCall;
 };
 
 }  // namespace Korvex

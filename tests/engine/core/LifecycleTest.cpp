@@ -272,3 +272,40 @@ TEST_F(LifecycleTest, PhysicsStepsSeeTheirOwnTimeAndKeepUpWithGameTime) {
 }
 
 }  // namespace
+
+namespace {
+
+class Marked {
+ public:
+  virtual ~Marked() = default;
+  virtual int Mark() const = 0;
+};
+class MarkedPart : public kx::Component, public Marked {
+ public:
+  int Mark() const override { return 7; }
+};
+
+TEST_F(LifecycleTest, FindComponentWithTagGivesAReferenceThatGoesWithItsObject) {
+  auto& hidden = TestScene().CreateObject("hidden");
+  hidden.SetTag("Player");
+  hidden.AddComponent<MarkedPart>();
+  hidden.SetActive(false);
+  auto& bare = TestScene().CreateObject("bare");
+  bare.SetTag("Player");
+  EXPECT_FALSE(TestScene().FindComponentWithTag<MarkedPart>("Player"));  // first active one has none
+  auto& found = TestScene().CreateObject("found");
+  found.SetTag("Radar");
+  found.AddComponent<MarkedPart>();
+  kx::Ref<Marked> byInterface = TestScene().FindComponentWithTag<Marked>("Radar");
+  kx::Ref<MarkedPart> byClass = TestScene().FindComponentWithTag<MarkedPart>("Radar");
+  ASSERT_TRUE(byInterface);
+  EXPECT_EQ(byInterface->Mark(), 7);
+  EXPECT_EQ(byClass.Get(), found.GetComponent<MarkedPart>());
+  TestScene().Remove(found);
+  Step(1);
+  EXPECT_FALSE(byInterface);
+  EXPECT_FALSE(byClass);
+  EXPECT_FALSE(TestScene().FindComponentWithTag<Marked>("Nobody"));
+}
+
+}  // namespace

@@ -134,8 +134,9 @@ class Caller : public kx::Component {
  public:
   int shots = 0;
   int hides = 0;
+  kx::NamedCall canShootNow;
   Caller() {
-    Named("CanShootNow", &Caller::CanShootNow);
+    canShootNow = Named("CanShootNow", &Caller::CanShootNow);
     Named("DisableReloadUI", &Caller::DisableReloadUI);
   }
   void CanShootNow() { ++shots; }
@@ -158,6 +159,18 @@ TEST_F(RoutineTest, DelayedCallsRunOnceInGameTimeAndCancelByName) {
   EXPECT_EQ(c.shots, 0);
   kx::Time::SetTimeScale(1.0f);
   Step(20);
+  EXPECT_EQ(c.shots, 1);
+  EXPECT_EQ(c.hides, 0);
+}
+
+TEST_F(RoutineTest, AHandleFromNamedSchedulesTheSameOperationAsItsName) {
+  auto& c = TestScene().CreateObject("c").AddComponent<Caller>();
+  c.CallLater(c.canShootNow, 0.05f);
+  EXPECT_TRUE(c.IsCallPending("CanShootNow"));
+  c.CancelCalls("CanShootNow");
+  EXPECT_FALSE(c.IsCallPending(c.canShootNow));
+  c.CallLater(c.canShootNow, 0.05f);
+  Step(10);
   EXPECT_EQ(c.shots, 1);
   EXPECT_EQ(c.hides, 0);
 }
