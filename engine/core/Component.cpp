@@ -32,6 +32,16 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
+void Component::SetExecutionOrder(int order) {
+  if (_executionOrder == order) {
+    return;
+  }
+  _executionOrder = order;
+  if (_scene) {
+    _scene->Reorder(*this);
+  }
+}
+
 bool Component::IsActiveAndEnabled() const { return _enabled && _object && _object->ActiveInHierarchy(); }
 
 uint64_t Component::StartRoutine(Routine routine) { return _scene->StartRoutine(*this, std::move(routine)); }

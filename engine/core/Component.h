@@ -48,6 +48,11 @@ class Component {
   /// Start-up before the first frame has run.
   bool Started() const { return _started; }
 
+  /// Where this component runs in every pass of the frame (start-up, physics step, frame
+  /// and late update): lower first, ties in creation order. 0 by default.
+  int ExecutionOrder() const { return _executionOrder; }
+  void SetExecutionOrder(int order);
+
   /// Another component of the same object, or nullptr.
   template <class T>
   T* GetComponent() const;
@@ -121,6 +126,8 @@ class Component {
   Scene* _scene = nullptr;
   LifeToken* _life;
   std::vector<NamedOp> _named;
+  int _executionOrder = 0;
+  uint64_t _serial = 0;
   bool _enabled = true;
   bool _created = false;
   bool _started = false;

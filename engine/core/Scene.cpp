@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -14,6 +15,7 @@ constexpr double kTimeSlack = 1e-6;
 
 Scene::Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {
   _components.reserve(1024);
+  _passScratch.reserve(1024);
   _routines.reserve(256);
   _runningStack.reserve(16);
   _calls.reserve(128);
@@ -286,8 +288,34 @@ void Scene::Validate() {
   }
 }
 
+bool Scene::RunsBefore(const Component* a, int order, uint64_t serial) {
+  return a->_executionOrder < order || (a->_executionOrder == order && a->_serial < serial);
+}
+
+void Scene::InsertInOrder(Component& c) {
+  // Most components keep the default order and arrive last: the common case is a push.
+  if (_components.empty() || RunsBefore(_components.back(), c._executionOrder, c._serial)) {
+    _components.push_back(&c);
+    return;
+  }
+  auto pos = std::lower_bound(
+      _components.begin(), _components.end(), &c,
+      [](const Component* a, const Component* b) { return RunsBefore(a, b->_executionOrder, b->_serial); });
+  _components.insert(pos, &c);
+}
+
+void Scene::Reorder(Component& c) {
+  auto it = std::find(_components.begin(), _components.end(), &c);
+  if (it == _components.end()) {
+    return;
+  }
+  _components.erase(it);
+  InsertInOrder(c);
+}
+
 void Scene::Register(Component& c) {
-  _components.push_back(&c);
+  c._serial = _nextSerial++;
+  InsertInOrder(c);
   if (_buildDepth > 0) {
     _buildQueue.push_back(&c);
   } else {
@@ -328,6 +356,9 @@ void Scene::RunFrameBegin() {
 }
 
 void Scene::RunStarts() {
+  std::stable_sort(_pendingStarts.begin(), _pendingStarts.end(), [](const Component* a, const Component* b) {
+    return RunsBefore(a, b->_executionOrder, b->_serial);
+  });
   // Index loop: a start-up may create objects whose start-up then runs in this pass.
   for (size_t i = 0; i < _pendingStarts.size(); ++i) {
     Component* c = _pendingStarts[i];
@@ -341,15 +372,23 @@ void Scene::RunStarts() {
   _pendingStarts.clear();
 }
 
-void Scene::RunPhysicsStep(float step) {
-  Time::SetInPhysicsStep(true);
-  size_t n = _components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
+template <class F>
+void Scene::RunPass(const char* hook, F&& f) {
+  assert(!_inPass && "a frame pass started from inside another");
+  _inPass = true;
+  // Components are only destroyed at the end of the frame, so the copy stays valid.
+  _passScratch.assign(_components.begin(), _components.end());
+  for (Component* c : _passScratch) {
     if (c->_live && c->_started) {
-      Guard(*c, "OnPhysicsStep", [&] { c->OnPhysicsStep(); });
+      Guard(*c, hook, [&] { f(*c); });
     }
   }
+  _inPass = false;
+}
+
+void Scene::RunPhysicsStep(float step) {
+  Time::SetInPhysicsStep(true);
+  RunPass("OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
   for (size_t i = 0; i < _systems.size(); ++i) {
     _systems[i]->OnPhysicsStep(step);
   }
@@ -357,23 +396,11 @@ void Scene::RunPhysicsStep(float step) {
 }
 
 void Scene::RunUpdate() {
-  size_t n = _components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
-    if (c->_live && c->_started) {
-      Guard(*c, "OnUpdate", [&] { c->OnUpdate(); });
-    }
-  }
+  RunPass("OnUpdate", [](Component& c) { c.OnUpdate(); });
 }
 
 void Scene::RunLateUpdate() {
-  size_t n = _components.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
-    if (c->_live && c->_started) {
-      Guard(*c, "OnLateUpdate", [&] { c->OnLateUpdate(); });
-    }
-  }
+  RunPass("OnLateUpdate", [](Component& c) { c.OnLateUpdate(); });
 }
 
 void Scene::RunAfterUpdate() {

@@ -161,9 +161,10 @@ class Scene {
   }
   static void ReportFailure(const Component& c, const char* hook, const char* what);
 
-  /// Lifecycle plumbing used by SceneObject.
+  /// Lifecycle plumbing used by SceneObject and Component.
   void Register(Component& c);
   void Refresh(Component& c);
+  void Reorder(Component& c);
 
  private:
   struct RoutineEntry {
@@ -191,6 +192,12 @@ class Scene {
   };
 
   void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
+  void InsertInOrder(Component& c);
+  static bool RunsBefore(const Component* a, int order, uint64_t serial);
+  // Runs a hook on every live, started component in execution order. A pass walks a copy of
+  // the list, so components made or reordered by a hook wait for the next pass.
+  template <class F>
+  void RunPass(const char* hook, F&& f);
   void Resume(size_t index);
   bool IsRunning(uint64_t id) const;
   void DestroyObject(SceneObject& o);
@@ -205,6 +212,9 @@ class Scene {
   int _buildIndex;
   std::vector<std::unique_ptr<SceneObject>> _objects;
   std::vector<Component*> _components;
+  std::vector<Component*> _passScratch;
+  bool _inPass = false;
+  uint64_t _nextSerial = 1;
   std::vector<Component*> _pendingStarts;
   std::vector<Component*> _buildQueue;
   int _buildDepth = 0;

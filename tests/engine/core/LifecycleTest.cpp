@@ -309,3 +309,54 @@ TEST_F(LifecycleTest, FindComponentWithTagGivesAReferenceThatGoesWithItsObject) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, ExecutionOrderRunsLowerFirstInEveryPassAndTiesInCreationOrder) {
+  auto& late = TestScene().CreateObject("late").AddComponent<Recorder>(j, "late");
+  auto& plain = TestScene().CreateObject("plain").AddComponent<Recorder>(j, "plain");
+  auto& early = TestScene().CreateObject("early").AddComponent<Recorder>(j, "early");
+  auto& tie = TestScene().CreateObject("tie").AddComponent<Recorder>(j, "tie");
+  late.SetExecutionOrder(10);
+  early.SetExecutionOrder(-10);
+  tie.SetExecutionOrder(-10);
+  j.lines.clear();
+  Step(1, 0.02f);
+  EXPECT_EQ(j.lines,
+            (std::vector<std::string>{"early:start@1", "tie:start@1", "plain:start@1", "late:start@1",
+                                      "early:physics@1", "tie:physics@1", "plain:physics@1", "late:physics@1",
+                                      "early:update@1", "tie:update@1", "plain:update@1", "late:update@1",
+                                      "early:late@1", "tie:late@1", "plain:late@1", "late:late@1"}));
+  // Reordered while playing: from the next pass on.
+  plain.SetExecutionOrder(20);
+  j.lines.clear();
+  Step(1, 0.0f);
+  EXPECT_EQ(j.lines,
+            (std::vector<std::string>{"early:update@2", "tie:update@2", "late:update@2", "plain:update@2",
+                                      "early:late@2", "tie:late@2", "late:late@2", "plain:late@2"}));
+}
+
+// Moves another component ahead of itself from inside its frame update, and counts its own runs.
+class Reorderer : public kx::Component {
+ public:
+  kx::Component* other = nullptr;
+  int updates = 0;
+  void OnUpdate() override {
+    ++updates;
+    other->SetExecutionOrder(-100);
+  }
+};
+
+TEST_F(LifecycleTest, AComponentMovedAheadMidPassRunsOnceInThatPass) {
+  auto& r = TestScene().CreateObject("r").AddComponent<Reorderer>();
+  auto& a = TestScene().CreateObject("a").AddComponent<Recorder>(j, "a");
+  TestScene().CreateObject("b").AddComponent<Recorder>(j, "b");
+  r.other = &a;
+  j.lines.clear();
+  Step(1, 0.0f);
+  EXPECT_EQ(r.updates, 1);
+  EXPECT_EQ(j.lines, (std::vector<std::string>{"a:start@1", "b:start@1", "a:update@1", "b:update@1",
+                                               "a:late@1", "b:late@1"}));
+}
+
+}  // namespace
