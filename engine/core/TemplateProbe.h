@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/core/ObjectTemplate.h"
+#include "engine/core/Scene.h"
+
+namespace kx {
+
+/// True when a copy of the template carries a T on its root (or below it, when asked). The
+/// copy is built into a scene of its own that never finishes building, so none of its hooks
+/// run and nothing is left in the played scene: what editor validation needs.
+template <class T>
+bool TemplateCarries(const ObjectTemplate& tmpl, bool inChildren = false) {
+  Scene probe("TemplateProbe", -1);
+  probe.BeginBuild();
+  SceneObject& root = probe.CreateObject(tmpl.name);
+  if (tmpl.build) {
+    tmpl.build(root);
+  }
+  return inChildren ? root.GetComponentInChildren<T>(true) != nullptr : root.GetComponent<T>() != nullptr;
+}
+
+}  // namespace kx
