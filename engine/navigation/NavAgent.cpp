@@ -91,6 +91,7 @@ bool NavAgent::Place(const Vec3& point) {
 }
 
 bool NavAgent::Plan() {
+  ++_plans;
   _hasPath = false;
   _pathPending = false;
   _status = NavPathStatus::Invalid;
@@ -141,6 +142,11 @@ void NavAgent::RefreshCorners() {
 }
 
 bool NavAgent::SetDestination(const Vec3& point) {
+  // Gameplay sets its destination every frame; the corridor already follows the agent, so
+  // the same point again keeps the path instead of planning it anew.
+  if (point == _destination && _hasPath && IsOnNavMesh()) {
+    return true;
+  }
   _destination = point;
   NavMeshScene* nav = Navigation();
   if (!nav || !nav->Mesh()) {

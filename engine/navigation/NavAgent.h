@@ -34,6 +34,8 @@ class NavAgent : public Component {
   float RemainingDistance() const { return _remaining; }
   /// How the current path ends.
   NavPathStatus PathStatus() const { return _status; }
+  /// Paths planned since the agent was made (setting the same destination again plans none).
+  int PlansMade() const { return _plans; }
   /// True while the agent follows a path.
   bool HasPath() const { return _hasPath; }
   /// True while a destination waits to be planned (no navmesh yet, or one was just rebaked).
@@ -116,6 +118,7 @@ class NavAgent : public Component {
   float _remaining = 0.0f;
   NavPathStatus _status = NavPathStatus::Invalid;
   int _generation = -1;
+  int _plans = 0;
   bool _hasPath = false;
   bool _pathPending = false;
   bool _placed = false;

@@ -281,3 +281,27 @@ TEST_F(NavAgentTest, WarpPutsTheObjectOnTheMesh) {
 
 }  // namespace
 }  // namespace kx
+
+namespace kx {
+namespace {
+
+TEST_F(NavAgentTest, TheSameDestinationSetEveryFrameKeepsItsPathAndANewOnePlans) {
+  BakeWalls();
+  NavAgent& once = MakeAgent(kStart);
+  NavAgent& everyFrame = MakeAgent(kStart + Vec3(0.0f, 0.0f, 0.5f));
+  Step(1, kDt);
+  ASSERT_TRUE(once.SetDestination(kGoal));
+  for (int i = 0; i < 120; ++i) {
+    ASSERT_TRUE(everyFrame.SetDestination(kGoal));
+    Step(1, kDt);
+  }
+  EXPECT_EQ(everyFrame.PlansMade(), 1);
+  // It walked the same way as the agent told once.
+  EXPECT_NEAR(everyFrame.RemainingDistance(), once.RemainingDistance(), 0.6f);
+  EXPECT_NEAR(glm::distance(everyFrame.SteeringTarget(), once.SteeringTarget()), 0.0f, 0.6f);
+  ASSERT_TRUE(everyFrame.SetDestination(kGoal + Vec3(0.0f, 0.0f, 2.0f)));
+  EXPECT_EQ(everyFrame.PlansMade(), 2);
+}
+
+}  // namespace
+}  // namespace kx
