@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Scene.h"
 
@@ -17,6 +19,21 @@ bool TemplateCarries(const ObjectTemplate& tmpl, bool inChildren = false) {
     tmpl.build(root);
   }
   return inChildren ? root.GetComponentInChildren<T>(true) != nullptr : root.GetComponent<T>() != nullptr;
+}
+
+}  // namespace kx
+
+namespace kx {
+
+/// The tag a copy of the template carries on its root (built the same hookless way).
+inline std::string TemplateTag(const ObjectTemplate& tmpl) {
+  Scene probe("TemplateProbe", -1);
+  probe.BeginBuild();
+  SceneObject& root = probe.CreateObject(tmpl.name);
+  if (tmpl.build) {
+    tmpl.build(root);
+  }
+  return root.Tag();
 }
 
 }  // namespace kx
