@@ -110,6 +110,20 @@ int Ragdoll::PartOf(HumanBone bone) const {
   return -1;
 }
 
+SceneObject* Ragdoll::Limb(HumanBone bone) const {
+  int i = PartOf(bone);
+  return i >= 0 ? _parts[static_cast<size_t>(i)].proxy.Get() : nullptr;
+}
+
+void Ragdoll::SetCollidersWhileAnimated(bool on) {
+  _collidersWhileAnimated = on;
+  if (!_ragdoll) {
+    for (Part& p : _parts) {
+      p.collider->SetEnabled(on);
+    }
+  }
+}
+
 RigidBody* Ragdoll::Body(HumanBone bone) const {
   int i = PartOf(bone);
   return i >= 0 ? _parts[static_cast<size_t>(i)].body : nullptr;
@@ -148,7 +162,7 @@ bool Ragdoll::Build() {
     }
     SceneObject& proxy =
         scene.CreateObject(std::string(HumanBoneName(spec.bone)) + "Ragdoll", &Object().GetTransform());
-    proxy.SetLayer(Object().Layer());
+    proxy.SetLayer(_partLayer >= 0 ? _partLayer : Object().Layer());
     proxy.GetTransform().SetLocalPosition(restOffset);
     Part part;
     part.bone = spec.bone;
@@ -160,7 +174,7 @@ bool Ragdoll::Build() {
     part.body->SetKinematic(true);
     part.body->SetAngularDrag(0.3f);
     part.collider = &AddShape(proxy, spec.bone, rig->Settings());
-    part.collider->SetEnabled(false);
+    part.collider->SetEnabled(_collidersWhileAnimated);
     part.lastPosition = bone.Position();
     part.lastRotation = bone.Rotation();
     _parts.push_back(part);
@@ -258,7 +272,7 @@ void Ragdoll::SetRagdoll(bool on) {
       Transform& bone = _rig->Bone(p.bone);
       p.proxy->GetTransform().SetPositionAndRotation(bone.Position(), bone.Rotation());
     }
-    p.collider->SetEnabled(on);
+    p.collider->SetEnabled(on || _collidersWhileAnimated);
     p.body->SetKinematic(!on);
     if (on) {
       p.body->SetVelocity(p.velocity);

@@ -26,6 +26,18 @@ class Ragdoll : public Component {
   float TotalMass() const { return _totalMass; }
   void SetTotalMass(float kg);
 
+  /// Keeps the limb colliders on while animated (kinematic, following the bones), so that
+  /// casts hit the limbs: what hit zones need. Off by default.
+  bool CollidersWhileAnimated() const { return _collidersWhileAnimated; }
+  void SetCollidersWhileAnimated(bool on);
+  /// Layer of the limb objects; -1 (the default) takes the character's layer when they are built.
+  void SetPartLayer(int layer) { _partLayer = layer; }
+  /// The limb object of a bone (it carries the body and its collider), or nullptr.
+  SceneObject* Limb(HumanBone bone) const;
+  /// Builds the limbs now if they are not built yet (OnStart does it otherwise); false
+  /// without a rig.
+  bool EnsureBuilt() { return Build(); }
+
   /// True while the bodies move the bones.
   bool IsRagdoll() const { return _ragdoll; }
   /// Switches between animated (false) and physical (true).
@@ -65,6 +77,8 @@ class Ragdoll : public Component {
   bool _ragdoll = false;
   bool _measured = false;
   bool _jointsBuilt = false;
+  bool _collidersWhileAnimated = false;
+  int _partLayer = -1;
 };
 
 }  // namespace kx

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/Ragdoll.h"
 #include "engine/core/Log.h"
 #include "engine/core/PhysicsLayers.h"
 #include "engine/core/Scene.h"
@@ -401,6 +402,10 @@ void EnemyBehaviour::EnemyDie() {
   if (_deathSettings.isRagdolled) {
     if (kx::Animator* animator = _animator.Get()) {
       animator->SetEnabled(false);
+    }
+    // A rig's limbs take over its bones, starting with the speed the animation gave them.
+    if (auto* ragdoll = GetComponent<kx::Ragdoll>()) {
+      ragdoll->SetRagdoll(true);
     }
     SetKinematicBelow(Object(), false);
   } else if (kx::Animator* animator = _animator.Get()) {

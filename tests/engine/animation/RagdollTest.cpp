@@ -3,6 +3,7 @@
 #include "engine/animation/HumanoidClips.h"
 #include "engine/animation/Ragdoll.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
@@ -66,6 +67,35 @@ TEST_F(RagdollTest, WalkerFallsOnTheGroundWithItsVelocityAndTheBonesFollow) {
   EXPECT_TRUE(ragdoll.Body(HumanBone::Hips)->IsKinematic());
   Step();
   EXPECT_NEAR(a.GetBoneTransform(HumanBone::Hips)->Position().y, 0.95f, 0.05f);
+}
+
+TEST_F(RagdollTest, LimbsCanStayHittableWhileAnimatedOnTheirOwnLayer) {
+  auto c = std::make_shared<AnimationController>();
+  c->AddState(c->AddLayer("Base"), "Walk", HumanoidClips::Walk());
+  Animator& hittable = MakeCharacter(c, Vec3(0.0f), "Hittable");
+  Ragdoll& zones = hittable.Object().AddComponent<Ragdoll>();
+  zones.SetCollidersWhileAnimated(true);
+  zones.SetPartLayer(9);
+  Animator& plain = MakeCharacter(c, Vec3(3.0f, 0.0f, 0.0f), "Plain");
+  plain.Object().AddComponent<Ragdoll>();
+  Step(30);
+  ASSERT_NE(zones.Limb(HumanBone::Head), nullptr);
+  EXPECT_EQ(zones.Limb(HumanBone::Head)->Layer(), 9);
+  // A ray at head height across both: it meets the hittable head, walking, and passes the other.
+  RaycastHit hit;
+  const Vec3 head = hittable.GetBoneTransform(HumanBone::Head)->Position() + Vec3(0.0f, 0.1f, 0.0f);
+  ASSERT_TRUE(Physics::Raycast(head + Vec3(-2.0f, 0.0f, 0.0f), Vec3(1, 0, 0), hit, 10.0f));
+  EXPECT_EQ(hit.object, zones.Limb(HumanBone::Head));
+  const Vec3 otherHead = plain.GetBoneTransform(HumanBone::Head)->Position() + Vec3(0.0f, 0.1f, 0.0f);
+  EXPECT_FALSE(Physics::Raycast(otherHead + Vec3(0.0f, 0.0f, -2.0f), Vec3(0, 0, 1), 4.0f));
+  // Falling and standing up again keeps them hittable.
+  zones.SetRagdoll(true);
+  Step(2);
+  zones.SetRagdoll(false);
+  Step(2);
+  const Vec3 again = hittable.GetBoneTransform(HumanBone::Head)->Position() + Vec3(0.0f, 0.1f, 0.0f);
+  ASSERT_TRUE(Physics::Raycast(again + Vec3(-2.0f, 0.0f, 0.0f), Vec3(1, 0, 0), hit, 10.0f));
+  EXPECT_EQ(hit.object, zones.Limb(HumanBone::Head));
 }
 
 }  // namespace
