@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "content/enemies/SoldierTemplates.h"
 #include "content/ui/UiKit.h"
 #include "content/weapons/PlayerGuns.h"
 #include "content/weapons/PlayerRounds.h"
@@ -206,6 +207,7 @@ const kx::ObjectTemplate& HitMarkerTemplate() {
 
 void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
   Korvex::Layers::Register();
+  enemies::SetUpSoldierCollisions();
   kx::SceneBuildScope build(scene);
 
   // The input controller comes first: it fills the model before its readers run.

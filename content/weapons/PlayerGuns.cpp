@@ -62,6 +62,8 @@ constexpr float kGunInHandPitch = 70.0f;
 // The support arm reaches about this far along the barrel from the trigger hand, metres.
 constexpr float kSupportReach = 0.22f;
 
+}  // namespace
+
 // Where the support hand's wrist goes, and how the hand turns, in the gun's frame. The goal
 // drives the wrist, so it sits back from the grip point by the hand's length: under the
 // fore-end palm up with the fingers round its right side, or on a handgun cupping the
@@ -82,8 +84,6 @@ kx::Transform& SupportHandGoal(kx::Scene& scene, kx::SceneObject& gun, int index
   goal.GetTransform().SetLocalRotation(turn);
   return goal.GetTransform();
 }
-
-}  // namespace
 
 void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocket, kx::Transform& leftHand,
                      kx::UiText* bulletCount) {

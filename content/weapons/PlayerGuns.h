@@ -1,6 +1,8 @@
 #pragma once
 
 namespace kx {
+class Scene;
+class SceneObject;
 class Transform;
 class UiText;
 }  // namespace kx
@@ -13,6 +15,10 @@ namespace content::weapons {
 
 /// Index of the gun the player starts with (the assault rifle).
 inline constexpr int kStartingGun = 3;
+
+/// Adds the support hand's goal ("LeftHandIk") to a gun object of gun index: where the wrist
+/// goes to hold the fore-end (or cup a handgun), in the gun's frame.
+kx::Transform& SupportHandGoal(kx::Scene& scene, kx::SceneObject& gun, int index);
 
 /// Puts the nine guns in the player's hand (under the rig's weapon socket), each with its
 /// magazine, reserve, rate, recoil numbers, sounds, muzzle flash, grip point and scope;

@@ -43,8 +43,10 @@ constexpr RoundNumbers kRounds[9] = {
 };
 
 uint32_t PlayerBulletMask() {
-  // Everything a ray normally meets except the player's own capsule.
-  return kx::PhysicsLayers::kDefaultRaycastLayers & ~(1u << Korvex::Layers::kPlayer);
+  // Everything a ray normally meets except the player's own capsule and the soldiers'
+  // capsules: their limbs are what a round hits.
+  return kx::PhysicsLayers::kDefaultRaycastLayers & ~(1u << Korvex::Layers::kPlayer) &
+         ~(1u << Korvex::Layers::kEnemyBase);
 }
 
 std::array<kx::ObjectTemplate, 9> MakeRounds() {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+namespace kx {
+class AnimationController;
+struct ObjectTemplate;
+}  // namespace kx
+
+namespace content::enemies {
+
+/// The kinds of enemy soldier: what they carry and how they fight.
+enum class SoldierKind { Rifleman, Shotgunner, Sniper };
+
+/// The soldier's controller: "Forward" and "Strafe" blend idle, walk and the side-steps (all
+/// moving the soldier by root motion), "Die" plays the fall; the upper body holds the gun up.
+std::shared_ptr<const kx::AnimationController> SoldierAnimationController();
+
+/// A soldier of a kind, tagged "Enemy" on the layer "EnemyBase": capsule, car trigger,
+/// navigation agent, rig and animator, limbs that are hit zones (head x4, torso x1, limbs
+/// x0.5) and fall as a ragdoll, eyes, a gun that drops when he dies, blood, a radar dot.
+/// Routes are set on the copy's EnemyBehaviour by the scene.
+const kx::ObjectTemplate& SoldierTemplate(SoldierKind kind);
+
+/// Soldiers' capsules pass through their own limbs and guns, and the player's capsule through
+/// soldiers' limbs and dropped guns: call once when a scene with soldiers is built (the layer matrix is
+/// shared).
+void SetUpSoldierCollisions();
+
+/// The radar dot of soldiers: a small red disc.
+const kx::ObjectTemplate& RadarDotTemplate();
+
+}  // namespace content::enemies
