@@ -21,7 +21,8 @@
 namespace Korvex {
 
 void PlayerSounds::PlaySound(const std::shared_ptr<const kx::AudioClip>& clip) {
-  if (!clip) {
+  // A clip with nowhere to play is as unset as no clip.
+  if (!clip || !_audioSource) {
     kx::Log::Error("PlayerBehaviour: Sound is not settuped.");
     return;
   }
@@ -64,36 +65,46 @@ void PlayerBehaviour::OnCreate() {
   }
   _characterController = GetComponent<kx::CharacterCapsule>();
   _animator = GetComponent<kx::Animator>();
+  if (!_characterController) {
+    kx::Log::Error("PlayerBehaviour: Player has no character capsule.");
+  }
+  if (!_animator) {
+    kx::Log::Error("PlayerBehaviour: Player has no animation controller.");
+  }
 
   const auto& weapons = _weaponSettings._allWeapons;
-  if (_weaponSettings._currentWeapon) {
-    const std::string& currentTag = _weaponSettings._currentWeapon->Tag();
+  if (kx::SceneObject* current = _weaponSettings.CurrentWeapon()) {
+    const std::string& currentTag = current->Tag();
     for (size_t i = 0; i < weapons.size(); ++i) {
-      weapons[i]->SetActive(false);
-      if (weapons[i]->Tag() == currentTag) {
-        _currentWeaponIndex = static_cast<int>(i);
+      if (kx::SceneObject* gun = weapons[i].Get()) {
+        gun->SetActive(false);
+        if (gun->Tag() == currentTag) {
+          _currentWeaponIndex = static_cast<int>(i);
+        }
       }
     }
-    _currentWeaponBehaviour = _weaponSettings._currentWeapon->GetComponent<PlayerWeapon>();
-    _weaponSettings._currentWeapon->SetActive(true);
+    _currentWeaponBehaviour = current->GetComponent<PlayerWeapon>();
+    current->SetActive(true);
     UpdateBulletsCountText();
   }
 
-  kx::SceneObject* input = GetScene().FindWithTag(Tags::InputController);
-  if (!input) {
+  _inputController = GetScene().FindComponentWithTag<InputController>(Tags::InputController);
+  if (!_inputController) {
     kx::Log::Error("Player: did not find InputController in the game.");
     return;
   }
-  _inputController = input->GetComponent<InputController>();
-  _characterInitialHeight = _characterController->Height();
-  _characterInitiaCenter = _characterController->Center();
+  if (_characterController) {
+    _characterInitialHeight = _characterController->Height();
+    _characterInitiaCenter = _characterController->Center();
+  }
 }
 
 void PlayerBehaviour::SetCurrentWeaponBehaviour(PlayerWeapon* weapon) { _currentWeaponBehaviour = weapon; }
 
 void PlayerBehaviour::OnUpdate() {
-  // Without an input model (reported at set-up) the character cannot act.
-  if (!_isAlive || _isGameStopped || !_inputController) {
+  // Without an input model, capsule or animation controller (reported at set-up) the
+  // character cannot act.
+  if (!_isAlive || _isGameStopped || !_inputController || !_characterController || !_animator) {
     return;
   }
   if (_isDrivingCar) {
@@ -151,10 +162,14 @@ void PlayerBehaviour::ApplyMovement(float run, float strafe, bool isRunning) {
 }
 
 bool PlayerBehaviour::IsGrounded() const {
+  const kx::CharacterCapsule* capsule = _characterController.Get();
+  if (!capsule) {
+    return false;
+  }
   const kx::Transform& t = GetTransform();
   kx::RaycastHit hit;
-  return kx::Physics::SphereCast(t.Position() + t.Up(), _characterController->Radius(), -kx::kVecUp, hit,
-                                 _characterController->Height() * 0.5f);
+  return kx::Physics::SphereCast(t.Position() + t.Up(), capsule->Radius(), -kx::kVecUp, hit,
+                                 capsule->Height() * 0.5f);
 }
 
 void PlayerBehaviour::JumpingAirControl(float forward, float strafe) {
@@ -199,15 +214,19 @@ kx::Routine PlayerBehaviour::StopJump() {
 void PlayerBehaviour::CrouchOffOn() {
   _isCrouching = !_isCrouching;
   _animator->SetBool(_idCrouch, _isCrouching);
+  TPSCamera* camera = _cameraBehaviour.Get();
   if (_isCrouching) {
     _characterController->SetCenter(_crouchSettings.CharacterCenterCrouching());
     _characterController->SetHeight(_crouchSettings.CharacterHeightCrouching());
-    _cameraBehaviour->UpdatePivotLocalPosition(_cameraBehaviour->StartPivotPosition() -
-                                               _crouchSettings.CameraOffset());
+    if (camera) {
+      camera->UpdatePivotLocalPosition(camera->StartPivotPosition() - _crouchSettings.CameraOffset());
+    }
   } else {
     _characterController->SetCenter(_characterInitiaCenter);
     _characterController->SetHeight(_characterInitialHeight);
-    _cameraBehaviour->UpdatePivotLocalPosition(_cameraBehaviour->StartPivotPosition());
+    if (camera) {
+      camera->UpdatePivotLocalPosition(camera->StartPivotPosition());
+    }
   }
 }
 

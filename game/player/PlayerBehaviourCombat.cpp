@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <string_view>
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/RigidBody.h"
@@ -28,16 +30,24 @@ void PlayerBehaviour::WeaponChange() {
   if (_isReloading || input.WeaponIndex == _currentWeaponIndex || input.WeaponIndex >= count) {
     return;
   }
+  const int index = std::clamp(input.WeaponIndex, 0, count - 1);
+  kx::SceneObject* next = guns[static_cast<size_t>(index)].Get();
+  if (!next) {
+    kx::Log::Error("PlayerBehaviour: weapon " + std::to_string(index) + " of AllWeapons is not set.");
+    return;
+  }
   _currentWeaponIndex = input.WeaponIndex;
   _sounds.PlaySound(_sounds.ChangeWeaponSound());
   if (_isScoping) {
     ScopeOff();
   }
-  _weaponSettings._currentWeapon->SetActive(false);
-  input.WeaponIndex = std::clamp(input.WeaponIndex, 0, count - 1);
-  _weaponSettings._currentWeapon = guns[static_cast<size_t>(input.WeaponIndex)];
-  _currentWeaponBehaviour = _weaponSettings._currentWeapon->GetComponent<PlayerWeapon>();
-  _weaponSettings._currentWeapon->SetActive(true);
+  if (kx::SceneObject* held = _weaponSettings.CurrentWeapon()) {
+    held->SetActive(false);
+  }
+  input.WeaponIndex = index;
+  _weaponSettings._currentWeapon = next;
+  _currentWeaponBehaviour = next->GetComponent<PlayerWeapon>();
+  next->SetActive(true);
   UpdateBulletsCountText();
 }
 
@@ -47,12 +57,13 @@ void PlayerBehaviour::Fire() {
   if (!input.FirePressed() || !gun || !gun->CanShoot() || _isThrowingGrenade) {
     return;
   }
-  if (gun->BulletsInMag() > 0) {
+  if (gun->BulletsInMag() > 0 && _cameraBehaviour) {
     _cameraBehaviour->Recoil(gun->MinDeviationAlongY(), gun->MaxDeviationAlongY(), gun->DeviationAlongX(),
                              gun->ShakeForce());
   }
+  // Without an aim target the gun fires with no target at all (still the zero point).
   kx::Vec3 target = input.PositionWhereToFire();
-  if (target == kx::Vec3(0.0f)) {
+  if (target == kx::Vec3(0.0f) && _ikSettings._lookAt) {
     target = _ikSettings._lookAt->Position();
   }
   gun->Fire(target);
@@ -82,7 +93,9 @@ void PlayerBehaviour::ReloadRequest() {
 }
 
 void PlayerBehaviour::FinishedReloading() {
-  _currentWeaponBehaviour->ReloadFinished();
+  if (PlayerWeapon* gun = _currentWeaponBehaviour.Get()) {
+    gun->ReloadFinished();
+  }
   _isReloading = false;
   UpdateBulletsCountText();
 }
@@ -99,17 +112,26 @@ void PlayerBehaviour::GrenadeStart() {
   if (!_inputController->IsGrenadeThrowingStart() || _isThrowingGrenade || _isReloading) {
     return;
   }
+  const kx::ObjectTemplate* prefab = _weaponSettings.GrenadePrefab();
+  kx::Transform* hand = _weaponSettings.GrenadeArmParent();
+  kx::Transform* holdAt = _weaponSettings.GrenadePosition();
+  // A throw without a grenade, or without a hand to hold it, would leave the character stuck
+  // in a throw: the request is dropped.
+  if (!prefab || !hand || !holdAt) {
+    kx::Log::Error(!prefab ? "PlayerBehaviour: GrenadePrefab is not set; no grenade is thrown."
+                   : !hand ? "PlayerBehaviour: GrenadeArmParent is not set; no grenade is thrown."
+                           : "PlayerBehaviour: GrenadePosition is not set; no grenade is thrown.");
+    return;
+  }
   if (_isScoping) {
     ScopeOff();
   }
   _animator->SetTrigger(_idStandGrenade);
   _isThrowingGrenade = true;
-  const kx::ObjectTemplate& prefab = *_weaponSettings._grenadePrefab;
-  kx::Transform& hand = *_weaponSettings._grenadeArmParent;
   // The grenade keeps the template's local orientation under the hand.
-  kx::SceneObject& grenade = GetScene().Create(prefab, kx::Vec3(0.0f), kx::kQuatIdentity, &hand);
+  kx::SceneObject& grenade = GetScene().Create(*prefab, kx::Vec3(0.0f), kx::kQuatIdentity, hand);
   grenade.GetTransform().SetLocalRotation(kx::kQuatIdentity);
-  grenade.GetTransform().SetPosition(_weaponSettings._grenadePosition->Position());
+  grenade.GetTransform().SetPosition(holdAt->Position());
   _currentGrenade = &grenade;
   if (auto* body = grenade.GetComponent<kx::RigidBody>()) {
     body->SetKinematic(true);
@@ -162,7 +184,8 @@ void PlayerBehaviour::ScopeOn() {
   for (auto& n : _scopeNotifiers) {
     n->ScopeActive();
   }
-  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands()) {
+  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands() &&
+      _weaponSettings._skin) {
     _weaponSettings._skin->SetActive(false);
   }
 }
@@ -172,29 +195,39 @@ void PlayerBehaviour::ScopeOff() {
   for (auto& n : _scopeNotifiers) {
     n->ScopeDisactivate();
   }
-  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands()) {
+  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands() &&
+      _weaponSettings._skin) {
     _weaponSettings._skin->SetActive(true);
   }
 }
 
 void PlayerBehaviour::UpdateBulletsCountText() {
-  PlayerWeapon& weapon = *_currentWeaponBehaviour;
+  PlayerWeapon* gun = _currentWeaponBehaviour.Get();
+  kx::UiText* text = _weaponSettings.BulletCountText();
+  if (!gun || !text) {
+    return;
+  }
+  PlayerWeapon& weapon = *gun;
   // "reserve/magazine", written into a reused buffer: this runs with every shot.
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + 14, weapon.BulletsAmount());
   *end++ = '/';
   end = std::to_chars(end, buf + sizeof buf, weapon.BulletsInMag()).ptr;
-  _weaponSettings._bulletCountText->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
+  text->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
 }
 
 void PlayerBehaviour::Die() {
   _isAlive = false;
-  _characterController->SetEnabled(false);
-  if (!_isDrivingCar) {
-    _animator->SetTrigger(_idDied);
+  if (_characterController) {
+    _characterController->SetEnabled(false);
   }
   _isAiming = false;
-  _animator->SetBool(_idIsAimingLiteral, false);
+  if (kx::Animator* animator = _animator.Get()) {
+    if (!_isDrivingCar) {
+      animator->SetTrigger(_idDied);
+    }
+    animator->SetBool(_idIsAimingLiteral, false);
+  }
   if (_isScoping) {
     ScopeOff();
   }

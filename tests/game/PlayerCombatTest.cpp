@@ -149,6 +149,37 @@ TEST_F(PlayerCombatTest, AGrenadeRidesInTheHandAndFliesWhenThrown) {
   EXPECT_FALSE(player->IsThrowingGrenade());
 }
 
+TEST_F(PlayerCombatTest, AGrenadeRequestWithoutGrenadePartsIsReportedAndDropped) {
+  struct Case {
+    const char* missing;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"template", "PlayerBehaviour: GrenadePrefab is not set; no grenade is thrown."},
+      {"arm", "PlayerBehaviour: GrenadeArmParent is not set; no grenade is thrown."},
+      {"position", "PlayerBehaviour: GrenadePosition is not set; no grenade is thrown."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    PlayerWeaponSettings& w = player->_weaponSettings;
+    w._grenadePrefab = std::string_view(c.missing) == "template" ? nullptr : &grenade;
+    w._grenadeArmParent = std::string_view(c.missing) == "arm" ? nullptr : &hand->GetTransform();
+    w._grenadePosition = std::string_view(c.missing) == "position" ? nullptr : &hand->GetTransform();
+    kx::Log::Clear();
+    Tap(K::G);
+    Step(1);
+    EXPECT_EQ(kx::Log::Errors(), std::vector<std::string>{c.error});
+    EXPECT_FALSE(player->IsThrowingGrenade()) << "not stuck in a throw without a grenade";
+    EXPECT_FALSE(player->_currentGrenade);
+    _platform->Inject(kx::InputEvent::ButtonEvent(0, true));
+    Step(1);
+    _platform->Inject(kx::InputEvent::ButtonEvent(0, false));
+    EXPECT_LT(guns[0]->BulletsInMag(), 30) << "the gun still fires";
+    guns[0]->_bulletsInMag = 30;
+    Step(30);
+  }
+}
+
 TEST_F(PlayerCombatTest, ScopeOnAGunWithoutOneIsConsumedAndDoesNothing) {
   _platform->Inject(kx::InputEvent::ButtonEvent(1, true));
   Step(1);
