@@ -136,6 +136,29 @@ void DesktopInputController::UpdateVariables() {
   }
 }
 
+void DesktopInputController::SetCanUpdateVariables(bool value) {
+  canUpdateVariables = value;
+  if (!value) {
+    ReleaseHeldValues();
+  }
+}
+
+void DesktopInputController::ReleaseHeldValues() {
+  // The camera adds the look input every frame, paused or not: a mouse move kept from the
+  // pausing frame would turn the view for the whole pause.
+  _horizontalRotationVar = 0.0f;
+  _verticalRotationVar = 0.0f;
+  _horizontalMovementVar = 0.0f;
+  _verticalMovementVar = 0.0f;
+  _horizontalCarMovementVar = 0.0f;
+  _verticalCarMovementVar = 0.0f;
+  _isFirePressed = false;
+  _isRun = false;
+  _isBrakePressed = false;
+  _isLookOutLeft = false;
+  _isLookOutRight = false;
+}
+
 void DesktopInputController::StopResume() {
   if (!_gameManager) {
     return;
