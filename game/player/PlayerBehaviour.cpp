@@ -102,6 +102,7 @@ void PlayerBehaviour::OnCreate() {
 void PlayerBehaviour::SetCurrentWeaponBehaviour(PlayerWeapon* weapon) { _currentWeaponBehaviour = weapon; }
 
 void PlayerBehaviour::OnUpdate() {
+  ReleaseThrownGrenade();
   // Without an input model, capsule or animation controller (reported at set-up) the
   // character cannot act.
   if (!_isAlive || _isGameStopped || !_inputController || !_characterController || !_animator) {

@@ -14,11 +14,20 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UiText.h"
 #include "game/camera/TPSCamera.h"
+#include "game/flow/Layers.h"
 #include "game/input/InputController.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/weapons/PlayerWeapon.h"
 
 namespace Korvex {
+
+namespace {
+// Until grenades get a fuse, a thrown one is removed after this long, seconds.
+constexpr float kThrownGrenadeLifetime = 5.0f;
+// Room beyond the capsule's radius for the grenade's own size before it may touch the
+// thrower again, world units.
+constexpr float kGrenadeClearance = 0.3f;
+}  // namespace
 
 void PlayerBehaviour::WeaponChange() {
   InputController& input = *_inputController;
@@ -132,6 +141,10 @@ void PlayerBehaviour::GrenadeStart() {
   kx::SceneObject& grenade = GetScene().Create(*prefab, kx::Vec3(0.0f), kx::kQuatIdentity, hand);
   grenade.GetTransform().SetLocalRotation(kx::kQuatIdentity);
   grenade.GetTransform().SetPosition(holdAt->Position());
+  // The hand sits inside the capsule: until the grenade is clear of it, the two pass through
+  // each other, or the capsule is pushed out of the grenade (a shove of a metre or more).
+  _grenadeLayer = grenade.Layer();
+  grenade.SetLayerRecursively(Layers::kThrown);
   _currentGrenade = &grenade;
   if (auto* body = grenade.GetComponent<kx::RigidBody>()) {
     body->SetKinematic(true);
@@ -150,6 +163,8 @@ void PlayerBehaviour::GrenadeStartFlying() {
     return;  // it went off in the hand
   }
   grenade->GetTransform().SetParent(nullptr);
+  // Grenades have no fuse yet: a thrown one would lie about as a body for ever.
+  GetScene().Remove(*grenade, kThrownGrenadeLifetime);
   auto* body = grenade->GetComponent<kx::RigidBody>();
   if (!body) {
     return;
@@ -158,6 +173,22 @@ void PlayerBehaviour::GrenadeStartFlying() {
   kx::Camera* camera = kx::Camera::Main();
   kx::Vec3 along = camera ? camera->GetTransform().Forward() : GetTransform().Forward();
   body->AddForce(along * 2000.0f, kx::ForceMode::Force);
+}
+
+void PlayerBehaviour::ReleaseThrownGrenade() {
+  kx::SceneObject* grenade = _currentGrenade.Get();
+  const kx::CharacterCapsule* capsule = _characterController.Get();
+  if (!grenade || grenade->Layer() != Layers::kThrown || grenade->GetTransform().Parent() || !capsule) {
+    return;
+  }
+  // Clear once it is farther from the capsule's upright axis than its radius and some room.
+  const kx::Vec3 p = grenade->GetTransform().Position();
+  const kx::Vec3 c = GetTransform().TransformPoint(capsule->Center());
+  const float half = std::max(0.0f, capsule->Height() * 0.5f - capsule->Radius());
+  const kx::Vec3 onAxis(c.x, std::clamp(p.y, c.y - half, c.y + half), c.z);
+  if (glm::distance(p, onAxis) > capsule->Radius() + kGrenadeClearance) {
+    grenade->SetLayerRecursively(_grenadeLayer);
+  }
 }
 
 void PlayerBehaviour::GrenadeThrown() { _isThrowingGrenade = false; }

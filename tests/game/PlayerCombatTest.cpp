@@ -1,3 +1,4 @@
+#include "engine/core/PhysicsLayers.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Canvas.h"
@@ -147,6 +148,35 @@ TEST_F(PlayerCombatTest, AGrenadeRidesInTheHandAndFliesWhenThrown) {
   EXPECT_GT(glm::distance(g->GetTransform().Position(), start), 1.0f);
   playerObject->SendMessage("GrenadeThrown");
   EXPECT_FALSE(player->IsThrowingGrenade());
+}
+
+TEST_F(PlayerCombatTest, AThrowFromAHandInsideTheCapsuleLeavesTheStandingPlayerWhereHeIs) {
+  // The hand sits inside the capsule, as a real throwing hand does.
+  auto& inner = TestScene().CreateObject("LeftHand", &playerObject->GetTransform());
+  inner.GetTransform().SetLocalPosition(kx::Vec3(-0.15f, 1.3f, 0.1f));
+  player->_weaponSettings._grenadeArmParent = &inner.GetTransform();
+  player->_weaponSettings._grenadePosition = &inner.GetTransform();
+  const kx::Vec3 start = playerObject->GetTransform().Position();
+  Press(K::G);
+  Step(30);
+  kx::Ref<kx::SceneObject> g = player->_currentGrenade;
+  ASSERT_TRUE(g);
+  Release(K::G);
+  Step(1);
+  playerObject->SendMessage("GrenadeStartFlying");
+  Step(60);
+  playerObject->SendMessage("GrenadeThrown");
+  Step(30);
+  const kx::Vec3 moved = playerObject->GetTransform().Position() - start;
+  EXPECT_LT(glm::length(kx::Vec3(moved.x, 0.0f, moved.z)), 0.01f) << "the grenade did not shove him";
+  ASSERT_TRUE(g);
+  EXPECT_GT(glm::distance(g->GetTransform().Position(), start), 2.0f) << "it flew";
+  EXPECT_EQ(g->Layer(), kx::PhysicsLayers::kDefault) << "once clear it is an ordinary body again";
+  // No fuse yet: a thrown grenade is taken away five seconds after it left the hand.
+  Step(60 * 3);
+  EXPECT_TRUE(g);
+  Step(60 * 1 + 10);
+  EXPECT_FALSE(g);
 }
 
 TEST_F(PlayerCombatTest, AGrenadeRequestWithoutGrenadePartsIsReportedAndDropped) {
