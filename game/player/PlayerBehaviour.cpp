@@ -1,5 +1,6 @@
 #include "game/player/PlayerBehaviour.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/animation/Animator.h"
@@ -19,6 +20,11 @@
 #include "game/weapons/PlayerWeapon.h"
 
 namespace Korvex {
+
+namespace {
+// One frame at the game's target rate of 60 frames a second, seconds.
+constexpr float kJumpPressFrame = 1.0f / 60.0f;
+}  // namespace
 
 void PlayerSounds::PlaySound(const std::shared_ptr<const kx::AudioClip>& clip) {
   // A clip with nowhere to play is as unset as no clip.
@@ -184,6 +190,7 @@ void PlayerBehaviour::JumpingAirControl(float forward, float strafe) {
 }
 
 void PlayerBehaviour::ApplyGravity() {
+  const float dt = kx::Time::DeltaTime();
   if (IsGrounded()) {
     _gravity = _baseGravity;
     _resetGravity = false;
@@ -192,10 +199,14 @@ void PlayerBehaviour::ApplyGravity() {
       _gravity = _resetGravityValue;
       _resetGravity = true;
     }
-    _gravity += kx::Time::DeltaTime() * _gravityModifier;
+    _gravity += dt * _gravityModifier;
   }
-  float vertical = _jumpingTriggered ? _movementSettings.JumpSpeed() : -_gravity;
-  _characterController->Move(kx::Vec3(0.0f, vertical, 0.0f) * kx::Time::DeltaTime());
+  // The rise is timed in seconds rather than counted in frames: a frame only partly inside
+  // it rises for that part and falls for the rest, so the peak is the same at any frame rate.
+  const float rising = std::min(dt, _jumpRiseLeft);
+  _jumpRiseLeft -= rising;
+  const float vertical = _movementSettings.JumpSpeed() * rising - _gravity * (dt - rising);
+  _characterController->Move(kx::Vec3(0.0f, vertical, 0.0f));
 }
 
 void PlayerBehaviour::Jump() {
@@ -204,6 +215,10 @@ void PlayerBehaviour::Jump() {
   }
   _sounds.PlaySound(_sounds.JumpSound());
   _jumpingTriggered = true;
+  // The frame that takes the press rises before the window's clock starts; at the game's
+  // target rate of 60 frames a second that frame is 1/60 s, and it counts as 1/60 s at any
+  // rate so that every jump rises as high as one at 60.
+  _jumpRiseLeft = _movementSettings.JumpTime() + kJumpPressFrame;
   StartRoutine(StopJump());
 }
 
