@@ -54,7 +54,8 @@ void PlayerWeapon::Fire(const kx::Vec3& positionWhereToFire) {
     }
     if (_bulletPrefab) {
       kx::Vec3 muzzle = muzzleAt->Position();
-      kx::Quat facing = kx::LookRotation(positionWhereToFire - muzzle);
+      // With no target the round leaves along the muzzle, not towards the world's origin.
+      kx::Quat facing = noTarget ? muzzleAt->Rotation() : kx::LookRotation(positionWhereToFire - muzzle);
       kx::SceneObject& bullet = GetScene().Create(*_bulletPrefab, muzzle, facing);
       GetScene().Remove(bullet, _bulletLifeTime);
     }

@@ -93,6 +93,15 @@ TEST_F(PlayerCombatTest, HeldFireEmptiesTheMagazineAtItsRateThenClicks) {
   EXPECT_TRUE(input->_reloadUI->ActiveSelf()) << "the empty magazine asks for a reload";
 }
 
+TEST_F(PlayerCombatTest, AShotWithNoTargetLeavesAlongTheMuzzleNotTowardsTheOrigin) {
+  guns[0]->Fire(kx::Vec3(0.0f));
+  std::vector<kx::SceneObject*> out;
+  TestScene().FindAllWithTag("Bullet", out);
+  ASSERT_EQ(out.size(), 1u);
+  // The muzzle takes the gun's no-target angles: (-90, 0, 0), straight up.
+  EXPECT_GT(glm::dot(out[0]->GetTransform().Forward(), kx::Vec3(0, 1, 0)), 0.999f);
+}
+
 TEST_F(PlayerCombatTest, ReloadMovesRoundsFromTheReserveWhenTheClipEnds) {
   guns[0]->_bulletsInMag = 12;
   Tap(K::R);
