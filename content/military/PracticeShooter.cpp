@@ -6,6 +6,7 @@
 #include "content/weapons/EnemyRounds.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundKit.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/TraceWriter.h"
@@ -18,13 +19,23 @@
 #include "game/enemies/EnemyWeapon.h"
 #include "game/flow/Layers.h"
 #include "game/flow/Tags.h"
+#include "game/player/PlayerBehaviour.h"
 
 namespace content {
 
 void PracticeShooter::OnStart() {
-  _player = GetScene().FindWithTag(Korvex::Tags::Player);
+  _player = GetScene().FindComponentWithTag<Korvex::PlayerBehaviour>(Korvex::Tags::Player);
   _standing = GetTransform().Rotation();
   _health = maxHealth;
+  // Without a gun or anyone to shoot at it only stands there to be shot.
+  if (!weapon) {
+    kx::Log::Error("PracticeShooter: " + Object().Name() + " has no gun.");
+    return;
+  }
+  if (!_player) {
+    kx::Log::Error("PracticeShooter: no PlayerBehaviour found in the game.");
+    return;
+  }
   StartRoutine(Watch());
 }
 
@@ -45,7 +56,8 @@ bool PracticeShooter::PlayerInSight(kx::Vec3& aim) const {
 kx::Routine PracticeShooter::Watch() {
   for (;;) {
     kx::Vec3 aim;
-    if (!_down && weapon->CanShoot() && PlayerInSight(aim)) {
+    // The gun or the player may be gone by now (the scene is taken apart, say).
+    if (!_down && weapon && weapon->CanShoot() && PlayerInSight(aim)) {
       weapon->Fire(aim);
       ++_shots;
     }

@@ -2,7 +2,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/core/SceneObject.h"
 #include "game/enemies/IEnemyHealth.h"
 
 namespace kx {
@@ -12,7 +11,8 @@ class Scene;
 
 namespace Korvex {
 class EnemyWeapon;
-}
+class PlayerBehaviour;
+}  // namespace Korvex
 
 namespace content {
 
@@ -45,7 +45,7 @@ class PracticeShooter : public kx::Component, public Korvex::IEnemyHealth {
   kx::Routine Watch();
   kx::Routine FallAndRise();
   bool PlayerInSight(kx::Vec3& aim) const;
-  kx::Ref<kx::SceneObject> _player;
+  kx::Ref<Korvex::PlayerBehaviour> _player;
   kx::Quat _standing{1.0f, 0.0f, 0.0f, 0.0f};
   float _health = 100.0f;
   bool _down = false;

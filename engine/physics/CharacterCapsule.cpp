@@ -382,7 +382,9 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
   s.world.updateSingleAabb(self->object.get());
   self->position = t.Position();
   self->rotation = t.Rotation();
-  _grounded = grounded;
+  // A capsule that moved up has left the ground even while still within the skin of it, so
+  // the next move does not snap it back down.
+  _grounded = grounded && motion.y <= 0.0f;
   _flags = flags;
   _velocity = dt > 0.0f ? (t.Position() - start) / dt : kVecZero;
   return flags;

@@ -10,26 +10,37 @@
 namespace Korvex {
 
 void DesktopInputControllerGN::OnStart() {
-  kx::SceneObject* gm = GetScene().FindWithTag(Tags::GameManager);
+  kx::Ref<GameManager> gm = GetScene().FindComponentWithTag<GameManager>(Tags::GameManager);
   if (!gm) {
     kx::Log::Error("DesktopInputControllerGN: has not found GameManager in the game.");
     return;
   }
-  gm->GetComponent<GameManager>()->AddGameNotifier(kx::Ref<DesktopInputControllerGN>(this));
-  if (kx::SceneObject* input = GetScene().FindWithTag(Tags::InputController)) {
-    _inputController = input->GetComponent<DesktopInputController>();
+  gm->AddGameNotifier(kx::Ref<DesktopInputControllerGN>(this));
+  _inputController = GetScene().FindComponentWithTag<DesktopInputController>(Tags::InputController);
+  if (!_inputController) {
+    kx::Log::Error("DesktopInputControllerGN: no DesktopInputController found in the game.");
   }
 }
 
-void DesktopInputControllerGN::GameStopped() { _inputController->SetCanUpdateVariables(false); }
+void DesktopInputControllerGN::GameStopped() {
+  if (_inputController) {
+    _inputController->SetCanUpdateVariables(false);
+  }
+}
 
-void DesktopInputControllerGN::GameResumed() { _inputController->SetCanUpdateVariables(true); }
+void DesktopInputControllerGN::GameResumed() {
+  if (_inputController) {
+    _inputController->SetCanUpdateVariables(true);
+  }
+}
 
 void DesktopInputControllerGN::GameEnded() {
   kx::Cursor::SetLockState(kx::CursorLockMode::None);
   kx::Cursor::SetVisible(true);
-  _inputController->DisappearAvailableCarUI();
-  _inputController->SetCanUpdateVariables(false);
+  if (_inputController) {
+    _inputController->DisappearAvailableCarUI();
+    _inputController->SetCanUpdateVariables(false);
+  }
 }
 
 }  // namespace Korvex

@@ -14,26 +14,31 @@ void GameManager::OnStart() {
   if (!Object().CompareTag(Tags::GameManager)) {
     kx::Log::Error("GameManager: GameManager has to be tagged as GameManager.");
   }
-  kx::SceneObject* player = GetScene().FindWithTag(Tags::Player);
-  if (!player) {
+  _playerBehaviour = GetScene().FindComponentWithTag<PlayerBehaviour>(Tags::Player);
+  if (!_playerBehaviour) {
     kx::Log::Error("GameManager: No Player that has PlayerBehaviour script found in the game.");
     return;
   }
-  _playerBehaviour = player->GetComponent<PlayerBehaviour>();
-  kx::SceneObject* input = GetScene().FindWithTag(Tags::InputController);
-  if (!input) {
+  _inputController = GetScene().FindComponentWithTag<InputController>(Tags::InputController);
+  if (!_inputController) {
     kx::Log::Error("GameManager: No InputController that has InputController script found in the game.");
     return;
   }
-  _inputController = input->GetComponent<InputController>();
-  _pauseObject->SetActive(false);
-  _downloadObject->SetActive(false);
-  _gameOverObject->SetActive(false);
+  ShowPanel(_pauseObject, false);
+  ShowPanel(_downloadObject, false);
+  ShowPanel(_gameOverObject, false);
+}
+
+// The panels are scene content; one that is not set is simply not shown.
+void GameManager::ShowPanel(const kx::Ref<kx::SceneObject>& panel, bool shown) {
+  if (kx::SceneObject* o = panel.Get()) {
+    o->SetActive(shown);
+  }
 }
 
 void GameManager::AddGameNotifier(kx::Ref<IGameNotifier> obj) { _gameNotifiers.push_back(std::move(obj)); }
 
-bool GameManager::PlayerAlive() const { return _playerBehaviour->IsAlive(); }
+bool GameManager::PlayerAlive() const { return _playerBehaviour && _playerBehaviour->IsAlive(); }
 
 void GameManager::StopGame() {
   if (_isNewSceneDownloading || !PlayerAlive()) {
@@ -41,7 +46,7 @@ void GameManager::StopGame() {
   }
   kx::Time::SetTimeScale(0.0f);
   _isGameStopped = true;
-  _pauseObject->SetActive(true);
+  ShowPanel(_pauseObject, true);
   Broadcast(&IGameNotifier::GameStopped);
 }
 
@@ -51,13 +56,13 @@ void GameManager::ResumeGame() {
   }
   kx::Time::SetTimeScale(1.0f);
   _isGameStopped = false;
-  _pauseObject->SetActive(false);
+  ShowPanel(_pauseObject, false);
   Broadcast(&IGameNotifier::GameResumed);
 }
 
 void GameManager::EndGame() {
   _isGameEnded = true;
-  _gameOverObject->SetActive(true);
+  ShowPanel(_gameOverObject, true);
   Broadcast(&IGameNotifier::GameEnded);
 }
 
@@ -75,37 +80,41 @@ void GameManager::Broadcast(void (IGameNotifier::*op)()) {
   }
 }
 
-void GameManager::ResumeByButton() { _inputController->StopResume(); }
+void GameManager::ResumeByButton() {
+  if (_inputController) {
+    _inputController->StopResume();
+  }
+}
 
 void GameManager::ReplayByButton() {
   kx::Time::SetTimeScale(1.0f);
   _isNewSceneDownloading = true;
-  _downloadObject->SetActive(true);
-  _pauseObject->SetActive(false);
-  _gameOverObject->SetActive(false);
+  ShowPanel(_downloadObject, true);
+  ShowPanel(_pauseObject, false);
+  ShowPanel(_gameOverObject, false);
   kx::Scenes::Load(kx::Scenes::ActiveBuildIndex());
 }
 
 void GameManager::Restart() {
   kx::Scenes::Load(kx::Scenes::ActiveBuildIndex());
   kx::Time::SetTimeScale(1.0f);
-  _downloadObject->SetActive(true);
-  _pauseObject->SetActive(false);
-  _gameOverObject->SetActive(false);
+  ShowPanel(_downloadObject, true);
+  ShowPanel(_pauseObject, false);
+  ShowPanel(_gameOverObject, false);
 }
 
 void GameManager::MenuDon() {
   kx::Scenes::Load("Menu");
   kx::Time::SetTimeScale(1.0f);
-  _downloadObject->SetActive(true);
-  _pauseObject->SetActive(false);
-  _gameOverObject->SetActive(false);
+  ShowPanel(_downloadObject, true);
+  ShowPanel(_pauseObject, false);
+  ShowPanel(_gameOverObject, false);
 }
 
 void GameManager::GoHomeByButton() {
   _isNewSceneDownloading = true;
   kx::Time::SetTimeScale(1.0f);
-  _downloadObject->SetActive(true);
+  ShowPanel(_downloadObject, true);
   kx::Scenes::Load("Menu");
 }
 

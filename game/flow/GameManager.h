@@ -52,6 +52,7 @@ class GameManager : public kx::Component {
   kx::Routine LoadPlayScene();
 
  private:
+  static void ShowPanel(const kx::Ref<kx::SceneObject>& panel, bool shown);
   bool PlayerAlive() const;
   void Broadcast(void (IGameNotifier::*op)());
 };

@@ -11,17 +11,17 @@
 namespace Korvex {
 
 void PlayerBehaviourGN::OnStart() {
-  kx::SceneObject* gm = GetScene().FindWithTag(Tags::GameManager);
-  if (!gm) {
+  _gameManager = GetScene().FindComponentWithTag<GameManager>(Tags::GameManager);
+  if (!_gameManager) {
     kx::Log::Error("PlayerBehaviourGN: has not found GameManager in the game.");
     _isGameManagerFound = false;
     return;
   }
-  _gameManager = gm->GetComponent<GameManager>();
   _gameManager->AddGameNotifier(kx::Ref<PlayerBehaviourGN>(this));
-  kx::SceneObject* player = GetScene().FindWithTag(Tags::Player);
-  if (player) {
-    _playerBehaviour = player->GetComponent<PlayerBehaviour>();
+  _playerBehaviour = GetScene().FindComponentWithTag<PlayerBehaviour>(Tags::Player);
+  if (!_playerBehaviour) {
+    kx::Log::Error("PlayerBehaviourGN: no PlayerBehaviour found in the game.");
+    return;
   }
   if (!_useSavedData) {
     return;
@@ -33,7 +33,10 @@ void PlayerBehaviourGN::OnStart() {
   PlayerBehaviour& pb = *_playerBehaviour;
   auto& weapons = pb.WeaponSettings()._allWeapons;
   // The shop stores only indices of existing guns; anything else is a damaged store.
-  if (index < 0 || index >= static_cast<int>(weapons.size())) {
+  kx::SceneObject* stored = index >= 0 && index < static_cast<int>(weapons.size())
+                                ? weapons[static_cast<size_t>(index)].Get()
+                                : nullptr;
+  if (!stored) {
     kx::Log::Error("PlayerBehaviourGN: the stored WeaponIndex " + std::to_string(index) +
                    " names no gun of the player; the scene's gun is kept.");
     return;
@@ -41,34 +44,34 @@ void PlayerBehaviourGN::OnStart() {
   if (kx::SceneObject* current = pb.WeaponSettings().CurrentWeapon()) {
     current->SetActive(false);
   }
-  kx::SceneObject& stored = *weapons[static_cast<size_t>(index)];
-  stored.SetActive(true);
-  pb.SetCurrentWeaponBehaviour(stored.GetComponent<PlayerWeapon>());
-  pb.WeaponSettings().SetCurrentWeapon(&stored);
+  stored->SetActive(true);
+  pb.SetCurrentWeaponBehaviour(stored->GetComponent<PlayerWeapon>());
+  pb.WeaponSettings().SetCurrentWeapon(stored);
   pb.SetCurrentWeaponIndex(index);
   pb.UpdateBulletsCountText();
 }
 
 void PlayerBehaviourGN::OnUpdate() {
-  if (_isGameManagerFound && !_playerBehaviour->IsAlive()) {
+  if (_isGameManagerFound && _playerBehaviour && _gameManager && !_playerBehaviour->IsAlive()) {
     _gameManager->EndGame();
   }
 }
 
-void PlayerBehaviourGN::GameStopped() {
-  for (auto& o : _disappearingUI) {
-    o->SetActive(false);
-  }
-  _playerBehaviour->SetIsGameStopped(true);
-}
+void PlayerBehaviourGN::GameStopped() { ApplyPause(true); }
 
-void PlayerBehaviourGN::GameResumed() {
-  for (auto& o : _disappearingUI) {
-    o->SetActive(true);
-  }
-  _playerBehaviour->SetIsGameStopped(false);
-}
+void PlayerBehaviourGN::GameResumed() { ApplyPause(false); }
 
 void PlayerBehaviourGN::GameEnded() {}
+
+void PlayerBehaviourGN::ApplyPause(bool stopped) {
+  for (auto& o : _disappearingUI) {
+    if (o) {
+      o->SetActive(!stopped);
+    }
+  }
+  if (_playerBehaviour) {
+    _playerBehaviour->SetIsGameStopped(stopped);
+  }
+}
 
 }  // namespace Korvex

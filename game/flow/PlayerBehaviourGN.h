@@ -27,6 +27,10 @@ class PlayerBehaviourGN : public kx::Component, public IGameNotifier {
   void GameResumed() override;
   void GameStopped() override;
   void GameEnded() override;
+
+ private:
+  // Hides (or shows again) the listed interface and tells the player the game stopped (or runs).
+  void ApplyPause(bool stopped);
 };
 
 }  // namespace Korvex

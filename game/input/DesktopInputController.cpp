@@ -49,13 +49,12 @@ std::string DesktopInputController::KeyDisplayName(kx::KeyCode key) {
 void DesktopInputController::Initialize() {
   LockCursor(true);
   _availableCarLabel = "Press " + KeyDisplayName(_useKeyCode) + " to get in";
-  if (kx::SceneObject* player = GetScene().FindWithTag(Tags::Player)) {
-    _playerBehaviour = player->GetComponent<PlayerBehaviour>();
+  _playerBehaviour = GetScene().FindComponentWithTag<PlayerBehaviour>(Tags::Player);
+  if (!_playerBehaviour) {
+    kx::Log::Error("DesktopInputController: no PlayerBehaviour found in the game.");
   }
   _gameManagerObj = GetScene().FindWithTag(Tags::GameManager);
-  if (_gameManagerObj) {
-    _gameManager = _gameManagerObj->GetComponent<GameManager>();
-  }
+  _gameManager = GetScene().FindComponentWithTag<GameManager>(Tags::GameManager);
   if (_showInputInformation) {
     const std::pair<kx::KeyCode, const char*> lines[] = {
         {_jumpKeyCode, " to jump."},
@@ -85,7 +84,10 @@ void DesktopInputController::UpdateVariables() {
     _verticalRotationVar = Input::GetAxis(kx::InputAxis::MouseY) * _mouseSensitivity;
     _isFirePressed = Input::GetMouseButton(0);
 
-    const bool driving = _playerBehaviour->IsDrivingCar();
+    // Without a player (reported at start) it is neither driving nor scoping.
+    const PlayerBehaviour* player = _playerBehaviour.Get();
+    const bool driving = player && player->IsDrivingCar();
+    const bool scoping = player && player->IsScoping();
     int digit = -1;
     for (int i = 0; i < 9 && digit < 0; ++i) {
       if (Input::GetKeyDown(kDigits[i])) {
@@ -94,11 +96,11 @@ void DesktopInputController::UpdateVariables() {
     }
     // Only the first request that applies is taken this frame.
     if (Input::GetMouseButtonDown(1) && !driving) {
-      if (!_playerBehaviour->IsScoping()) {
+      if (!scoping) {
         _isScopePressed = true;
       }
     } else if (Input::GetMouseButtonUp(1)) {
-      if (_playerBehaviour->IsScoping()) {
+      if (scoping) {
         _isScopePressed = true;
       }
     } else if (digit >= 0) {
@@ -129,9 +131,32 @@ void DesktopInputController::UpdateVariables() {
       _isRun = Input::GetKey(_runKeyCode);
     }
   }
-  if (Input::GetKeyDown(_stopGameKeyCode) && _playerBehaviour->IsAlive()) {
+  if (Input::GetKeyDown(_stopGameKeyCode) && _playerBehaviour && _playerBehaviour->IsAlive()) {
     StopResume();
   }
+}
+
+void DesktopInputController::SetCanUpdateVariables(bool value) {
+  canUpdateVariables = value;
+  if (!value) {
+    ReleaseHeldValues();
+  }
+}
+
+void DesktopInputController::ReleaseHeldValues() {
+  // The camera adds the look input every frame, paused or not: a mouse move kept from the
+  // pausing frame would turn the view for the whole pause.
+  _horizontalRotationVar = 0.0f;
+  _verticalRotationVar = 0.0f;
+  _horizontalMovementVar = 0.0f;
+  _verticalMovementVar = 0.0f;
+  _horizontalCarMovementVar = 0.0f;
+  _verticalCarMovementVar = 0.0f;
+  _isFirePressed = false;
+  _isRun = false;
+  _isBrakePressed = false;
+  _isLookOutLeft = false;
+  _isLookOutRight = false;
 }
 
 void DesktopInputController::StopResume() {
@@ -149,7 +174,9 @@ void DesktopInputController::StopResume() {
 
 void DesktopInputController::ShowAvailableCarUI() {
   InputController::ShowAvailableCarUI();
-  _availableCarText->SetText(_availableCarLabel);
+  if (_availableCarText) {
+    _availableCarText->SetText(_availableCarLabel);
+  }
 }
 
 void DesktopInputController::PlayerGetInCar() { DisappearAvailableCarUI(); }

@@ -34,7 +34,10 @@ class DesktopInputController : public InputController {
   kx::Ref<PlayerBehaviour> _playerBehaviour;
   bool canUpdateVariables = true;
 
-  void SetCanUpdateVariables(bool value) { canUpdateVariables = value; }
+  /// Switches polling on or off. Switching it off also lets go of every held value (look,
+  /// movement, driving, fire, run, brake, lean): nothing keeps acting on stale input while
+  /// the game is stopped or on the frame it resumes. One-shot requests stay raised.
+  void SetCanUpdateVariables(bool value);
 
   void Initialize() override;
   void UpdateVariables() override;
@@ -47,6 +50,7 @@ class DesktopInputController : public InputController {
   static std::string KeyDisplayName(kx::KeyCode key);
 
  private:
+  void ReleaseHeldValues();
   // Built once: the prompt is shown every frame while a car is near.
   std::string _availableCarLabel;
 };

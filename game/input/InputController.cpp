@@ -14,9 +14,7 @@ InputController::InputController()
 
 void InputController::OnStart() {
   _gameManagerObj = GetScene().FindWithTag(Tags::GameManager);
-  if (_gameManagerObj) {
-    _gameManager = _gameManagerObj->GetComponent<GameManager>();
-  }
+  _gameManager = GetScene().FindComponentWithTag<GameManager>(Tags::GameManager);
   Initialize();
 }
 
@@ -46,19 +44,26 @@ void InputController::UpdateVariables() {
   }
 }
 
-void InputController::ShowAvailableCarUI() { _availableCarUI->SetActive(true); }
+// The prompts are scene content; a scene without one simply shows nothing.
+void InputController::ShowAvailableCarUI() { SetPromptActive(_availableCarUI, true); }
 
-void InputController::DisappearAvailableCarUI() { _availableCarUI->SetActive(false); }
+void InputController::DisappearAvailableCarUI() { SetPromptActive(_availableCarUI, false); }
 
 void InputController::ShowReloadUI() {
-  _reloadUI->SetActive(true);
+  SetPromptActive(_reloadUI, true);
   isUsedReloadUI = true;
   CallLater(_disableReloadUICall, _shownReloadUITime);
 }
 
 void InputController::DisableReloadUI() {
   isUsedReloadUI = false;
-  _reloadUI->SetActive(false);
+  SetPromptActive(_reloadUI, false);
+}
+
+void InputController::SetPromptActive(const kx::Ref<kx::SceneObject>& prompt, bool active) {
+  if (kx::SceneObject* o = prompt.Get()) {
+    o->SetActive(active);
+  }
 }
 
 bool InputController::ReloadPressed() {

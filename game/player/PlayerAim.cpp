@@ -1,5 +1,6 @@
 #include "game/player/PlayerAim.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UiImage.h"
 #include "game/flow/Tags.h"
@@ -10,31 +11,34 @@
 namespace Korvex {
 
 void PlayerAim::OnStart() {
-  if (kx::SceneObject* player = GetScene().FindWithTag(Tags::Player)) {
-    _playerBehaviour = player->GetComponent<PlayerBehaviour>();
+  _playerBehaviour = GetScene().FindComponentWithTag<PlayerBehaviour>(Tags::Player);
+  if (!_playerBehaviour) {
+    kx::Log::Error("PlayerAim: no PlayerBehaviour found in the game.");
   }
-  if (kx::SceneObject* input = GetScene().FindWithTag(Tags::InputController)) {
-    _inputController = input->GetComponent<InputController>();
+  _inputController = GetScene().FindComponentWithTag<InputController>(Tags::InputController);
+  if (!_inputController) {
+    kx::Log::Error("PlayerAim: no InputController found in the game.");
   }
 }
 
 void PlayerAim::OnUpdate() {
-  PlayerBehaviour& player = *_playerBehaviour;
-  if (!player.IsAlive()) {
+  // Without its partners (reported at start) the crosshairs stay as they are.
+  const PlayerBehaviour* player = _playerBehaviour.Get();
+  const InputController* input = _inputController.Get();
+  if (!player || !input || !player->IsAlive()) {
     return;
   }
-  PlayerWeapon* gun = player.CurrentWeaponBehaviour();
-  const bool hide = (!_showAimWhileRunning && player.IsRunning()) || player.IsThrowingGrenade() ||
-                    player.IsDrivingCar() || (player.IsScoping() && gun && gun->ScopeSettings().HideAim());
-  if (hide) {
-    _peacefulAim->Object().SetActive(false);
-    _enemyAim->Object().SetActive(false);
-  } else if (_inputController->HitObjectTag().find(Tags::Enemy) != std::string::npos) {
-    _enemyAim->Object().SetActive(true);
-    _peacefulAim->Object().SetActive(false);
-  } else {
-    _enemyAim->Object().SetActive(false);
-    _peacefulAim->Object().SetActive(true);
+  const PlayerWeapon* gun = player->CurrentWeaponBehaviour();
+  const bool hide = (!_showAimWhileRunning && player->IsRunning()) || player->IsThrowingGrenade() ||
+                    player->IsDrivingCar() || (player->IsScoping() && gun && gun->ScopeSettings().HideAim());
+  const bool overEnemy = !hide && input->HitObjectTag().find(Tags::Enemy) != std::string::npos;
+  Show(_enemyAim, overEnemy);
+  Show(_peacefulAim, !hide && !overEnemy);
+}
+
+void PlayerAim::Show(const kx::Ref<kx::UiImage>& image, bool shown) {
+  if (kx::UiImage* i = image.Get()) {
+    i->Object().SetActive(shown);
   }
 }
 

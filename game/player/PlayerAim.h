@@ -24,6 +24,9 @@ class PlayerAim : public kx::Component {
 
   void OnStart() override;
   void OnUpdate() override;
+
+ private:
+  static void Show(const kx::Ref<kx::UiImage>& image, bool shown);
 };
 
 }  // namespace Korvex

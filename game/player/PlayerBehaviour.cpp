@@ -1,5 +1,6 @@
 #include "game/player/PlayerBehaviour.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/animation/Animator.h"
@@ -20,8 +21,14 @@
 
 namespace Korvex {
 
+namespace {
+// One frame at the game's target rate of 60 frames a second, seconds.
+constexpr float kJumpPressFrame = 1.0f / 60.0f;
+}  // namespace
+
 void PlayerSounds::PlaySound(const std::shared_ptr<const kx::AudioClip>& clip) {
-  if (!clip) {
+  // A clip with nowhere to play is as unset as no clip.
+  if (!clip || !_audioSource) {
     kx::Log::Error("PlayerBehaviour: Sound is not settuped.");
     return;
   }
@@ -64,36 +71,47 @@ void PlayerBehaviour::OnCreate() {
   }
   _characterController = GetComponent<kx::CharacterCapsule>();
   _animator = GetComponent<kx::Animator>();
+  if (!_characterController) {
+    kx::Log::Error("PlayerBehaviour: Player has no character capsule.");
+  }
+  if (!_animator) {
+    kx::Log::Error("PlayerBehaviour: Player has no animation controller.");
+  }
 
   const auto& weapons = _weaponSettings._allWeapons;
-  if (_weaponSettings._currentWeapon) {
-    const std::string& currentTag = _weaponSettings._currentWeapon->Tag();
+  if (kx::SceneObject* current = _weaponSettings.CurrentWeapon()) {
+    const std::string& currentTag = current->Tag();
     for (size_t i = 0; i < weapons.size(); ++i) {
-      weapons[i]->SetActive(false);
-      if (weapons[i]->Tag() == currentTag) {
-        _currentWeaponIndex = static_cast<int>(i);
+      if (kx::SceneObject* gun = weapons[i].Get()) {
+        gun->SetActive(false);
+        if (gun->Tag() == currentTag) {
+          _currentWeaponIndex = static_cast<int>(i);
+        }
       }
     }
-    _currentWeaponBehaviour = _weaponSettings._currentWeapon->GetComponent<PlayerWeapon>();
-    _weaponSettings._currentWeapon->SetActive(true);
+    _currentWeaponBehaviour = current->GetComponent<PlayerWeapon>();
+    current->SetActive(true);
     UpdateBulletsCountText();
   }
 
-  kx::SceneObject* input = GetScene().FindWithTag(Tags::InputController);
-  if (!input) {
+  _inputController = GetScene().FindComponentWithTag<InputController>(Tags::InputController);
+  if (!_inputController) {
     kx::Log::Error("Player: did not find InputController in the game.");
     return;
   }
-  _inputController = input->GetComponent<InputController>();
-  _characterInitialHeight = _characterController->Height();
-  _characterInitiaCenter = _characterController->Center();
+  if (_characterController) {
+    _characterInitialHeight = _characterController->Height();
+    _characterInitiaCenter = _characterController->Center();
+  }
 }
 
 void PlayerBehaviour::SetCurrentWeaponBehaviour(PlayerWeapon* weapon) { _currentWeaponBehaviour = weapon; }
 
 void PlayerBehaviour::OnUpdate() {
-  // Without an input model (reported at set-up) the character cannot act.
-  if (!_isAlive || _isGameStopped || !_inputController) {
+  ReleaseThrownGrenade();
+  // Without an input model, capsule or animation controller (reported at set-up) the
+  // character cannot act.
+  if (!_isAlive || _isGameStopped || !_inputController || !_characterController || !_animator) {
     return;
   }
   if (_isDrivingCar) {
@@ -151,10 +169,14 @@ void PlayerBehaviour::ApplyMovement(float run, float strafe, bool isRunning) {
 }
 
 bool PlayerBehaviour::IsGrounded() const {
+  const kx::CharacterCapsule* capsule = _characterController.Get();
+  if (!capsule) {
+    return false;
+  }
   const kx::Transform& t = GetTransform();
   kx::RaycastHit hit;
-  return kx::Physics::SphereCast(t.Position() + t.Up(), _characterController->Radius(), -kx::kVecUp, hit,
-                                 _characterController->Height() * 0.5f);
+  return kx::Physics::SphereCast(t.Position() + t.Up(), capsule->Radius(), -kx::kVecUp, hit,
+                                 capsule->Height() * 0.5f);
 }
 
 void PlayerBehaviour::JumpingAirControl(float forward, float strafe) {
@@ -168,6 +190,7 @@ void PlayerBehaviour::JumpingAirControl(float forward, float strafe) {
 }
 
 void PlayerBehaviour::ApplyGravity() {
+  const float dt = kx::Time::DeltaTime();
   if (IsGrounded()) {
     _gravity = _baseGravity;
     _resetGravity = false;
@@ -176,10 +199,14 @@ void PlayerBehaviour::ApplyGravity() {
       _gravity = _resetGravityValue;
       _resetGravity = true;
     }
-    _gravity += kx::Time::DeltaTime() * _gravityModifier;
+    _gravity += dt * _gravityModifier;
   }
-  float vertical = _jumpingTriggered ? _movementSettings.JumpSpeed() : -_gravity;
-  _characterController->Move(kx::Vec3(0.0f, vertical, 0.0f) * kx::Time::DeltaTime());
+  // The rise is timed in seconds rather than counted in frames: a frame only partly inside
+  // it rises for that part and falls for the rest, so the peak is the same at any frame rate.
+  const float rising = std::min(dt, _jumpRiseLeft);
+  _jumpRiseLeft -= rising;
+  const float vertical = _movementSettings.JumpSpeed() * rising - _gravity * (dt - rising);
+  _characterController->Move(kx::Vec3(0.0f, vertical, 0.0f));
 }
 
 void PlayerBehaviour::Jump() {
@@ -188,6 +215,10 @@ void PlayerBehaviour::Jump() {
   }
   _sounds.PlaySound(_sounds.JumpSound());
   _jumpingTriggered = true;
+  // The frame that takes the press rises before the window's clock starts; at the game's
+  // target rate of 60 frames a second that frame is 1/60 s, and it counts as 1/60 s at any
+  // rate so that every jump rises as high as one at 60.
+  _jumpRiseLeft = _movementSettings.JumpTime() + kJumpPressFrame;
   StartRoutine(StopJump());
 }
 
@@ -199,15 +230,19 @@ kx::Routine PlayerBehaviour::StopJump() {
 void PlayerBehaviour::CrouchOffOn() {
   _isCrouching = !_isCrouching;
   _animator->SetBool(_idCrouch, _isCrouching);
+  TPSCamera* camera = _cameraBehaviour.Get();
   if (_isCrouching) {
     _characterController->SetCenter(_crouchSettings.CharacterCenterCrouching());
     _characterController->SetHeight(_crouchSettings.CharacterHeightCrouching());
-    _cameraBehaviour->UpdatePivotLocalPosition(_cameraBehaviour->StartPivotPosition() -
-                                               _crouchSettings.CameraOffset());
+    if (camera) {
+      camera->UpdatePivotLocalPosition(camera->StartPivotPosition() - _crouchSettings.CameraOffset());
+    }
   } else {
     _characterController->SetCenter(_characterInitiaCenter);
     _characterController->SetHeight(_characterInitialHeight);
-    _cameraBehaviour->UpdatePivotLocalPosition(_cameraBehaviour->StartPivotPosition());
+    if (camera) {
+      camera->UpdatePivotLocalPosition(camera->StartPivotPosition());
+    }
   }
 }
 

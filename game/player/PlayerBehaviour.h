@@ -140,6 +140,14 @@ class PlayerBehaviour : public kx::Component {
   void ScopeToggle();
   void HashParameters();
   bool WeaponCannotShoot() const;
+  // Gives a thrown grenade its own layer back once it is clear of the capsule.
+  void ReleaseThrownGrenade();
+
+  // Seconds of rise left in the current jump: the rise lasts the same time at any frame
+  // rate, whatever frame the window's routine closes in.
+  float _jumpRiseLeft = 0.0f;
+  // The layer the grenade in hand came with, given back once it is clear of the thrower.
+  int _grenadeLayer = 0;
 
   // Parameter ids, hashed once so that frame code looks nothing up by name.
   uint32_t _idForward = 0;

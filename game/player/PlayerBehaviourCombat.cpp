@@ -2,21 +2,32 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <string_view>
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiText.h"
 #include "game/camera/TPSCamera.h"
+#include "game/flow/Layers.h"
 #include "game/input/InputController.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/weapons/PlayerWeapon.h"
 
 namespace Korvex {
+
+namespace {
+// Until grenades get a fuse, a thrown one is removed after this long, seconds.
+constexpr float kThrownGrenadeLifetime = 5.0f;
+// Room beyond the capsule's radius for the grenade's own size before it may touch the
+// thrower again, world units.
+constexpr float kGrenadeClearance = 0.3f;
+}  // namespace
 
 void PlayerBehaviour::WeaponChange() {
   InputController& input = *_inputController;
@@ -28,16 +39,24 @@ void PlayerBehaviour::WeaponChange() {
   if (_isReloading || input.WeaponIndex == _currentWeaponIndex || input.WeaponIndex >= count) {
     return;
   }
+  const int index = std::clamp(input.WeaponIndex, 0, count - 1);
+  kx::SceneObject* next = guns[static_cast<size_t>(index)].Get();
+  if (!next) {
+    kx::Log::Error("PlayerBehaviour: weapon " + std::to_string(index) + " of AllWeapons is not set.");
+    return;
+  }
   _currentWeaponIndex = input.WeaponIndex;
   _sounds.PlaySound(_sounds.ChangeWeaponSound());
   if (_isScoping) {
     ScopeOff();
   }
-  _weaponSettings._currentWeapon->SetActive(false);
-  input.WeaponIndex = std::clamp(input.WeaponIndex, 0, count - 1);
-  _weaponSettings._currentWeapon = guns[static_cast<size_t>(input.WeaponIndex)];
-  _currentWeaponBehaviour = _weaponSettings._currentWeapon->GetComponent<PlayerWeapon>();
-  _weaponSettings._currentWeapon->SetActive(true);
+  if (kx::SceneObject* held = _weaponSettings.CurrentWeapon()) {
+    held->SetActive(false);
+  }
+  input.WeaponIndex = index;
+  _weaponSettings._currentWeapon = next;
+  _currentWeaponBehaviour = next->GetComponent<PlayerWeapon>();
+  next->SetActive(true);
   UpdateBulletsCountText();
 }
 
@@ -47,12 +66,13 @@ void PlayerBehaviour::Fire() {
   if (!input.FirePressed() || !gun || !gun->CanShoot() || _isThrowingGrenade) {
     return;
   }
-  if (gun->BulletsInMag() > 0) {
+  if (gun->BulletsInMag() > 0 && _cameraBehaviour) {
     _cameraBehaviour->Recoil(gun->MinDeviationAlongY(), gun->MaxDeviationAlongY(), gun->DeviationAlongX(),
                              gun->ShakeForce());
   }
+  // Without an aim target the gun fires with no target at all (still the zero point).
   kx::Vec3 target = input.PositionWhereToFire();
-  if (target == kx::Vec3(0.0f)) {
+  if (target == kx::Vec3(0.0f) && _ikSettings._lookAt) {
     target = _ikSettings._lookAt->Position();
   }
   gun->Fire(target);
@@ -82,7 +102,9 @@ void PlayerBehaviour::ReloadRequest() {
 }
 
 void PlayerBehaviour::FinishedReloading() {
-  _currentWeaponBehaviour->ReloadFinished();
+  if (PlayerWeapon* gun = _currentWeaponBehaviour.Get()) {
+    gun->ReloadFinished();
+  }
   _isReloading = false;
   UpdateBulletsCountText();
 }
@@ -99,17 +121,30 @@ void PlayerBehaviour::GrenadeStart() {
   if (!_inputController->IsGrenadeThrowingStart() || _isThrowingGrenade || _isReloading) {
     return;
   }
+  const kx::ObjectTemplate* prefab = _weaponSettings.GrenadePrefab();
+  kx::Transform* hand = _weaponSettings.GrenadeArmParent();
+  kx::Transform* holdAt = _weaponSettings.GrenadePosition();
+  // A throw without a grenade, or without a hand to hold it, would leave the character stuck
+  // in a throw: the request is dropped.
+  if (!prefab || !hand || !holdAt) {
+    kx::Log::Error(!prefab ? "PlayerBehaviour: GrenadePrefab is not set; no grenade is thrown."
+                   : !hand ? "PlayerBehaviour: GrenadeArmParent is not set; no grenade is thrown."
+                           : "PlayerBehaviour: GrenadePosition is not set; no grenade is thrown.");
+    return;
+  }
   if (_isScoping) {
     ScopeOff();
   }
   _animator->SetTrigger(_idStandGrenade);
   _isThrowingGrenade = true;
-  const kx::ObjectTemplate& prefab = *_weaponSettings._grenadePrefab;
-  kx::Transform& hand = *_weaponSettings._grenadeArmParent;
   // The grenade keeps the template's local orientation under the hand.
-  kx::SceneObject& grenade = GetScene().Create(prefab, kx::Vec3(0.0f), kx::kQuatIdentity, &hand);
+  kx::SceneObject& grenade = GetScene().Create(*prefab, kx::Vec3(0.0f), kx::kQuatIdentity, hand);
   grenade.GetTransform().SetLocalRotation(kx::kQuatIdentity);
-  grenade.GetTransform().SetPosition(_weaponSettings._grenadePosition->Position());
+  grenade.GetTransform().SetPosition(holdAt->Position());
+  // The hand sits inside the capsule: until the grenade is clear of it, the two pass through
+  // each other, or the capsule is pushed out of the grenade (a shove of a metre or more).
+  _grenadeLayer = grenade.Layer();
+  grenade.SetLayerRecursively(Layers::kThrown);
   _currentGrenade = &grenade;
   if (auto* body = grenade.GetComponent<kx::RigidBody>()) {
     body->SetKinematic(true);
@@ -128,6 +163,8 @@ void PlayerBehaviour::GrenadeStartFlying() {
     return;  // it went off in the hand
   }
   grenade->GetTransform().SetParent(nullptr);
+  // Grenades have no fuse yet: a thrown one would lie about as a body for ever.
+  GetScene().Remove(*grenade, kThrownGrenadeLifetime);
   auto* body = grenade->GetComponent<kx::RigidBody>();
   if (!body) {
     return;
@@ -136,6 +173,22 @@ void PlayerBehaviour::GrenadeStartFlying() {
   kx::Camera* camera = kx::Camera::Main();
   kx::Vec3 along = camera ? camera->GetTransform().Forward() : GetTransform().Forward();
   body->AddForce(along * 2000.0f, kx::ForceMode::Force);
+}
+
+void PlayerBehaviour::ReleaseThrownGrenade() {
+  kx::SceneObject* grenade = _currentGrenade.Get();
+  const kx::CharacterCapsule* capsule = _characterController.Get();
+  if (!grenade || grenade->Layer() != Layers::kThrown || grenade->GetTransform().Parent() || !capsule) {
+    return;
+  }
+  // Clear once it is farther from the capsule's upright axis than its radius and some room.
+  const kx::Vec3 p = grenade->GetTransform().Position();
+  const kx::Vec3 c = GetTransform().TransformPoint(capsule->Center());
+  const float half = std::max(0.0f, capsule->Height() * 0.5f - capsule->Radius());
+  const kx::Vec3 onAxis(c.x, std::clamp(p.y, c.y - half, c.y + half), c.z);
+  if (glm::distance(p, onAxis) > capsule->Radius() + kGrenadeClearance) {
+    grenade->SetLayerRecursively(_grenadeLayer);
+  }
 }
 
 void PlayerBehaviour::GrenadeThrown() { _isThrowingGrenade = false; }
@@ -162,7 +215,8 @@ void PlayerBehaviour::ScopeOn() {
   for (auto& n : _scopeNotifiers) {
     n->ScopeActive();
   }
-  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands()) {
+  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands() &&
+      _weaponSettings._skin) {
     _weaponSettings._skin->SetActive(false);
   }
 }
@@ -172,29 +226,39 @@ void PlayerBehaviour::ScopeOff() {
   for (auto& n : _scopeNotifiers) {
     n->ScopeDisactivate();
   }
-  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands()) {
+  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands() &&
+      _weaponSettings._skin) {
     _weaponSettings._skin->SetActive(true);
   }
 }
 
 void PlayerBehaviour::UpdateBulletsCountText() {
-  PlayerWeapon& weapon = *_currentWeaponBehaviour;
+  PlayerWeapon* gun = _currentWeaponBehaviour.Get();
+  kx::UiText* text = _weaponSettings.BulletCountText();
+  if (!gun || !text) {
+    return;
+  }
+  PlayerWeapon& weapon = *gun;
   // "reserve/magazine", written into a reused buffer: this runs with every shot.
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + 14, weapon.BulletsAmount());
   *end++ = '/';
   end = std::to_chars(end, buf + sizeof buf, weapon.BulletsInMag()).ptr;
-  _weaponSettings._bulletCountText->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
+  text->SetText(std::string_view(buf, static_cast<size_t>(end - buf)));
 }
 
 void PlayerBehaviour::Die() {
   _isAlive = false;
-  _characterController->SetEnabled(false);
-  if (!_isDrivingCar) {
-    _animator->SetTrigger(_idDied);
+  if (_characterController) {
+    _characterController->SetEnabled(false);
   }
   _isAiming = false;
-  _animator->SetBool(_idIsAimingLiteral, false);
+  if (kx::Animator* animator = _animator.Get()) {
+    if (!_isDrivingCar) {
+      animator->SetTrigger(_idDied);
+    }
+    animator->SetBool(_idIsAimingLiteral, false);
+  }
   if (_isScoping) {
     ScopeOff();
   }

@@ -11,13 +11,14 @@
 #include "game/ads/BannerAdsNew.h"
 #include "game/flow/Tags.h"
 #include "game/player/PlayerBehaviour.h"
-#include "game/weapons/EnemyBullet.h"
+#include "game/weapons/AbstractBullet.h"
 
 namespace Korvex {
 
 void PlayerHP::OnStart() {
-  if (kx::SceneObject* player = GetScene().FindWithTag(Tags::Player)) {
-    _playerBehaviour = player->GetComponent<PlayerBehaviour>();
+  _playerBehaviour = GetScene().FindComponentWithTag<PlayerBehaviour>(Tags::Player);
+  if (!_playerBehaviour) {
+    kx::Log::Error("PlayerHP: no PlayerBehaviour found in the game.");
   }
 }
 
@@ -32,18 +33,33 @@ void PlayerHP::OnValidate() {
 }
 
 void PlayerHP::ApplyDamage(kx::Transform& bullet) {
-  if (!_painSound->IsPlaying()) {
+  const auto* shot = bullet.Object().GetComponent<AbstractBullet>();
+  if (!shot) {
+    kx::Log::Error("PlayerHP: " + bullet.Object().Name() + " is no bullet; it does no damage.");
+    return;
+  }
+  // The sound, bar, banner and listed interface are scene content (validation may have
+  // cleared some): a missing one is skipped, the damage is still taken.
+  if (_painSound && !_painSound->IsPlaying()) {
     _painSound->Play();
   }
-  _hp -= bullet.Object().GetComponent<EnemyBullet>()->Damage();
+  _hp -= shot->Damage();
   if (_hp <= 0.0f) {
-    _playerBehaviour->Die();
-    for (auto& o : _disappearingUI) {
-      o->SetActive(false);
+    if (_playerBehaviour) {
+      _playerBehaviour->Die();
     }
-    script->hideAd();
+    for (auto& o : _disappearingUI) {
+      if (o) {
+        o->SetActive(false);
+      }
+    }
+    if (script) {
+      script->hideAd();
+    }
   }
-  _healthBarSlider->SetValue(_hp);
+  if (_healthBarSlider) {
+    _healthBarSlider->SetValue(_hp);
+  }
 }
 
 void PlayerHP::OnTrace(kx::TraceWriter& t) const { t.Field("hp", _hp); }

@@ -35,10 +35,26 @@ float PlayerHitMarker::MarkerRoll(const kx::Vec3& shooter, const kx::Vec3& playe
 }
 
 void PlayerHitMarker::ShowHitMarker(kx::Transform& bullet) {
-  kx::Transform* gun = bullet.Object().GetComponent<EnemyBullet>()->MasterOfBullet();
-  const float roll = MarkerRoll(gun->Position(), GetTransform().Position(), GetTransform().EulerAngles().y);
-  kx::SceneObject& marker = GetScene().Create(*_damageImgPrefab, _damageImgParent->Position(),
-                                              kx::kQuatIdentity, _damageImgParent.Get());
+  // Editor validation clears a wrong template or parent; hits then show no marker.
+  if (!_damageImgPrefab) {
+    kx::Log::Error("PlayerHitMarker: DamageImgPrefab is not set; no hit marker is shown.");
+    return;
+  }
+  kx::Transform* parent = _damageImgParent.Get();
+  if (!parent) {
+    kx::Log::Error("PlayerHitMarker: DamageImgParent is not set; no hit marker is shown.");
+    return;
+  }
+  const auto* shot = bullet.Object().GetComponent<EnemyBullet>();
+  if (!shot) {
+    kx::Log::Error("PlayerHitMarker: " + bullet.Object().Name() +
+                   " is no enemy bullet; no hit marker is shown.");
+    return;
+  }
+  const float roll =
+      MarkerRoll(shot->ShotOrigin(), GetTransform().Position(), GetTransform().EulerAngles().y);
+  kx::SceneObject& marker =
+      GetScene().Create(*_damageImgPrefab, parent->Position(), kx::kQuatIdentity, parent);
   marker.GetTransform().SetEulerAngles(kx::Vec3(0.0f, 0.0f, roll));
   GetScene().Remove(marker, 1.0f);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -11,9 +12,18 @@ namespace Korvex {
 
 void AbstractBullet::OnStart() {
   _rigidbody = GetComponent<kx::RigidBody>();
-  _rigidbody->SetKinematic(true);
-  // Bullets never push or block anything by contact; the ray does the hitting.
-  GetComponent<kx::Collider>()->SetTrigger(true);
+  if (_rigidbody) {
+    _rigidbody->SetKinematic(true);
+  } else {
+    kx::Log::Error("AbstractBullet: " + Object().Name() + " has no rigid body; it does not fly.");
+  }
+  // Bullets never push or block anything by contact; the ray does the hitting, so one
+  // without a collider still flies.
+  if (auto* collider = GetComponent<kx::Collider>()) {
+    collider->SetTrigger(true);
+  } else {
+    kx::Log::Error("AbstractBullet: " + Object().Name() + " has no collider.");
+  }
   _shootTime = kx::Time::GameTime();
   _startingPosition = GetTransform().Position();
   _startingAngle = GetTransform().Forward();
@@ -21,7 +31,7 @@ void AbstractBullet::OnStart() {
 }
 
 void AbstractBullet::OnPhysicsStep() {
-  if (!_rigidbody->IsKinematic() || _wasUsed) {
+  if (!_rigidbody || !_rigidbody->IsKinematic() || _wasUsed) {
     return;
   }
   // From the start every step, so no error adds up. The step clock can trail the frame

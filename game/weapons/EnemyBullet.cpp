@@ -8,6 +8,13 @@
 
 namespace Korvex {
 
+kx::Vec3 EnemyBullet::ShotOrigin() const {
+  const kx::Transform* gun = _masterOfBullet.Get();
+  return gun ? gun->Position() : _startingPosition;
+}
+
+void EnemyBullet::OnDisable() { _masterOfBullet = nullptr; }
+
 bool EnemyBullet::CollisionCheck() {
   const kx::Vec3 here = GetTransform().Position();
   const float d = glm::distance(here, _newPos);

@@ -14,7 +14,13 @@ class EnemyBullet : public AbstractBullet {
   kx::Transform* MasterOfBullet() const { return _masterOfBullet.Get(); }
   void SetMasterOfBullet(kx::Transform* gun) { _masterOfBullet = gun; }
 
+  /// Where the shot came from: the gun that fired it, or, once that gun is gone (its soldier
+  /// removed while the bullet flew), the point the bullet started from. World space.
+  kx::Vec3 ShotOrigin() const;
+
   bool CollisionCheck() override;
+  /// A pooled bullet forgets its gun when it goes back: the next life's gun sets its own.
+  void OnDisable() override;
 };
 
 }  // namespace Korvex

@@ -18,11 +18,12 @@ PlayerWeapon::PlayerWeapon() : _canShootNowCall(Named("CanShootNow", &PlayerWeap
 void PlayerWeapon::OnStart() {
   _canShoot = _bulletsInMag > 0;
   _canReload = true;
-  kx::SceneObject* input = GetScene().FindWithTag(Tags::InputController);
-  if (!input) {
+  _inputController = GetScene().FindComponentWithTag<InputController>(Tags::InputController);
+  if (!_inputController) {
     kx::Log::Error("PlayerWeapon: no InputController found in the game.");
-  } else {
-    _inputController = input->GetComponent<InputController>();
+  }
+  if (!_bulletPosition) {
+    kx::Log::Error("PlayerWeapon " + Object().Name() + ": has no bullet position; it fires no bullets.");
   }
   if (_minDeviationAlongY > _maxDeviationAlongY) {
     kx::Log::Error("PlayerWeapon " + Object().Name() +
@@ -41,15 +42,20 @@ void PlayerWeapon::Fire(const kx::Vec3& positionWhereToFire) {
     CallLater(_canShootNowCall, _shootFrequency);
     --_bulletsInMag;
     RestartShotEffects(_fireSound.Get(), _fireParticleSystem.Get());
+    kx::Transform* muzzleAt = _bulletPosition.Get();
+    if (!muzzleAt) {
+      return;  // reported at start: the round is spent, no bullet flies
+    }
     const bool noTarget = positionWhereToFire == kx::Vec3(0.0f);
     if (noTarget) {
-      _bulletPosition->SetEulerAngles(_emptyFireVector);
+      muzzleAt->SetEulerAngles(_emptyFireVector);
     } else {
-      _bulletPosition->LookAt(positionWhereToFire);
+      muzzleAt->LookAt(positionWhereToFire);
     }
     if (_bulletPrefab) {
-      kx::Vec3 muzzle = _bulletPosition->Position();
-      kx::Quat facing = kx::LookRotation(positionWhereToFire - muzzle);
+      kx::Vec3 muzzle = muzzleAt->Position();
+      // With no target the round leaves along the muzzle, not towards the world's origin.
+      kx::Quat facing = noTarget ? muzzleAt->Rotation() : kx::LookRotation(positionWhereToFire - muzzle);
       kx::SceneObject& bullet = GetScene().Create(*_bulletPrefab, muzzle, facing);
       GetScene().Remove(bullet, _bulletLifeTime);
     }
@@ -84,7 +90,9 @@ void PlayerWeapon::ReloadFinished() {
   _isReloading = false;
 }
 
-kx::Vec3 PlayerWeapon::GetCollisionPoint() const { return _inputController->PositionWhereToFire(); }
+kx::Vec3 PlayerWeapon::GetCollisionPoint() const {
+  return _inputController ? _inputController->PositionWhereToFire() : kx::Vec3(0.0f);
+}
 
 void PlayerWeapon::OnTrace(kx::TraceWriter& t) const {
   t.Field("mag", _bulletsInMag);

@@ -3,8 +3,11 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/PlatformService.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "game/flow/GameManager.h"
+#include "game/input/InputController.h"
+#include "game/player/PlayerAim.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerHP.h"
 #include "game/player/PlayerHitMarker.h"
@@ -55,6 +58,39 @@ TEST_F(PracticeShooterTest, AWallBetweenThemKeepsThePlayerSafe) {
   Step(600);
   EXPECT_EQ(shooter->Shots(), 1);
   EXPECT_FLOAT_EQ(hp->_hp, 100.0f);
+}
+
+TEST_F(PracticeShooterTest, TheCrosshairTurnsRedOverEitherOfItsZones) {
+  auto* input = TestScene().FindWithTag("InputController")->GetComponent<Korvex::InputController>();
+  auto* aim = TestScene().FindObjectOfType<Korvex::PlayerAim>();
+  ASSERT_NE(aim, nullptr);
+  // The view runs level at 1.8 m, 0.55 m right of the player: a post raised so that the
+  // head, or the post below it, sits under the screen centre.
+  struct Case {
+    float lift;
+    const char* zone;
+  };
+  for (const Case& c : {Case{0.2f, "Head"}, Case{0.9f, "Post"}}) {
+    SCOPED_TRACE(c.zone);
+    auto& post = content::CreatePracticeShooter(TestScene(), kx::Vec3(0.55f, c.lift, 8.0f), 180.0f);
+    Step(2);
+    EXPECT_EQ(input->HitObjectName(), c.zone);
+    EXPECT_TRUE(aim->_enemyAim->Object().ActiveSelf());
+    EXPECT_FALSE(aim->_peacefulAim->Object().ActiveSelf());
+    TestScene().Remove(post.Object());
+    Step(2);
+    EXPECT_FALSE(aim->_enemyAim->Object().ActiveSelf());
+    EXPECT_TRUE(aim->_peacefulAim->Object().ActiveSelf());
+  }
+}
+
+TEST_F(PracticeShooterTest, AShooterWithoutAGunIsReportedAndOnlyStandsThere) {
+  kx::Log::Clear();
+  auto& post = content::CreatePracticeShooter(TestScene(), kx::Vec3(3.0f, 0.0f, 10.0f), 180.0f);
+  post.weapon = nullptr;
+  Step(300);
+  EXPECT_EQ(kx::Log::Errors(), std::vector<std::string>{"PracticeShooter: PracticeShooter has no gun."});
+  EXPECT_EQ(post.Shots(), 0);
 }
 
 // Player rounds from 10 m in front of it, flying straight at a height on its post.

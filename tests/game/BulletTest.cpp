@@ -308,5 +308,43 @@ TEST_F(BulletTest, ValidationClearsAnImpactWithoutParticlesAndTheHitThenShowsNon
   EXPECT_TRUE(kx::Log::Errors().empty());
 }
 
+TEST_F(BulletTest, ATemplateWithoutABodyOrColliderIsReportedAndTheGameGoesOn) {
+  struct Case {
+    const char* name;
+    bool body;
+    bool collider;
+    const char* error;
+    bool flies;
+  };
+  const Case cases[] = {
+      {"NoCollider", true, false, "AbstractBullet: NoCollider has no collider.", true},
+      {"NoBody", false, true, "AbstractBullet: NoBody has no rigid body; it does not fly.", false},
+  };
+  Wall(kx::Vec3(0.0f, 1.0f, 10.0f), kx::Vec3(4.0f, 4.0f, 0.2f), "Untagged");
+  Step(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kx::Log::Clear();
+    kx::ObjectTemplate broken{c.name, [&](kx::SceneObject& root) {
+                                if (c.body) {
+                                  root.AddComponent<kx::RigidBody>().SetMass(0.02f);
+                                }
+                                if (c.collider) {
+                                  root.AddComponent<kx::SphereCollider>().SetRadius(0.02f);
+                                }
+                                root.AddComponent<PlayerBullet>()._startSpeed = speed;
+                              }};
+    auto& o = TestScene().Create(broken, kx::Vec3(0.0f, 1.0f, 0.0f), kx::kQuatIdentity);
+    TestScene().Remove(o, 1.0f);
+    kx::Ref<kx::SceneObject> bullet = &o;
+    Step(30);
+    EXPECT_EQ(kx::Log::Errors(), std::vector<std::string>{c.error}) << "one line, not one a step";
+    // One that flies strikes the wall and is gone; one that cannot waits out its life.
+    EXPECT_EQ(!bullet, c.flies);
+    Step(40);
+    EXPECT_FALSE(bullet);
+  }
+}
+
 }  // namespace
 }  // namespace Korvex::test

@@ -165,10 +165,34 @@ TEST_F(InputControllerTest, MouseAndAxesFillTheModel) {
   Mouse(10.0f, 0.0f);
   Step(1);
   EXPECT_GT(input->HorizontalRotationVar(), 0.0f);
+  Mouse(10.0f, 0.0f);
+  _platform->Inject(kx::InputEvent::ButtonEvent(0, true));
+  Step(1);
+  ASSERT_TRUE(input->FirePressed());
+  ASSERT_GT(input->HorizontalRotationVar(), 0.0f);
   input->SetCanUpdateVariables(false);
-  float held = input->VerticalMovementVar();
   Step(10);
-  EXPECT_FLOAT_EQ(input->VerticalMovementVar(), held) << "a stopped game keeps the last polled values";
+  // Polling off lets go of what is held, though W and the button still are.
+  EXPECT_FLOAT_EQ(input->VerticalMovementVar(), 0.0f);
+  EXPECT_FLOAT_EQ(input->VerticalCarMovementVar(), 0.0f);
+  EXPECT_FLOAT_EQ(input->HorizontalRotationVar(), 0.0f);
+  EXPECT_FALSE(input->FirePressed());
+}
+
+TEST_F(InputControllerTest, AMouseMoveInThePausingFrameDoesNotTurnTheViewOverThePause) {
+  Step(120);  // the view settles
+  Mouse(40.0f, -15.0f);
+  Tap(K::Escape);
+  Step(1);
+  ASSERT_TRUE(gameManager->IsGameStopped());
+  const float yaw = pivot->GetTransform().EulerAngles().y;
+  const float pitch = pivot->GetTransform().EulerAngles().x;
+  Step(120);
+  Tap(K::Escape);
+  Step(60);
+  ASSERT_FALSE(gameManager->IsGameStopped());
+  EXPECT_NEAR(kx::DeltaAngle(pivot->GetTransform().EulerAngles().y, yaw), 0.0f, 0.01f);
+  EXPECT_NEAR(kx::DeltaAngle(pivot->GetTransform().EulerAngles().x, pitch), 0.0f, 0.01f);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "engine/core/PhysicsLayers.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Canvas.h"
@@ -92,6 +93,15 @@ TEST_F(PlayerCombatTest, HeldFireEmptiesTheMagazineAtItsRateThenClicks) {
   EXPECT_TRUE(input->_reloadUI->ActiveSelf()) << "the empty magazine asks for a reload";
 }
 
+TEST_F(PlayerCombatTest, AShotWithNoTargetLeavesAlongTheMuzzleNotTowardsTheOrigin) {
+  guns[0]->Fire(kx::Vec3(0.0f));
+  std::vector<kx::SceneObject*> out;
+  TestScene().FindAllWithTag("Bullet", out);
+  ASSERT_EQ(out.size(), 1u);
+  // The muzzle takes the gun's no-target angles: (-90, 0, 0), straight up.
+  EXPECT_GT(glm::dot(out[0]->GetTransform().Forward(), kx::Vec3(0, 1, 0)), 0.999f);
+}
+
 TEST_F(PlayerCombatTest, ReloadMovesRoundsFromTheReserveWhenTheClipEnds) {
   guns[0]->_bulletsInMag = 12;
   Tap(K::R);
@@ -147,6 +157,66 @@ TEST_F(PlayerCombatTest, AGrenadeRidesInTheHandAndFliesWhenThrown) {
   EXPECT_GT(glm::distance(g->GetTransform().Position(), start), 1.0f);
   playerObject->SendMessage("GrenadeThrown");
   EXPECT_FALSE(player->IsThrowingGrenade());
+}
+
+TEST_F(PlayerCombatTest, AThrowFromAHandInsideTheCapsuleLeavesTheStandingPlayerWhereHeIs) {
+  // The hand sits inside the capsule, as a real throwing hand does.
+  auto& inner = TestScene().CreateObject("LeftHand", &playerObject->GetTransform());
+  inner.GetTransform().SetLocalPosition(kx::Vec3(-0.15f, 1.3f, 0.1f));
+  player->_weaponSettings._grenadeArmParent = &inner.GetTransform();
+  player->_weaponSettings._grenadePosition = &inner.GetTransform();
+  const kx::Vec3 start = playerObject->GetTransform().Position();
+  Press(K::G);
+  Step(30);
+  kx::Ref<kx::SceneObject> g = player->_currentGrenade;
+  ASSERT_TRUE(g);
+  Release(K::G);
+  Step(1);
+  playerObject->SendMessage("GrenadeStartFlying");
+  Step(60);
+  playerObject->SendMessage("GrenadeThrown");
+  Step(30);
+  const kx::Vec3 moved = playerObject->GetTransform().Position() - start;
+  EXPECT_LT(glm::length(kx::Vec3(moved.x, 0.0f, moved.z)), 0.01f) << "the grenade did not shove him";
+  ASSERT_TRUE(g);
+  EXPECT_GT(glm::distance(g->GetTransform().Position(), start), 2.0f) << "it flew";
+  EXPECT_EQ(g->Layer(), kx::PhysicsLayers::kDefault) << "once clear it is an ordinary body again";
+  // No fuse yet: a thrown grenade is taken away five seconds after it left the hand.
+  Step(60 * 3);
+  EXPECT_TRUE(g);
+  Step(60 * 1 + 10);
+  EXPECT_FALSE(g);
+}
+
+TEST_F(PlayerCombatTest, AGrenadeRequestWithoutGrenadePartsIsReportedAndDropped) {
+  struct Case {
+    const char* missing;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"template", "PlayerBehaviour: GrenadePrefab is not set; no grenade is thrown."},
+      {"arm", "PlayerBehaviour: GrenadeArmParent is not set; no grenade is thrown."},
+      {"position", "PlayerBehaviour: GrenadePosition is not set; no grenade is thrown."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    PlayerWeaponSettings& w = player->_weaponSettings;
+    w._grenadePrefab = std::string_view(c.missing) == "template" ? nullptr : &grenade;
+    w._grenadeArmParent = std::string_view(c.missing) == "arm" ? nullptr : &hand->GetTransform();
+    w._grenadePosition = std::string_view(c.missing) == "position" ? nullptr : &hand->GetTransform();
+    kx::Log::Clear();
+    Tap(K::G);
+    Step(1);
+    EXPECT_EQ(kx::Log::Errors(), std::vector<std::string>{c.error});
+    EXPECT_FALSE(player->IsThrowingGrenade()) << "not stuck in a throw without a grenade";
+    EXPECT_FALSE(player->_currentGrenade);
+    _platform->Inject(kx::InputEvent::ButtonEvent(0, true));
+    Step(1);
+    _platform->Inject(kx::InputEvent::ButtonEvent(0, false));
+    EXPECT_LT(guns[0]->BulletsInMag(), 30) << "the gun still fires";
+    guns[0]->_bulletsInMag = 30;
+    Step(30);
+  }
 }
 
 TEST_F(PlayerCombatTest, ScopeOnAGunWithoutOneIsConsumedAndDoesNothing) {

@@ -80,6 +80,7 @@ class PlayerHealthTest : public PlaySceneTest {
   }
   kx::Vec3 Chest() const { return playerObject->GetTransform().Position() + kx::Vec3(0.0f, 1.2f, 0.0f); }
   size_t MarkerCount() const { return markers->GetTransform().ChildCount(); }
+  float MarkerRoll() const { return markers->GetTransform().Children().front()->EulerAngles().z; }
 
   kx::ObjectTemplate markerTemplate{"Marker", [](kx::SceneObject& root) {
                                       root.AddComponent<kx::UiRect>();
@@ -106,6 +107,41 @@ TEST_F(PlayerHealthTest, AnEnemyBulletCostsItsDamageAndShowsOneMarker) {
   EXPECT_EQ(MarkerCount(), 1u);
   Step(60);
   EXPECT_EQ(MarkerCount(), 0u) << "a marker lasts one second";
+}
+
+TEST_F(PlayerHealthTest, AGunRemovedWhileItsBulletFliesLeavesTheHitAndAMarkerPointingBackAlongTheShot) {
+  gun->GetTransform().SetPosition(kx::Vec3(20.0f, 1.2f, 0.0f));  // to the player's right
+  Fire(Chest());
+  Step(2);
+  TestScene().Remove(*gun);  // its soldier is gone; the round flies on
+  Step(20);
+  EXPECT_FLOAT_EQ(hp->_hp, 70.0f);
+  ASSERT_EQ(MarkerCount(), 1u);
+  EXPECT_NEAR(kx::DeltaAngle(MarkerRoll(), -90.0f), 0.0f, 0.5f) << "pointing right, where the shot came from";
+  EXPECT_TRUE(kx::Log::Errors().empty()) << "a soldier dying mid-shot is play, not a fault";
+}
+
+TEST_F(PlayerHealthTest, WhatValidationClearedIsSkippedAndTheHitsStillCount) {
+  kx::ObjectTemplate noImage{"NoImage", [](kx::SceneObject& root) { root.AddComponent<kx::UiRect>(); }};
+  auto& notUi = TestScene().CreateObject("NotUi");
+  marker->_damageImgPrefab = &noImage;
+  hp->_disappearingUI = {hidden, &notUi};
+  marker->OnValidate();
+  hp->OnValidate();
+  kx::Log::Clear();
+  for (int i = 0; i < 4; ++i) {
+    Fire(Chest());
+    Step(20);
+  }
+  EXPECT_FLOAT_EQ(hp->_hp, -20.0f);
+  EXPECT_FALSE(player->IsAlive());
+  EXPECT_FALSE(hidden->ActiveSelf()) << "the listed element that is left is hidden";
+  EXPECT_FALSE(banner->bannerView->Visible());
+  EXPECT_FLOAT_EQ(slider->Value(), 0.0f);
+  EXPECT_EQ(MarkerCount(), 0u);
+  EXPECT_EQ(
+      kx::Log::Errors(),
+      std::vector<std::string>(4, "PlayerHitMarker: DamageImgPrefab is not set; no hit marker is shown."));
 }
 
 TEST_F(PlayerHealthTest, FourHitsOfThirtyKillTheCharacter) {

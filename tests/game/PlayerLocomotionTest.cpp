@@ -9,6 +9,13 @@ namespace {
 
 using K = kx::KeyCode;
 
+// Stands in for the animation's root motion: after the player's update the animation moves
+// the capsule every frame, by nothing while standing.
+class RootMotionStandIn : public kx::Component {
+ public:
+  void OnLateUpdate() override { GetComponent<kx::CharacterCapsule>()->Move(kx::Vec3(0.0f)); }
+};
+
 class PlayerLocomotionTest : public PlaySceneTest {
  protected:
   void SetUp() override {
@@ -37,6 +44,27 @@ TEST_F(PlayerLocomotionTest, AJumpLiftsAboutTwoUnitsAndLands) {
   EXPECT_NEAR(peak - start, 2.0f, 0.25f);
   EXPECT_NEAR(Y(), start, 0.1f);
   EXPECT_TRUE(player->IsGrounded());
+}
+
+TEST_F(PlayerLocomotionTest, AJumpRisesAsHighAtAnyFrameRateAsAt60) {
+  playerObject->AddComponent<RootMotionStandIn>();
+  // JumpSpeed for JumpTime plus the frame that took the press, as at 60 frames a second.
+  const float expected = 8.0f * (0.25f + 1.0f / 60.0f);
+  for (float fps : {30.0f, 60.0f, 120.0f, 144.0f}) {
+    SCOPED_TRACE(fps);
+    const float dt = 1.0f / fps;
+    Step(static_cast<int>(fps), dt);
+    ASSERT_TRUE(player->IsGrounded());
+    const float start = Y();
+    Tap(K::Space);
+    float peak = start;
+    for (int i = 0; i < static_cast<int>(fps * 2.0f); ++i) {
+      Step(1, dt);
+      peak = std::max(peak, Y());
+    }
+    EXPECT_NEAR(peak - start, expected, 0.03f);
+    EXPECT_NEAR(Y(), start, 0.02f) << "landed";
+  }
 }
 
 TEST_F(PlayerLocomotionTest, JumpRequestsInTheAirAreConsumedAndDoNothing) {
