@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/storage/StoredSettings.h"
 #include "tests/engine/storage/StoreFixtures.h"
-#include "tests/engine/storage/TinyDisk.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TinyDisk.h"
 
 namespace {
 

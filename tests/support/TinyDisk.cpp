@@ -1,4 +1,4 @@
-#include "tests/engine/storage/TinyDisk.h"
+#include "tests/support/TinyDisk.h"
 
 #include <fcntl.h>
 #include <sched.h>
