@@ -295,39 +295,68 @@ void SettingsStore::KeepForTheRun(const StoreFailure& failure) {
              "); it is left as it is and changes are kept for this run only.");
 }
 
-bool SettingsStore::Write(std::string_view key, int32_t value) {
+StoreFailure SettingsStore::Write(std::string_view key, int32_t value) {
   sqlite3_reset(_db->upsert);
   sqlite3_bind_text(_db->upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int64(_db->upsert, 2, value);
-  const StoreFailure f = detail::FailureOf(_db->handle, sqlite3_step(_db->upsert));
+  StoreFailure f = detail::FailureOf(_db->handle, sqlite3_step(_db->upsert));
   sqlite3_reset(_db->upsert);
-  if (!f) {
-    if (_writeFailing) {
-      _writeFailing = false;
-      sqlite3_busy_timeout(_db->handle, _busyWaitMs);
-    }
-    return true;
+  return f;
+}
+
+void SettingsStore::Written() {
+  if (_writeFailing) {
+    _writeFailing = false;
+    sqlite3_busy_timeout(_db->handle, _busyWaitMs);
+    Log::Info("StoredSettings: the changes kept for the run are written to " + _path.string() + ".");
   }
+}
+
+void SettingsStore::NotWritten(const std::string& what, bool several, const StoreFailure& f) {
   if (!_writeFailing) {
-    Log::Error("StoredSettings: \"" + std::string(key) + "\" could not be written (" + f.why +
-               "); it is kept for this run and written again with the next change.");
+    Log::Error("StoredSettings: " + what + " could not be written (" + f.why + "); " +
+               (several ? "they are" : "it is") +
+               " kept for this run and written again with the next change.");
   }
   _writeFailing = true;
   if (f.fault == StoreFault::Busy) {
     // One wait was enough: the frames after it must not stall on the same lock.
     sqlite3_busy_timeout(_db->handle, 0);
   }
-  return false;
 }
 
-void SettingsStore::SaveUnsaved() {
-  for (auto it = _unsaved.begin(); it != _unsaved.end();) {
-    if (!Write(it->first, it->second)) {
-      return;
-    }
-    it = _unsaved.erase(it);
+bool SettingsStore::SaveUnsaved() {
+  if (_unsaved.empty() || !_db->upsert) {
+    return _unsaved.empty();
   }
-  Log::Info("StoredSettings: the changes kept for the run are written to " + _path.string() + ".");
+  // One transaction: a batch (or changes kept after a failure) lands whole or not at all.
+  StoreFailure f = _db->Exec("BEGIN IMMEDIATE");
+  for (auto it = _unsaved.begin(); !f && it != _unsaved.end(); ++it) {
+    f = Write(it->first, it->second);
+  }
+  if (!f) {
+    f = _db->Exec("COMMIT");
+  }
+  if (f) {
+    if (!sqlite3_get_autocommit(_db->handle)) {
+      _db->Exec("ROLLBACK");
+    }
+    const bool several = _unsaved.size() > 1;
+    NotWritten(several ? std::to_string(_unsaved.size()) + " changes" : "\"" + _unsaved.begin()->first + "\"",
+               several, f);
+    return false;
+  }
+  _unsaved.clear();
+  Written();
+  return true;
+}
+
+void SettingsStore::BeginBatch() { ++_batchDepth; }
+
+void SettingsStore::EndBatch() {
+  if (--_batchDepth == 0) {
+    SaveUnsaved();
+  }
 }
 
 int32_t SettingsStore::GetInt(std::string_view key, int32_t fallback) const {
@@ -346,14 +375,20 @@ void SettingsStore::SetInt(std::string_view key, int32_t value) {
   if (!_db->upsert) {
     return;
   }
-  if (!_unsaved.empty()) {
-    SaveUnsaved();
-  }
-  if (!Write(key, value)) {
+  if (_batchDepth > 0 || !_unsaved.empty()) {
+    // Joins the batch, or the changes still waiting, so that they land together.
     _unsaved[std::string(key)] = value;
-  } else if (auto kept = _unsaved.find(key); kept != _unsaved.end()) {
-    _unsaved.erase(kept);
+    if (_batchDepth == 0) {
+      SaveUnsaved();
+    }
+    return;
   }
+  if (const StoreFailure f = Write(key, value)) {
+    _unsaved[std::string(key)] = value;
+    NotWritten("\"" + std::string(key) + "\"", false, f);
+    return;
+  }
+  Written();
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {

@@ -45,8 +45,22 @@ class SettingsStore {
   const std::filesystem::path& Path() const { return _path; }
   /// False when the file cannot be written this run and changes live for this run only.
   bool Persistent() const { return _persistent; }
-  /// Changes that could not be written yet (a full disk, a lock); each write tries them again.
+  /// Changes not written yet (a full disk, a lock, an open batch); each write tries them again.
   size_t UnsavedCount() const { return _unsaved.size(); }
+
+  /// The SetInt calls made while a batch lives land in the file together or not at all (a
+  /// purchase: coins down and a gun unlocked). Values read back at once; the file is written
+  /// when the outermost batch ends.
+  class Batch {
+   public:
+    explicit Batch(SettingsStore& store) : _store(store) { _store.BeginBatch(); }
+    ~Batch() { _store.EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    SettingsStore& _store;
+  };
 
  private:
   struct Db;
@@ -57,8 +71,12 @@ class SettingsStore {
   detail::StoreFailure LoadAll();
   void Repair(const std::string& why);
   void KeepForTheRun(const detail::StoreFailure& failure);
-  bool Write(std::string_view key, int32_t value);
-  void SaveUnsaved();
+  detail::StoreFailure Write(std::string_view key, int32_t value);
+  void Written();
+  void NotWritten(const std::string& what, bool several, const detail::StoreFailure& failure);
+  bool SaveUnsaved();
+  void BeginBatch();
+  void EndBatch();
 
   std::filesystem::path _path;
   int _busyWaitMs;
@@ -74,6 +92,7 @@ class SettingsStore {
   bool _persistent = true;
   // One line for a run of failing writes, not one per write.
   bool _writeFailing = false;
+  int _batchDepth = 0;
 };
 
 /// The game's stored settings: the store "settings.db" in the persistent data folder.

@@ -154,6 +154,33 @@ TEST_F(StoreFaultTest, AWriteBlockedByAnotherWriterIsKeptAndWrittenLater) {
   ExpectReopensWith(path, {{"Coins", 1500}, {"LevelsNew", 7}, {"silah3", 1}, {"Extra1", 1}, {"Extra3", 1}});
 }
 
+TEST_F(StoreFaultTest, ABatchBlockedByAnotherWriterLandsWholeLater) {
+  kx::test::MakeStore(path, kEarned);
+  LockHolder other(path, kWriterLock);
+  kx::SettingsStore s(path, 200);
+  {
+    kx::SettingsStore::Batch purchase(s);
+    s.SetInt("Coins", 900);
+    s.SetInt("silah5", 1);
+    EXPECT_EQ(s.GetInt("Coins"), 900) << "a batch's values read back at once";
+  }
+  EXPECT_EQ(kx::Log::Errors(),
+            std::vector<std::string>{
+                "StoredSettings: 2 changes could not be written (database is locked); they are "
+                "kept for this run and written again with the next change."});
+  EXPECT_EQ(s.UnsavedCount(), 2u);
+  {
+    // Another program reading the file now sees neither half of the purchase.
+    kx::SettingsStore reader(path, 200);
+    EXPECT_EQ(reader.GetInt("Coins"), 1200);
+    EXPECT_FALSE(reader.HasKey("silah5"));
+  }
+  other.Release();
+  s.SetInt("Extra1", 1);
+  EXPECT_EQ(s.UnsavedCount(), 0u);
+  ExpectReopensWith(path, {{"Coins", 900}, {"silah5", 1}, {"Extra1", 1}, {"LevelsNew", 7}});
+}
+
 TEST_F(StoreFaultTest, AFullDiskAtOpenSetsNothingAsideAndLosesNothing) {
   fs::create_directories(dir / "disk");
   const auto run = kx::test::OnTinyDisk(dir / "disk", 256 * 1024, [](const fs::path& disk) {

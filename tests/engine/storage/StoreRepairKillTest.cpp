@@ -84,4 +84,43 @@ TEST(StoreRepairKillTest, AKillAtAnyMomentOfARepairLosesNoValue) {
   fs::remove_all(dir);
 }
 
+// A game killed while buying: each purchase takes 10 coins and unlocks one gun in a batch,
+// so whatever moment the kill comes, the coins and the guns agree.
+TEST(StoreRepairKillTest, APurchaseInABatchLandsWholeWhateverMomentTheGameIsKilled) {
+  kx::Log::SetEcho(false);
+  const fs::path dir = kx::test::MakeTempDir("batch-kill");
+  const fs::path path = dir / "settings.db";
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> delay(0, 15000);
+  int purchasesSeen = 0;
+  for (int run = 0; run < 100; ++run) {
+    kx::test::MakeStore(path, {{"Coins", 100000}, {"Bought", 0}});
+    const pid_t child = fork();
+    if (child == 0) {
+      kx::SettingsStore s(path);
+      for (int n = s.GetInt("Bought") + 1; n < 1000; ++n) {
+        kx::SettingsStore::Batch purchase(s);
+        s.SetInt("Coins", s.GetInt("Coins") - 10);
+        s.SetInt("silah" + std::to_string(n), 1);
+        s.SetInt("Bought", n);
+      }
+      _exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    kx::SettingsStore s(path);
+    const int bought = s.GetInt("Bought");
+    purchasesSeen += bought;
+    ASSERT_EQ(s.GetInt("Coins"), 100000 - 10 * bought) << "run " << run;
+    for (int n = 1; n <= bought + 1; ++n) {
+      ASSERT_EQ(s.GetInt("silah" + std::to_string(n)), n <= bought ? 1 : 0) << n << " in run " << run;
+    }
+    fs::remove(path);
+  }
+  EXPECT_GT(purchasesSeen, 100) << "the kills must land while purchases are being made";
+  fs::remove_all(dir);
+}
+
 }  // namespace
