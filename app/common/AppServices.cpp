@@ -1,7 +1,9 @@
 #include "app/common/AppServices.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 #include "engine/audio/AudioService.h"
 #include "engine/core/Engine.h"
@@ -48,13 +50,28 @@ bool InstallServices(kx::Engine& engine, const AppOptions& options) {
 }
 
 bool ParseInt(const char* option, const char* text, int lo, int hi, int& out) {
-  char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (!*text || *end || v < lo || v > hi) {
+  // from_chars takes no blanks, no plus sign and no junk, and reports overflow: "", "2^31"
+  // and "4294967297" are refused instead of wrapping into a small count.
+  const char* end = text + std::strlen(text);
+  long long v = 0;
+  const auto [stop, ec] = std::from_chars(text, end, v);
+  if (ec != std::errc() || stop != end || v < lo || v > hi) {
     std::fprintf(stderr, "%s takes a whole number from %d to %d, not \"%s\"\n", option, lo, hi, text);
     return false;
   }
   out = static_cast<int>(v);
+  return true;
+}
+
+bool ParseSeconds(const char* option, const char* text, float& out) {
+  const char* end = text + std::strlen(text);
+  float v = 0.0f;
+  const auto [stop, ec] = std::from_chars(text, end, v);
+  if (ec != std::errc() || stop != end || !std::isfinite(v) || !(v > 0.0f) || v > 1.0f) {
+    std::fprintf(stderr, "%s takes seconds between 0 and 1, not \"%s\"\n", option, text);
+    return false;
+  }
+  out = v;
   return true;
 }
 

@@ -26,7 +26,12 @@ struct AppOptions {
 /// window or the renderer a windowed game needs cannot be made.
 bool InstallServices(kx::Engine& engine, const AppOptions& options);
 
-/// Parses a whole number option value; false (and a message) when it is not one in range.
+/// Parses a whole number option value: decimal digits only (a leading minus allowed), no
+/// blanks or junk, within lo..hi. False (and a message) otherwise.
 bool ParseInt(const char* option, const char* text, int lo, int hi, int& out);
+
+/// Parses a frame time in seconds: a finite decimal number above 0 and at most 1, nothing
+/// around it. False (and a message) otherwise.
+bool ParseSeconds(const char* option, const char* text, float& out);
 
 }  // namespace app

@@ -3,17 +3,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
+#include <limits>
 #include <string>
 
 #include "app/common/AppServices.h"
+#include "app/common/TraceFile.h"
 #include "content/Content.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/TraceWriter.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -56,26 +55,12 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.scene = v;
     } else if (a == "--frames") {
       const char* v = value("--frames");
-      if (!v)
+      if (!v || !app::ParseInt("korvex-run: --frames", v, 1, std::numeric_limits<int>::max(), o.frames))
         return false;
-      char* end = nullptr;
-      long n = std::strtol(v, &end, 10);
-      if (*end || n < 0) {
-        std::fprintf(stderr, "korvex-run: --frames takes a whole number of frames, not \"%s\"\n", v);
-        return false;
-      }
-      o.frames = static_cast<int>(n);
     } else if (a == "--dt") {
       const char* v = value("--dt");
-      if (!v)
+      if (!v || !app::ParseSeconds("korvex-run: --dt", v, o.dt))
         return false;
-      char* end = nullptr;
-      float dt = std::strtof(v, &end);
-      if (*end || !(dt > 0.0f) || dt > 1.0f) {
-        std::fprintf(stderr, "korvex-run: --dt takes seconds between 0 and 1, not \"%s\"\n", v);
-        return false;
-      }
-      o.dt = dt;
     } else if (a == "--trace") {
       const char* v = value("--trace");
       if (!v)
@@ -98,7 +83,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.screenshotPath = v;
     } else if (a == "--frame") {
       const char* v = value("--frame");
-      if (!v || !app::ParseInt("korvex-run: --frame", v, 1, 1 << 30, o.screenshotFrame))
+      if (!v ||
+          !app::ParseInt("korvex-run: --frame", v, 1, std::numeric_limits<int>::max(), o.screenshotFrame))
         return false;
     } else if (a == "--width") {
       const char* v = value("--width");
@@ -119,42 +105,6 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     }
   }
   return true;
-}
-
-// One JSON line a frame: frame, game time, and each publishing component under
-// "<object>/<component>" (a repeated name gets "#2", "#3", ...).
-void WriteTraceLine(std::ofstream& out, kx::Scene& scene, kx::TraceWriter& w) {
-  w.Clear();
-  w.Field("frame", static_cast<int64_t>(kx::Time::FrameCount()));
-  w.Field("time", kx::Time::GameTime());
-  w.Field("scene", scene.Name());
-  w.BeginObject("objects");
-  std::map<std::string, int> seen;
-  for (kx::Component* c : scene.AllComponents()) {
-    if (!c->IsActiveAndEnabled()) {
-      continue;
-    }
-    kx::TraceWriter::Mark mark = w.Save();
-    std::string key = c->Object().Name() + "/" + c->TypeName();
-    w.BeginObject(key);
-    c->OnTrace(w);
-    bool wrote = w.FieldCount() > 0;
-    w.EndObject();
-    if (!wrote) {
-      w.Restore(mark);
-      continue;
-    }
-    int n = ++seen[key];
-    if (n > 1) {
-      // Same object and component name again: rewrite the key with a count.
-      w.Restore(mark);
-      w.BeginObject(key + "#" + std::to_string(n));
-      c->OnTrace(w);
-      w.EndObject();
-    }
-  }
-  w.EndObject();
-  out << '{' << w.Buffer() << "}\n";
 }
 
 }  // namespace
@@ -190,21 +140,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::ofstream trace;
-  if (!opt.tracePath.empty()) {
-    trace.open(opt.tracePath);
-    if (!trace) {
-      std::fprintf(stderr, "korvex-run: cannot write %s\n", opt.tracePath.c_str());
-      return 1;
-    }
+  app::TraceFile trace;
+  if (!opt.tracePath.empty() && !trace.Open(opt.tracePath, "korvex-run")) {
+    return 1;
   }
-  kx::TraceWriter writer;
   const int shotFrame = opt.screenshotFrame > 0 ? opt.screenshotFrame : opt.frames;
   bool shotTaken = false;
   for (int f = 1; f <= opt.frames && !engine.QuitRequested(); ++f) {
     engine.Frame(opt.dt);
-    if (trace.is_open() && engine.ActiveScene()) {
-      WriteTraceLine(trace, *engine.ActiveScene(), writer);
+    if (trace.IsOpen() && engine.ActiveScene()) {
+      trace.WriteFrame(*engine.ActiveScene());
     }
     if (f == shotFrame && !opt.screenshotPath.empty()) {
       if (!engine.Service<kx::Renderer>()->WritePng(opt.screenshotPath)) {
@@ -213,6 +158,9 @@ int main(int argc, char** argv) {
       shotTaken = true;
       kx::Log::Info("korvex-run: frame " + std::to_string(f) + " written to " + opt.screenshotPath + ".");
     }
+  }
+  if (!trace.Close()) {
+    return 1;
   }
   if (!opt.screenshotPath.empty() && !shotTaken) {
     std::fprintf(stderr, "korvex-run: the run ended before frame %d; no screenshot written\n", shotFrame);

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "app/common/AppServices.h"
+#include "app/common/TraceFile.h"
 #include "content/Content.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Engine.h"
@@ -20,13 +22,17 @@ struct Options {
   app::AppOptions services;
   std::string dataDir;
   std::string scene;
+  std::string tracePath;
   int quitAfter = 0;
+  float dt = 1.0f / 60.0f;
+  bool dtGiven = false;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: korvex [--windowed] [--width W --height H] [--data-dir DIR] [--record FILE]\n"
-               "              [--input FILE] [--scene NAME] [--quit-after FRAMES]\n");
+               "              [--input FILE] [--dt SECONDS] [--scene NAME] [--quit-after FRAMES]\n"
+               "              [--trace FILE]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -65,8 +71,17 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         return false;
       o.scene = v;
     } else if (a == "--quit-after") {
-      if (!(v = value()) || !app::ParseInt("korvex: --quit-after", v, 1, 1 << 30, o.quitAfter))
+      if (!(v = value()) ||
+          !app::ParseInt("korvex: --quit-after", v, 1, std::numeric_limits<int>::max(), o.quitAfter))
         return false;
+    } else if (a == "--dt") {
+      if (!(v = value()) || !app::ParseSeconds("korvex: --dt", v, o.dt))
+        return false;
+      o.dtGiven = true;
+    } else if (a == "--trace") {
+      if (!(v = value()))
+        return false;
+      o.tracePath = v;
     } else if (a == "--help" || a == "-h") {
       Usage();
       std::exit(0);
@@ -124,17 +139,31 @@ int main(int argc, char** argv) {
   if (!engine.LoadSceneNow(first)) {
     return 1;
   }
+  app::TraceFile trace;
+  if (!opt.tracePath.empty() && !trace.Open(opt.tracePath, "korvex")) {
+    return 1;
+  }
+  // A replay (or --dt) steps the runner's fixed frame time whatever the real frame took, so
+  // it ends where the runner's does; every frame is still drawn and paced for watching.
+  const bool fixedStep = !opt.services.inputPath.empty() || opt.dtGiven;
   kx::FramePacer pacer;
-  float dt = 1.0f / 60.0f;
+  float dt = opt.dt;
   for (int frame = 1; !engine.QuitRequested(); ++frame) {
     engine.Frame(dt);
+    if (trace.IsOpen() && engine.ActiveScene()) {
+      trace.WriteFrame(*engine.ActiveScene());
+    }
     if (frame == opt.quitAfter) {
       engine.RequestQuit();
     }
     if (kx::Input::GetKeyDown(kx::KeyCode::F12)) {
       SaveScreenshot(engine);
     }
-    dt = pacer.EndFrame();
+    const float real = pacer.EndFrame();
+    dt = fixedStep ? opt.dt : real;
+  }
+  if (!trace.Close()) {
+    return 1;
   }
   return 0;
 }

@@ -22,8 +22,7 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float), "Recast reads vertices as packe
 
 namespace {
 
-// Detour packs salt, tile and polygon indices into a 32-bit reference; the salt needs 10 bits.
-constexpr int kRefBits = 22;
+using detail::kRefBits;
 // A bump invalidates every cache file written by an older bake.
 constexpr uint64_t kBakeVersion = 2;
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/detail/NavMeshImpl.h"
+#include "engine/navigation/detail/NavTileCheck.h"
 
 namespace kx {
 
@@ -62,12 +62,21 @@ std::filesystem::path NavMeshCache::FileFor(uint64_t key) {
 std::unique_ptr<NavMesh> NavMeshCache::Load(uint64_t key) {
   const std::filesystem::path file = FileFor(key);
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) {
     return nullptr;
   }
+  // A folder (or a pipe, which would block the read) cannot be a cache; it is left alone.
+  if (!std::filesystem::is_regular_file(status)) {
+    Log::Error("NavMeshCache: " + file.filename().string() +
+               " is not a regular file; the navmesh is baked and kept in memory.");
+    return nullptr;
+  }
+  // A stream read turns a read error into a flag; an iterator over the buffer would throw.
+  const uintmax_t length = std::filesystem::file_size(file, ec);
+  std::vector<unsigned char> bytes(ec ? 0 : static_cast<size_t>(length));
   std::ifstream in(file, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
+  if (ec || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
     ReportCorrupt(file, "cannot be read");
     return nullptr;
   }
@@ -93,6 +102,8 @@ std::unique_ptr<NavMesh> NavMeshCache::Load(uint64_t key) {
     return nullptr;
   }
 
+  // A right checksum proves only that the file is as written: every count and size is
+  // still checked against the file before Detour, which trusts them, sees any of it.
   dtNavMeshParams params;
   std::memset(&params, 0, sizeof(params));
   std::memcpy(params.orig, header.orig, sizeof(params.orig));
@@ -100,8 +111,18 @@ std::unique_ptr<NavMesh> NavMeshCache::Load(uint64_t key) {
   params.tileHeight = header.tileHeight;
   params.maxTiles = header.maxTiles;
   params.maxPolys = header.maxPolys;
+  if (const std::string why = detail::CheckMeshParams(params); !why.empty()) {
+    ReportCorrupt(file, why.c_str());
+    return nullptr;
+  }
+  const size_t tileBytes = bodySize - sizeof(FileHeader);
+  if (header.tileCount < 0 || header.tileCount > header.maxTiles ||
+      static_cast<size_t>(header.tileCount) > tileBytes / (sizeof(int32_t) + sizeof(dtMeshHeader))) {
+    ReportCorrupt(file, "bad tile count");
+    return nullptr;
+  }
   auto mesh = std::make_unique<NavMesh>();
-  if (header.tileCount < 0 || !mesh->Impl().Init(params)) {
+  if (!mesh->Impl().Init(params)) {
     ReportCorrupt(file, "bad mesh parameters");
     return nullptr;
   }
@@ -114,17 +135,31 @@ std::unique_ptr<NavMesh> NavMeshCache::Load(uint64_t key) {
     }
     std::memcpy(&size, bytes.data() + at, sizeof(size));
     at += sizeof(size);
-    if (size <= 0 || at + static_cast<size_t>(size) > bodySize) {
-      ReportCorrupt(file, "truncated");
+    if (size <= 0 || static_cast<size_t>(size) > bodySize - at) {
+      ReportCorrupt(file, "tile size beyond the file");
       return nullptr;
     }
     auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
+    if (!data) {
+      ReportCorrupt(file, "tile too large");
+      return nullptr;
+    }
     std::memcpy(data, bytes.data() + at, static_cast<size_t>(size));
     at += static_cast<size_t>(size);
+    if (const std::string why = detail::CheckTileData(data, static_cast<size_t>(size), params);
+        !why.empty()) {
+      dtFree(data);
+      ReportCorrupt(file, ("tile " + std::to_string(i) + ": " + why).c_str());
+      return nullptr;
+    }
     if (!mesh->Impl().AddTile(data, size)) {
       ReportCorrupt(file, "bad tile");
       return nullptr;
     }
+  }
+  if (at != bodySize) {
+    ReportCorrupt(file, "bytes after the last tile");
+    return nullptr;
   }
   return mesh;
 }
@@ -164,6 +199,11 @@ bool NavMeshCache::Save(uint64_t key, const NavMesh& mesh) {
 
   // Write beside the target and rename, so a crash never leaves half a cache file.
   const std::filesystem::path file = FileFor(key);
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    return false;  // reading said why; a folder in the way is never removed
+  }
   std::filesystem::path temp = file;
   temp += ".tmp";
   {
@@ -174,7 +214,6 @@ bool NavMeshCache::Save(uint64_t key, const NavMesh& mesh) {
       return false;
     }
   }
-  std::error_code ec;
   std::filesystem::rename(temp, file, ec);
   if (ec) {
     Log::Error("NavMeshCache: cannot write " + file.string() + ": " + ec.message() + ".");

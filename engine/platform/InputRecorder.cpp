@@ -1,6 +1,8 @@
 #include "engine/platform/InputRecorder.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/platform/InputTimeline.h"
@@ -11,7 +13,11 @@ InputRecorder::InputRecorder(std::filesystem::path path) : _path(std::move(path)
   _text = "# recorded input timeline\n";
 }
 
-InputRecorder::~InputRecorder() { Flush(); }
+InputRecorder::~InputRecorder() {
+  if (!_path.empty() && Flush()) {
+    Log::Info("Input recorder: the recording is written to " + _path.string() + ".");
+  }
+}
 
 void InputRecorder::Record(int64_t frame, const InputEvent& event) {
   _text += InputTimeline::FormatLine(TimedInputEvent{frame, event});
@@ -22,14 +28,26 @@ bool InputRecorder::Flush() {
   if (_path.empty() || _flushed == _text.size()) {
     return true;
   }
-  // The first write starts the file afresh; later ones append what is new.
-  std::ofstream out(_path,
-                    _truncated ? std::ios::binary | std::ios::app : std::ios::binary | std::ios::trunc);
-  if (out) {
-    out.write(_text.data() + _flushed, static_cast<std::streamsize>(_text.size() - _flushed));
+  // The first write starts the file afresh; later ones append what is new. Every step is
+  // checked, the close too: a full disk often shows only when the buffer is written out.
+  std::FILE* out = std::fopen(_path.c_str(), _truncated ? "ab" : "wb");
+  const size_t size = _text.size() - _flushed;
+  bool ok = out && std::fwrite(_text.data() + _flushed, 1, size, out) == size && std::fflush(out) == 0;
+  int error = ok ? 0 : errno;
+  if (out && std::fclose(out) != 0 && ok) {
+    ok = false;
+    error = errno;
   }
-  if (!out) {
-    Log::Error("Input recorder: cannot write " + _path.string());
+  if (!ok) {
+    Log::Error("Input recorder: cannot write " + _path.string() + " (" + std::strerror(error) +
+               "); the recording is lost.");
+    // Half a recording would replay as something else: it goes. Only a file of ours goes.
+    std::error_code ec;
+    if (_truncated || out) {
+      if (std::filesystem::is_regular_file(_path, ec)) {
+        std::filesystem::remove(_path, ec);
+      }
+    }
     _path.clear();
     return false;
   }

@@ -12,7 +12,7 @@ namespace kx {
 class InputRecorder {
  public:
   InputRecorder() = default;
-  /// Records to a file, written at Flush and on destruction.
+  /// Records to a file, written at Flush and on destruction (with a line saying where).
   explicit InputRecorder(std::filesystem::path path);
   ~InputRecorder();
   InputRecorder(const InputRecorder&) = delete;
@@ -22,7 +22,8 @@ class InputRecorder {
   void Record(int64_t frame, const InputEvent& event);
   /// The timeline text so far.
   const std::string& Text() const { return _text; }
-  /// Writes the text to the file (if one was given); logs one error line on failure.
+  /// Writes the text to the file (if one was given). On any failed write or close: one
+  /// error line, the partial file is removed and recording to the file stops.
   bool Flush();
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -52,6 +53,26 @@ bool ParseFloat(std::string_view s, float& v) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// Pixels a mouse step or a touch position may be: far past any screen, short of what
+// would throw the camera or a control out of the world.
+constexpr float kMaxPixels = 100000.0f;
+
+// Parses two pixel values; "" or what is wrong with them.
+std::string ParsePixels(std::string_view xs, std::string_view ys, float& x, float& y, const char* what) {
+  for (auto [text, v] : {std::pair{xs, &x}, std::pair{ys, &y}}) {
+    if (!ParseFloat(text, *v)) {
+      return std::string("bad ") + what;
+    }
+    if (!std::isfinite(*v)) {
+      return std::string(what) + " " + Quoted(text) + " is not a finite number";
+    }
+    if (std::fabs(*v) > kMaxPixels) {
+      return std::string(what) + " " + Quoted(text) + " is beyond 100000 pixels";
+    }
+  }
+  return {};
+}
+
 // Parses one line into e; returns "" or what is wrong with it.
 std::string ParseLine(const Tokens& tk, TimedInputEvent& e) {
   if (!ParseInt(tk.t[0], e.frame) || e.frame < 0) {
@@ -99,8 +120,8 @@ std::string ParseLine(const Tokens& tk, TimedInputEvent& e) {
     }
     float dx = 0.0f;
     float dy = 0.0f;
-    if (!ParseFloat(tk.t[2], dx) || !ParseFloat(tk.t[3], dy)) {
-      return "bad mouse movement";
+    if (auto err = ParsePixels(tk.t[2], tk.t[3], dx, dy, "mouse movement"); !err.empty()) {
+      return err;
     }
     e.event = InputEvent::MouseEvent(dx, dy);
     return {};
@@ -126,8 +147,8 @@ std::string ParseLine(const Tokens& tk, TimedInputEvent& e) {
     }
     float x = 0.0f;
     float y = 0.0f;
-    if (!ParseFloat(tk.t[4], x) || !ParseFloat(tk.t[5], y)) {
-      return "bad touch position";
+    if (auto err = ParsePixels(tk.t[4], tk.t[5], x, y, "touch position"); !err.empty()) {
+      return err;
     }
     e.event = InputEvent::TouchEvent(static_cast<int>(id), action, x, y);
     return {};

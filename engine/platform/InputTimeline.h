@@ -16,7 +16,8 @@ namespace kx {
 ///   <frame> button left|right|middle down|up
 ///   <frame> mouse <dx> <dy>                      (pixels, y down)
 ///   <frame> touch <id> down|move|up|cancel <x> <y>  (pixels, origin top left)
-/// A bad line logs "Input timeline: line N: <what>" and is skipped.
+/// Pixel values are finite and within 100000. A bad line logs
+/// "Input timeline: line N: <what>" and is skipped; the rest of the timeline plays.
 class InputTimeline {
  public:
   /// Reads a file; a missing file logs one error line and gives an empty timeline.

@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <cmath>
+
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Cursor.h"
 #include "engine/platform/Screen.h"
@@ -68,6 +71,11 @@ void PlatformService::SetTimeline(InputTimeline timeline) {
 void PlatformService::Inject(const InputEvent& event) { _injected.push_back(event); }
 
 void PlatformService::Apply(const InputEvent& event) {
+  // Whatever the source, a position that is not a number would carry into the camera and the player.
+  if (!std::isfinite(event.x) || !std::isfinite(event.y)) {
+    Log::Error("Input: an event whose position is not a finite number is dropped.");
+    return;
+  }
   if (_recorder) {
     _recorder->Record(Time::FrameCount(), event);
   }

@@ -451,8 +451,8 @@ bool Renderer::WritePng(const std::string& path) const {
     Log::Error("Renderer: no frame to write to " + path);
     return false;
   }
-  if (!detail::WritePngFile(path, image)) {
-    Log::Error("Renderer: cannot write " + path);
+  if (std::string why; !detail::WritePngFile(path, image, why)) {
+    Log::Error("Renderer: cannot write " + path + " (" + why + ")");
     return false;
   }
   return true;

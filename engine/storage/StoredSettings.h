@@ -10,13 +10,22 @@
 
 namespace kx {
 
+namespace detail {
+struct StoreFailure;
+}
+
 /// A store of 32-bit integers by string key in an SQLite database. Every write is
-/// committed at once, so what the player earned survives a crash. A store that cannot be
-/// opened or is damaged gets one error line, is kept aside under another name, and a fresh
-/// one is used with whatever values could still be read from the old one.
+/// committed at once, so what the player earned survives a crash. Only a damaged store
+/// (failed integrity check, not a database, a table of another shape) is kept aside: its
+/// readable values are rescued into a fresh store that replaces it in one step. A store that
+/// is busy, on a full disk or read-only is left as it is, with one error line; its values
+/// are read and changes are kept for the run.
 class SettingsStore {
  public:
-  explicit SettingsStore(std::filesystem::path path);
+  /// How long opening or writing waits for another program's lock, milliseconds.
+  static constexpr int kDefaultBusyWaitMs = 5000;
+
+  explicit SettingsStore(std::filesystem::path path, int busyWaitMs = kDefaultBusyWaitMs);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
@@ -34,26 +43,56 @@ class SettingsStore {
 
   /// The database file.
   const std::filesystem::path& Path() const { return _path; }
-  /// False when no file could be made and values live for this run only.
+  /// False when the file cannot be written this run and changes live for this run only.
   bool Persistent() const { return _persistent; }
+  /// Changes not written yet (a full disk, a lock, an open batch); each write tries them again.
+  size_t UnsavedCount() const { return _unsaved.size(); }
+
+  /// The SetInt calls made while a batch lives land in the file together or not at all (a
+  /// purchase: coins down and a gun unlocked). Values read back at once; the file is written
+  /// when the outermost batch ends.
+  class Batch {
+   public:
+    explicit Batch(SettingsStore& store) : _store(store) { _store.BeginBatch(); }
+    ~Batch() { _store.EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    SettingsStore& _store;
+  };
 
  private:
   struct Db;
-  bool OpenFile();
-  void SetAsideAndStartFresh(const std::string& why);
-  void OpenInMemory();
-  bool Prepare();
-  void LoadAll();
+  void FinishInterruptedRepair();
+  detail::StoreFailure OpenFile(bool exclusive);
+  detail::StoreFailure CheckShape();
+  detail::StoreFailure Prepare();
+  detail::StoreFailure LoadAll();
+  void Repair(const std::string& why);
+  void KeepForTheRun(const detail::StoreFailure& failure);
+  detail::StoreFailure Write(std::string_view key, int32_t value);
+  void Written();
+  void NotWritten(const std::string& what, bool several, const detail::StoreFailure& failure);
+  bool SaveUnsaved();
+  void BeginBatch();
+  void EndBatch();
 
   std::filesystem::path _path;
+  int _busyWaitMs;
   std::unique_ptr<Db> _db;
   // Transparent hashing: lookups by string_view do not build a string.
   struct KeyHash {
     using is_transparent = void;
     size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
   };
-  std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>> _values;
+  using Values = std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>>;
+  Values _values;
+  Values _unsaved;
   bool _persistent = true;
+  // One line for a run of failing writes, not one per write.
+  bool _writeFailing = false;
+  int _batchDepth = 0;
 };
 
 /// The game's stored settings: the store "settings.db" in the persistent data folder.

@@ -1,12 +1,16 @@
 #include "game/ads/ReklamADS.h"
 
+#include <limits>
+
 #include "engine/ads/AdService.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/StoredSettings.h"
 
 void ReklamADS::OnStart() {
-  int n = kx::StoredSettings::GetInt("reklamAds") + 1;
+  // The count comes from the store and may be anything: stop at the top instead of overflowing.
+  const int stored = kx::StoredSettings::GetInt("reklamAds");
+  const int n = stored == std::numeric_limits<int>::max() ? stored : stored + 1;
   kx::StoredSettings::SetInt("reklamAds", n);
   if (n == 0) {
     reklamGoster->SetActive(false);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -21,10 +23,9 @@ struct Result {
   std::string output;
 };
 
-Result RunRunner(const std::string& args) {
-  std::string cmd = Runner() + " " + args + " 2>&1";
+Result RunCommand(const std::string& command) {
   Result r{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
   if (!p) {
     return r;
   }
@@ -32,10 +33,12 @@ Result RunRunner(const std::string& args) {
   while (fgets(buf, sizeof buf, p)) {
     r.output += buf;
   }
-  int status = pclose(p);
+  const int status = pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
+
+Result RunRunner(const std::string& args) { return RunCommand(Runner() + " " + args); }
 
 std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& path) {
   std::vector<nlohmann::json> lines;
@@ -78,15 +81,44 @@ TEST_F(RunnerTest, TheSameRunGivesTheSameTrace) {
   EXPECT_EQ(ReadTrace(a), ReadTrace(b));
 }
 
+std::string Game() {
+  return std::string("SDL_VIDEODRIVER=offscreen KORVEX_AUDIO=silent ") + KORVEX_GAME_PATH;
+}
+
 TEST_F(RunnerTest, BadArgumentsAndUnknownScenesFailWithAClearLine) {
   struct Case {
     std::string args;
     int code;
     std::string says;
   };
+  const std::string frames = "korvex-run: --frames takes a whole number from 1 to 2147483647, not ";
+  const std::string dt = "korvex-run: --dt takes seconds between 0 and 1, not ";
   const Case cases[] = {
-      {"--frames many", 2, "korvex-run: --frames takes a whole number of frames, not \"many\""},
-      {"--dt 0", 2, "korvex-run: --dt takes seconds between 0 and 1, not \"0\""},
+      {"--frames many", 2, frames + "\"many\""},
+      {"--frames ''", 2, frames + "\"\""},
+      {"--frames 2147483648", 2, frames + "\"2147483648\""},
+      {"--frames 4294967297", 2, frames + "\"4294967297\""},
+      {"--frames 99999999999999999999", 2, frames + "\"99999999999999999999\""},
+      {"--frames -3", 2, frames + "\"-3\""},
+      {"--frames 0", 2, frames + "\"0\""},
+      {"--frames 12x", 2, frames + "\"12x\""},
+      {"--frames ' 12'", 2, frames + "\" 12\""},
+      {"--frames +12", 2, frames + "\"+12\""},
+      {"--frames 1e3", 2, frames + "\"1e3\""},
+      {"--frames", 2, "korvex-run: --frames needs a value"},
+      {"--dt 0", 2, dt + "\"0\""},
+      {"--dt ''", 2, dt + "\"\""},
+      {"--dt nan", 2, dt + "\"nan\""},
+      {"--dt inf", 2, dt + "\"inf\""},
+      {"--dt -0.02", 2, dt + "\"-0.02\""},
+      {"--dt 0.02s", 2, dt + "\"0.02s\""},
+      {"--dt 2", 2, dt + "\"2\""},
+      {"--frame 0 --screenshot x.png", 2,
+       "korvex-run: --frame takes a whole number from 1 to 2147483647, not \"0\""},
+      {"--frame 4294967297", 2,
+       "korvex-run: --frame takes a whole number from 1 to 2147483647, not \"4294967297\""},
+      {"--width 99999", 2, "korvex-run: --width takes a whole number from 16 to 8192, not \"99999\""},
+      {"--height ''", 2, "korvex-run: --height takes a whole number from 16 to 8192, not \"\""},
       {"--bogus", 2, "korvex-run: unknown option --bogus"},
       {"--scene Nowhere --frames 1", 1, "Scenes: no scene named \"Nowhere\" is registered."},
   };
@@ -94,7 +126,28 @@ TEST_F(RunnerTest, BadArgumentsAndUnknownScenesFailWithAClearLine) {
     Result r = RunRunner(c.args);
     EXPECT_EQ(r.code, c.code) << c.args;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    EXPECT_EQ(r.output.find("frames of"), std::string::npos) << c.args << ": nothing may run";
   }
+  // The game takes the same care; a bad option stops it before any window opens.
+  const Case game[] = {
+      {"--quit-after 4294967297", 2,
+       "korvex: --quit-after takes a whole number from 1 to 2147483647, not \"4294967297\""},
+      {"--quit-after ''", 2, "korvex: --quit-after takes a whole number from 1 to 2147483647, not \"\""},
+      {"--width 1280px", 2, "korvex: --width takes a whole number from 320 to 8192, not \"1280px\""},
+      {"--height -720", 2, "korvex: --height takes a whole number from 240 to 8192, not \"-720\""},
+      {"--dt nan", 2, "korvex: --dt takes seconds between 0 and 1, not \"nan\""},
+  };
+  for (const auto& c : game) {
+    Result r = RunCommand(Game() + " " + c.args);
+    EXPECT_EQ(r.code, c.code) << c.args;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+TEST_F(RunnerTest, ATraceThatCannotBeWrittenWholeIsAnError) {
+  Result r = RunRunner("--scene Showcase --frames 2 --trace /dev/full --data-dir " + (dir / "data").string());
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("korvex-run: cannot write /dev/full whole"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "engine/platform/Application.h"
 #include "engine/storage/StoredSettings.h"
 #include "game/ads/BannerAdsNew.h"
@@ -66,6 +68,9 @@ TEST_F(AdsTest, TheHouseAdvertCyclesOverThreeStarts) {
       {2, false, false, 0},  // (either way)
       {-1, true, false, 0},  // a stored 0 after the increment hides it
       {7, true, true, 8},    // other values leave it alone
+      {std::numeric_limits<int32_t>::max(), false, false,
+       std::numeric_limits<int32_t>::max()},  // no overflow
+      {std::numeric_limits<int32_t>::min(), true, true, std::numeric_limits<int32_t>::min() + 1},
   };
   for (const auto& c : cases) {
     kx::StoredSettings::SetInt("reklamAds", c.stored);

@@ -9,6 +9,9 @@ namespace kx::detail {
 
 /// Polygon flag of walkable ground: the only flag the bake sets and the filter asks for.
 inline constexpr unsigned short kWalkableFlag = 0x01;
+/// Bits of a polygon reference for tile and polygon indices: Detour packs them with a salt
+/// into 32 bits, and the salt needs 10.
+inline constexpr int kRefBits = 22;
 /// Longest polygon corridor a query follows.
 inline constexpr int kMaxPathPolys = 1024;
 /// Search nodes of a query; long paths across a mission area need a large pool.

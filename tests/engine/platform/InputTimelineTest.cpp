@@ -1,14 +1,18 @@
 #include "engine/platform/InputTimeline.h"
 
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/InputRecorder.h"
+#include "engine/platform/PlatformService.h"
 #include "tests/support/TestEngine.h"
+#include "tests/support/TinyDisk.h"
 
 namespace kx {
 namespace {
@@ -72,6 +76,13 @@ TEST_F(InputTimelineTest, BadLinesAreReportedAndSkipped) {
       {"5 touch one down 10 10", "bad finger id \"one\""},
       {"5 touch 1 tap 10 10", "expected down, move, up or cancel, got \"tap\""},
       {"5 touch 1 down 10 1e", "bad touch position"},
+      {"5 mouse nan 1", "mouse movement \"nan\" is not a finite number"},
+      {"5 mouse 1 -inf", "mouse movement \"-inf\" is not a finite number"},
+      {"5 mouse 1e9 0", "mouse movement \"1e9\" is beyond 100000 pixels"},
+      {"5 mouse 1e39 0", "bad mouse movement"},
+      {"5 touch 1 down NaN 10", "touch position \"NaN\" is not a finite number"},
+      {"5 touch 1 move 10 infinity", "touch position \"infinity\" is not a finite number"},
+      {"5 touch 1 down -1e6 10", "touch position \"-1e6\" is beyond 100000 pixels"},
       {"5 touch 1 down 10 10 10 10", "too many fields"},
   };
   for (const Case& c : cases) {
@@ -134,6 +145,53 @@ TEST_F(InputTimelineTest, RecordingParsesBackToTheSameEvents) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(InputTimelineTest, ARecordingThatCannotBeWrittenWholeIsReportedAndRemoved) {
+  struct Case {
+    std::filesystem::path path;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"/dev/full", "No space left on device"},
+      {"/nonexistent/korvex/session.txt", "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    Log::Clear();
+    {
+      InputRecorder recorder(c.path);
+      recorder.Record(1, InputEvent::KeyEvent(KeyCode::W, true));
+      EXPECT_FALSE(recorder.Flush()) << c.path;
+      recorder.Record(2, InputEvent::KeyEvent(KeyCode::W, false));
+    }
+    EXPECT_EQ(Log::Errors(), std::vector<std::string>{"Input recorder: cannot write " + c.path.string() +
+                                                      " (" + c.says + "); the recording is lost."});
+    EXPECT_EQ(Log::Lines().size(), 1u) << "nothing may say the recording was written";
+  }
+
+  // A disk that fills while recording: the part already written goes too.
+  const auto dir = test::MakeTempDir("recording-full");
+  std::filesystem::create_directories(dir / "disk");
+  const auto run = test::OnTinyDisk(dir / "disk", 64 * 1024, [](const std::filesystem::path& disk) {
+    const auto path = disk / "session.txt";
+    InputRecorder recorder(path);
+    recorder.Record(1, InputEvent::KeyEvent(KeyCode::W, true));
+    ASSERT_TRUE(recorder.Flush());
+    ASSERT_TRUE(std::filesystem::exists(path));
+    for (int f = 2; f < 20000; ++f) {
+      recorder.Record(f, InputEvent::MouseEvent(1.5f, -2.25f));
+    }
+    Log::Clear();
+    EXPECT_FALSE(recorder.Flush());
+    EXPECT_EQ(Log::Errors(), std::vector<std::string>{"Input recorder: cannot write " + path.string() +
+                                                      " (No space left on device); the recording is lost."});
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a partial recording is removed";
+  });
+  std::filesystem::remove_all(dir);
+  if (!run.ran) {
+    GTEST_SKIP() << "no small filesystem can be made here: " << run.skipReason;
+  }
+  EXPECT_TRUE(run.passed) << "a check on the full disk failed (printed above)";
+}
+
 TEST_F(InputTimelineTest, MissingFileIsOneErrorAndAnEmptyTimeline) {
   const InputTimeline t = InputTimeline::Load("/nonexistent/korvex/timeline.txt");
   EXPECT_TRUE(t.Empty());
@@ -155,6 +213,27 @@ TEST_F(InputTimelineTest, EveryKeyNameRoundTrips) {
   EXPECT_EQ(Input::KeyFromName("left ctrl"), KeyCode::LeftCtrl);
   EXPECT_EQ(Input::KeyFromName("Space"), KeyCode::None);
   EXPECT_EQ(Input::KeyFromName(""), KeyCode::None);
+}
+
+class InputFromTimelineTest : public test::EngineTest {};
+
+TEST_F(InputFromTimelineTest, NothingThatIsNotANumberReachesInput) {
+  PlatformOptions options;
+  options.width = 800;
+  options.height = 600;
+  auto& service = TestEngine().AddService<PlatformService>(options);
+  service.SetTimeline(
+      InputTimeline::Parse("1 mouse nan 5\n1 mouse 30 -10\n2 touch 0 down 100 inf\n2 mouse 1e30 0\n"));
+  EXPECT_EQ(Log::Errors().size(), 3u);
+  // Injected events (the path of SDL's) are guarded as well.
+  service.Inject(InputEvent::MouseEvent(std::numeric_limits<float>::quiet_NaN(), 0.0f));
+  Step(1);
+  EXPECT_EQ(Log::Errors().back(), "Input: an event whose position is not a finite number is dropped.");
+  EXPECT_EQ(Input::MouseDelta(), Vec2(30.0f, 10.0f));  // y up, as gameplay reads it
+  EXPECT_EQ(Input::MousePosition(), Vec2(430.0f, 310.0f));
+  Step(1);
+  EXPECT_EQ(Input::TouchCount(), 0);
+  EXPECT_EQ(Input::MouseDelta(), Vec2(0.0f));
 }
 
 }  // namespace

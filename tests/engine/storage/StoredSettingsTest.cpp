@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/core/DataFolder.h"
 #include "engine/storage/StoredSettings.h"
+#include "tests/engine/storage/StoreFixtures.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -102,6 +104,79 @@ TEST_F(StoredSettingsTest, ReadableRowsOfAStoreWithAnotherShapeAreRecovered) {
   kx::SettingsStore reopened(path);
   EXPECT_EQ(reopened.GetInt("Coins"), 2800);
   EXPECT_EQ(reopened.GetInt("LevelsNew"), 12);
+}
+
+// Each kind of damage: its line names SQLite's own reason, the file is kept aside, what
+// still reads as a 32-bit integer is rescued, and every later write reads back.
+TEST_F(StoredSettingsTest, DamageIsNamedAndWhatReadsIsRescuedIntoAStoreThatWorks) {
+  const kx::test::StoreValues stored = {{"Coins", 2400}, {"LevelsNew", 12}, {"silah4", 1}};
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string says;
+    kx::test::StoreValues rescued;
+  };
+  const Case cases[] = {
+      {"not a database",
+       [&] { std::ofstream(path, std::ios::binary) << std::string(5000, 'k'); },
+       "(file is not a database)",
+       {}},
+      {"a broken page of another table",
+       [&] {
+         kx::test::MakeStore(path, stored);
+         kx::test::DamageAnotherTable(path);
+       },
+       "(integrity check: ", stored},
+      {"a malformed schema",
+       [&] {
+         kx::test::MakeStore(path, stored);
+         kx::test::RunSql(path,
+                          "CREATE TABLE junk (x); PRAGMA writable_schema=ON; "
+                          "UPDATE sqlite_master SET sql = 'CREATE TABLE junk (' WHERE name = 'junk'");
+       },
+       "(malformed database schema (junk)", stored},
+      {"a value column declared text",
+       [&] {
+         kx::test::RunSql(path,
+                          "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+                          "INSERT INTO settings VALUES ('Coins', '2400'), ('LevelsNew', 12), ('silah4', '1'),"
+                          "('Name', 'abc'), ('Huge', '99999999999')");
+       },
+       "(its table has other columns: key TEXT, value TEXT)", stored},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& e : fs::directory_iterator(dir)) {
+      fs::remove(e.path());
+    }
+    c.make();
+    kx::Log::Clear();
+    {
+      kx::SettingsStore s(path);
+      ASSERT_EQ(kx::Log::Errors().size(), 1u);
+      const std::string line = kx::Log::Errors()[0];
+      EXPECT_EQ(
+          line.rfind("StoredSettings: the settings store " + path.string() + " cannot be used " + c.says, 0),
+          0u)
+          << line;
+      EXPECT_NE(line.find("a fresh store is used."), std::string::npos) << line;
+      EXPECT_EQ(FilesLike("settings.db.damaged-").size(), 1u) << "the damaged file is kept for inspection";
+      EXPECT_TRUE(FilesLike("settings.db.rescue").empty());
+      for (const auto& [key, value] : c.rescued) {
+        EXPECT_EQ(s.GetInt(key, -1), value) << key;
+      }
+      EXPECT_FALSE(s.HasKey("Name"));
+      EXPECT_FALSE(s.HasKey("Huge"));
+      s.SetInt("Coins", 2800);
+      s.SetInt("Extra2", 1);
+    }
+    kx::Log::Clear();
+    kx::SettingsStore reopened(path);
+    EXPECT_TRUE(kx::Log::Errors().empty()) << kx::Log::Errors()[0];
+    EXPECT_TRUE(reopened.Persistent());
+    EXPECT_EQ(reopened.GetInt("Coins"), 2800);
+    EXPECT_EQ(reopened.GetInt("Extra2"), 1);
+  }
 }
 
 TEST_F(StoredSettingsTest, AValueThatIsNotA32BitIntegerReadsAsNeverWritten) {
