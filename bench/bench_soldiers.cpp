@@ -1,0 +1,192 @@
+// The combat yardstick, built from the game's own pieces, headless: a hilly 1025 x 1025 height
+// field at 1 m spacing, 30 walls, soldiers of the real template (behaviour, capsule, agent on a
+// baked navmesh, animator with root motion, ragdoll limbs as hit zones, one sight ray a frame)
+// patrolling and attacking a player who makes noise, and 200 rounds in flight. Frames of 1/60 s.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "bench/AllocationCounter.h"
+#include "content/enemies/SoldierTemplates.h"
+#include "content/weapons/EnemyRounds.h"
+#include "engine/core/DataFolder.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TerrainData.h"
+#include "engine/navigation/NavMeshArea.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/TerrainCollider.h"
+#include "game/enemies/EnemyBehaviour.h"
+#include "game/flow/Layers.h"
+#include "game/flow/Tags.h"
+#include "game/player/PlayerBehaviour.h"
+
+namespace {
+
+using kx::Vec3;
+using Soldier = Korvex::EnemyBehaviour;
+
+constexpr float kSize = 1024.0f;
+constexpr int kResolution = 1025;
+constexpr int kRounds = 200;
+constexpr float kArena = 120.0f;
+
+struct Lcg {
+  uint32_t state = 2024u;
+  float Next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f;
+  }
+  float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
+};
+
+// Long hills (up to about 30 degrees) with small bumps; x, z from the terrain's corner.
+float Hills(float x, float z) {
+  return 30.0f + 18.0f * std::sin(x * 0.031f) * std::cos(z * 0.027f) + 0.6f * std::sin(x * 0.37f + z * 0.21f);
+}
+
+const std::shared_ptr<const kx::TerrainData>& Ground() {
+  static const std::shared_ptr<const kx::TerrainData> data = [] {
+    auto d = std::make_shared<kx::TerrainData>(kx::TerrainData::Flat(kResolution, kSize));
+    for (int z = 0; z < kResolution; ++z) {
+      for (int x = 0; x < kResolution; ++x) {
+        d->SetHeightAtSample(x, z, Hills(static_cast<float>(x), static_cast<float>(z)));
+      }
+    }
+    return d;
+  }();
+  return data;
+}
+
+float GroundAt(float x, float z) { return Ground()->HeightAt(x + kSize * 0.5f, z + kSize * 0.5f); }
+
+struct Yard {
+  kx::Engine engine;
+  std::vector<Soldier*> soldiers;
+  std::vector<kx::SceneObject*> rounds;
+  Vec3 player{0.0f};
+  Lcg rng;
+
+  explicit Yard(int count) {
+    kx::Log::SetEcho(false);
+    // The navmesh bake is cached here, so only the first run of a count bakes.
+    kx::DataFolder::SetOverride(std::filesystem::temp_directory_path() / "korvex-bench-soldiers");
+    Korvex::Layers::Register();
+    content::enemies::SetUpSoldierCollisions();
+    engine.RegisterScene("Combat", 0, [this, count](kx::Scene& scene) {
+      kx::SceneBuildScope build(scene);
+      kx::SceneObject& t = scene.CreateObject("Terrain");
+      t.SetTag(Korvex::Tags::Ground);
+      t.GetTransform().SetPosition(Vec3(-kSize * 0.5f, 0.0f, -kSize * 0.5f));
+      t.AddComponent<kx::TerrainCollider>().SetData(Ground());
+      for (int i = 0; i < 30; ++i) {
+        kx::SceneObject& w = scene.CreateObject("Wall");
+        w.SetTag(Korvex::Tags::Concrete);
+        const float x = rng.Range(-kArena * 0.5f, kArena * 0.5f);
+        const float z = rng.Range(-kArena * 0.5f, kArena * 0.5f);
+        w.GetTransform().SetPosition(Vec3(x, GroundAt(x, z) + 1.0f, z));
+        w.GetTransform().SetEulerAngles(Vec3(0.0f, rng.Range(0.0f, 180.0f), 0.0f));
+        w.AddComponent<kx::BoxCollider>().SetSize(Vec3(8.0f, 4.0f, 0.4f));
+      }
+      scene.CreateObject("NavMesh").AddComponent<kx::NavMeshArea>().SetBounds(
+          Vec3(-kArena * 0.6f, 0.0f, -kArena * 0.6f), Vec3(kArena * 0.6f, 70.0f, kArena * 0.6f));
+
+      // A player who keeps firing: soldiers within 30 m hear him, the others patrol.
+      kx::SceneObject& p = scene.CreateObject("Player");
+      p.SetTag(Korvex::Tags::Player);
+      p.SetLayer(Korvex::Layers::kPlayer);
+      player = Vec3(0.0f, GroundAt(0.0f, 0.0f), 0.0f);
+      p.GetTransform().SetPosition(player);
+      auto& body = p.AddComponent<kx::CapsuleCollider>();
+      body.SetHeight(1.8f);
+      body.SetRadius(0.4f);
+      body.SetCenter(Vec3(0.0f, 0.9f, 0.0f));
+      auto& behaviour = p.AddComponent<Korvex::PlayerBehaviour>();
+      behaviour.SetEnabled(false);
+      behaviour._noise = 30.0f;
+
+      for (int i = 0; i < count; ++i) {
+        const float a = rng.Range(0.0f, 2.0f * kx::kPi);
+        const float r = rng.Range(12.0f, kArena * 0.5f);
+        const float x = r * std::cos(a), z = r * std::sin(a);
+        const auto kind = static_cast<content::enemies::SoldierKind>(i % 3);
+        kx::SceneObject& s = scene.Create(content::enemies::SoldierTemplate(kind), Vec3(x, GroundAt(x, z), z),
+                                          kx::Euler(0.0f, rng.Range(0.0f, 360.0f), 0.0f));
+        Soldier& soldier = *s.GetComponent<Soldier>();
+        for (int k = 0; k < 3; ++k) {
+          const float px = x + rng.Range(-12.0f, 12.0f), pz = z + rng.Range(-12.0f, 12.0f);
+          kx::SceneObject& point = scene.CreateObject("Waypoint");
+          point.GetTransform().SetPosition(Vec3(px, GroundAt(px, pz), pz));
+          soldier._patrollingSettings.waypoints.push_back({&point, 1.0f});
+        }
+        soldiers.push_back(&soldier);
+      }
+    });
+    engine.LoadSceneNow("Combat");
+    engine.ActiveScene()->Prewarm(content::weapons::EnemyRifleRound(), kRounds + 20);
+    rounds.assign(kRounds, nullptr);
+    for (int i = 0; i < 240; ++i) {
+      Frame();
+    }
+  }
+
+  // Keeps 200 rounds in flight from the soldiers' side toward the player, as an exchange
+  // of fire would; a round that hit something or ran out of life is fired again.
+  void Refill() {
+    kx::Scene& scene = *engine.ActiveScene();
+    for (kx::SceneObject*& r : rounds) {
+      if (r && r->ActiveSelf() && !r->RemovePending()) {
+        continue;
+      }
+      const float a = rng.Range(0.0f, 2.0f * kx::kPi);
+      const Vec3 muzzle =
+          player + Vec3(40.0f * std::cos(a), 1.4f + rng.Range(0.0f, 6.0f), 40.0f * std::sin(a));
+      const Vec3 aim = player + Vec3(rng.Range(-3.0f, 3.0f), rng.Range(0.5f, 4.0f), rng.Range(-3.0f, 3.0f));
+      r = &scene.Create(content::weapons::EnemyRifleRound(), muzzle,
+                        kx::LookRotation(kx::SafeNormalize(aim - muzzle)));
+      scene.Remove(*r, 1.5f);
+    }
+  }
+
+  void Frame() {
+    Refill();
+    engine.Frame(1.0f / 60.0f);
+  }
+};
+
+void BM_SoldiersCombatFrame(benchmark::State& state) {
+  Yard yard(static_cast<int>(state.range(0)));
+  const long before = gAllocations.load();
+  int shotsBefore = 0;
+  for (Soldier* s : yard.soldiers) {
+    shotsBefore += s->ShotsFired();
+  }
+  for (auto _ : state) {
+    yard.Frame();
+  }
+  int attacking = 0, walking = 0, shots = 0;
+  for (Soldier* s : yard.soldiers) {
+    attacking += s->State() == Soldier::EnemyState::Attack ? 1 : 0;
+    walking += s->_forward > 0.3f || s->_strafe != 0.0f ? 1 : 0;
+    shots += s->ShotsFired();
+  }
+  const double n = static_cast<double>(yard.soldiers.size());
+  state.counters["attacking"] = attacking / n;
+  state.counters["moving"] = walking / n;
+  state.counters["shots_per_frame"] =
+      static_cast<double>(shots - shotsBefore) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SoldiersCombatFrame)->Unit(benchmark::kMicrosecond)->Arg(40)->Arg(80)->Arg(160);
+
+}  // namespace
+
+BENCHMARK_MAIN();
