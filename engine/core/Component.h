@@ -134,6 +134,7 @@ class Component {
   bool _live = false;
   bool _startQueued = false;
   bool _removePending = false;
+  bool _destroyed = false;
 };
 
 inline LifeToken* TokenOf(const Component* c) { return c->Token(); }

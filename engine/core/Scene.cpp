@@ -30,15 +30,15 @@ Scene::~Scene() {
   }
   _routines.clear();
   _calls.clear();
-  // Roots first; DestroyObject walks down.
-  std::vector<Ref<SceneObject>> roots;
+  // Roots first; DestroyObject walks down. Raw pointers: nothing is freed before the end.
+  std::vector<SceneObject*> roots;
   for (auto& o : _objects) {
     if (!o->GetTransform().Parent()) {
-      roots.emplace_back(o.get());
+      roots.push_back(o.get());
     }
   }
-  for (auto& r : roots) {
-    if (r) {
+  for (SceneObject* r : roots) {
+    if (!r->_destroyed) {
       DestroyObject(*r);
     }
   }
@@ -63,14 +63,13 @@ SceneObject& Scene::Create(const ObjectTemplate& tmpl, const Vec3& position, con
     return Build(tmpl, CreateObject(tmpl.name, parent), position, rotation);
   }
   Pool& p = pool->second;
-  while (!p.free.empty()) {
-    Ref<SceneObject> ref = std::move(p.free.back());
+  if (!p.free.empty()) {
+    SceneObject* o = p.free.back();
     p.free.pop_back();
-    SceneObject* o = ref.Get();
-    if (!o) {
-      continue;
-    }
     o->_inPool = false;
+    // A prewarmed copy's first hand-out runs its OnCreate: that is still its recipe.
+    const bool first = o->_lifeCount == 0;
+    SetLives(*o, first ? &LifeToken::ResumeRecipe : &LifeToken::BeginLife);
     Transform& t = o->GetTransform();
     if (parent) {
       t.SetParent(parent, false);
@@ -78,10 +77,14 @@ SceneObject& Scene::Create(const ObjectTemplate& tmpl, const Vec3& position, con
     t.SetLocalScale(p.scale);
     t.SetPositionAndRotation(position, rotation);
     o->SetActive(true);
+    if (first) {
+      BeginLives(*o);
+    }
     return *o;
   }
   SceneObject& fresh = Build(tmpl, CreateObject(tmpl.name, parent), position, rotation);
   JoinPool(fresh, tmpl, p);
+  BeginLives(fresh);
   return fresh;
 }
 
@@ -105,8 +108,9 @@ void Scene::Prewarm(const ObjectTemplate& tmpl, int count) {
     o.SetActive(false);
     Build(tmpl, o, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
     JoinPool(o, tmpl, pool);
+    SetLives(o, &LifeToken::EndLife);
     o._inPool = true;
-    pool.free.emplace_back(&o);
+    pool.free.push_back(&o);
   }
 }
 
@@ -115,11 +119,7 @@ int Scene::PooledFree(const ObjectTemplate& tmpl) const {
   if (it == _pools.end()) {
     return 0;
   }
-  int n = 0;
-  for (const auto& r : it->second.free) {
-    n += r ? 1 : 0;
-  }
-  return n;
+  return static_cast<int>(it->second.free.size());
 }
 
 int Scene::PooledBuilt(const ObjectTemplate& tmpl) const {
@@ -131,11 +131,36 @@ void Scene::JoinPool(SceneObject& root, const ObjectTemplate& tmpl, Pool& pool) 
   root._poolTemplate = &tmpl;
   pool.scale = root.GetTransform().LocalScale();
   ++pool.built;
-  std::vector<SceneObject*> stack{&root};
+}
+
+void Scene::BeginLives(SceneObject& root) {
+  // What the copy's set-up hung on it belongs to it too, prewarmed or not.
+  std::vector<SceneObject*>& stack = _walkStack;
+  stack.assign(1, &root);
   while (!stack.empty()) {
     SceneObject* s = stack.back();
     stack.pop_back();
     s->_pooledPart = true;
+    s->_life->BeginLife();
+    for (const auto& c : s->_components) {
+      c->_life->BeginLife();
+    }
+    for (Transform* c : s->GetTransform().Children()) {
+      stack.push_back(&c->Object());
+    }
+  }
+}
+
+void Scene::SetLives(SceneObject& root, void (LifeToken::*change)()) {
+  std::vector<SceneObject*>& stack = _walkStack;
+  stack.assign(1, &root);
+  while (!stack.empty()) {
+    SceneObject* s = stack.back();
+    stack.pop_back();
+    (s->_life->*change)();
+    for (const auto& c : s->_components) {
+      (c->_life->*change)();
+    }
     for (Transform* c : s->GetTransform().Children()) {
       stack.push_back(&c->Object());
     }
@@ -143,6 +168,11 @@ void Scene::JoinPool(SceneObject& root, const ObjectTemplate& tmpl, Pool& pool) 
 }
 
 void Scene::Recycle(SceneObject& root) {
+  if (root._inPool) {
+    // Resting already (hung on something by a stale pointer): only let go of the parent.
+    root.GetTransform().DetachFromParent();
+    return;
+  }
   // Scratch lists are the scene's own, so taking a copy back allocates nothing; a copy hung
   // on a copy being taken back (rare) uses lists of its own.
   const bool nested = _recycleDepth++ > 0;
@@ -169,6 +199,7 @@ void Scene::Recycle(SceneObject& root) {
   for (SceneObject* s : parts) {
     s->_removePending = false;
     ++s->_lifeCount;
+    s->_life->EndLife();
     for (const auto& cp : s->_components) {
       Component& c = *cp;
       StopRoutines(c);
@@ -178,15 +209,16 @@ void Scene::Recycle(SceneObject& root) {
         }
       }
       c._started = false;
+      c._life->EndLife();
     }
   }
   root._inPool = true;
-  _pools[root._poolTemplate].free.emplace_back(&root);
+  _pools[root._poolTemplate].free.push_back(&root);
   --_recycleDepth;
 }
 
 void Scene::DestroyOrRecycle(SceneObject& o) {
-  if (o._poolTemplate && !_tearingDown && o._life->Alive()) {
+  if (o._poolTemplate && !_tearingDown && !o._destroyed) {
     Recycle(o);
   } else {
     DestroyObject(o);
@@ -275,7 +307,7 @@ void Scene::EndBuild() {
   std::vector<Component*> queue;
   queue.swap(_buildQueue);
   for (Component* c : queue) {
-    if (c->Token()->Alive()) {
+    if (!c->_destroyed) {
       Refresh(*c);
     }
   }
@@ -315,6 +347,10 @@ void Scene::Reorder(Component& c) {
 
 void Scene::Register(Component& c) {
   c._serial = _nextSerial++;
+  // Added to a pooled copy in play (or resting): it keeps the copy's lives from now on.
+  if (const LifeToken& life = *c.Object().Token(); !life.InRecipe()) {
+    life.Alive() ? c._life->BeginLife() : c._life->EndLife();
+  }
   InsertInOrder(c);
   if (_buildDepth > 0) {
     _buildQueue.push_back(&c);
@@ -563,8 +599,10 @@ void Scene::DestroyObject(SceneObject& o) {
         call.dead = true;
       }
     }
+    c._destroyed = true;
     c._life->Kill();
   }
+  o._destroyed = true;
   o._life->Kill();
   o.GetTransform().DetachFromParent();
 }
@@ -592,7 +630,7 @@ void Scene::RunEndOfFrame() {
     std::vector<Component*> queue;
     queue.swap(_componentRemoveQueue);
     for (Component* c : queue) {
-      if (!c->_life->Alive()) {
+      if (c->_destroyed) {
         continue;
       }
       if (c->_live) {
@@ -608,12 +646,13 @@ void Scene::RunEndOfFrame() {
           call.dead = true;
         }
       }
+      c->_destroyed = true;
       c->_life->Kill();
       anyRemoved = true;
     }
-    std::erase_if(_components, [](Component* c) { return !c->_life->Alive(); });
-    std::erase_if(_pendingStarts, [](Component* c) { return !c->_life->Alive(); });
-    std::erase_if(_buildQueue, [](Component* c) { return !c->_life->Alive(); });
+    std::erase_if(_components, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_pendingStarts, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_buildQueue, [](Component* c) { return c->_destroyed; });
     for (Component* c : queue) {
       auto& list = c->_object->_components;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -640,10 +679,10 @@ void Scene::RunEndOfFrame() {
   if (anyRemoved) {
     std::erase_if(_routines, [](const RoutineEntry& e) { return e.dead; });
     std::erase_if(_calls, [](const CallEntry& e) { return e.dead; });
-    std::erase_if(_components, [](Component* c) { return !c->_life->Alive(); });
-    std::erase_if(_pendingStarts, [](Component* c) { return !c->_life->Alive(); });
-    std::erase_if(_buildQueue, [](Component* c) { return !c->_life->Alive(); });
-    std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o->_life->Alive(); });
+    std::erase_if(_components, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_pendingStarts, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_buildQueue, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_destroyed; });
   }
 
   for (size_t i = 0; i < _systems.size(); ++i) {

@@ -38,8 +38,11 @@ class Scene {
   /// Builds count hidden copies of a template; from now on Create hands them out again
   /// and Remove puts them back, so short-lived objects (bullets, effects) cost no building
   /// while playing. A reused copy gets OnEnable and OnStart again (OnCreate only once), so
-  /// its components set up each life in OnStart. References to a copy stay set across its
-  /// lives. The pool grows when it runs dry.
+  /// its components set up each life in OnStart. A reference to a copy (its objects,
+  /// components, transforms) made in one life reads null once the copy goes back, as it
+  /// would for a copy that is destroyed; references made while the copy is built and first
+  /// set up (its template, OnCreate) follow it through every life. The pool grows when it
+  /// runs dry.
   void Prewarm(const ObjectTemplate& tmpl, int count);
   /// Hidden copies of the template waiting to be handed out.
   int PooledFree(const ObjectTemplate& tmpl) const;
@@ -186,7 +189,8 @@ class Scene {
     double due;
   };
   struct Pool {
-    std::vector<Ref<SceneObject>> free;
+    // Raw: resting copies are gone to references, and only the scene's teardown destroys them.
+    std::vector<SceneObject*> free;
     Vec3 scale{1.0f};
     int built = 0;
   };
@@ -204,6 +208,8 @@ class Scene {
   SceneObject& Build(const ObjectTemplate& tmpl, SceneObject& root, const Vec3& position,
                      const Quat& rotation);
   void JoinPool(SceneObject& root, const ObjectTemplate& tmpl, Pool& pool);
+  void BeginLives(SceneObject& root);
+  void SetLives(SceneObject& root, void (LifeToken::*change)());
   void Recycle(SceneObject& root);
   void DestroyOrRecycle(SceneObject& o);
   void CollectForRemoval(SceneObject& o);
@@ -231,6 +237,7 @@ class Scene {
   int _recycleDepth = 0;
   std::vector<Ref<SceneObject>> _removeScratch;
   std::vector<SceneObject*> _collectStack;
+  std::vector<SceneObject*> _walkStack;
   std::vector<SceneObject*> _removeQueue;
   std::vector<Component*> _componentRemoveQueue;
   bool _tearingDown = false;
