@@ -116,6 +116,8 @@ class Component {
  private:
   friend class Scene;
   friend class SceneObject;
+  friend class ObjectPools;
+  friend class RoutineScheduler;
   struct NamedOp {
     std::string name;
     std::function<void()> op;

@@ -8,28 +8,14 @@
 
 namespace kx {
 
-namespace {
-// Game-time comparisons allow for the rounding of summed frame times.
-constexpr double kTimeSlack = 1e-6;
-}  // namespace
-
 Scene::Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {
   _components.reserve(1024);
   _passScratch.reserve(1024);
-  _routines.reserve(256);
-  _runningStack.reserve(16);
-  _calls.reserve(128);
 }
 
 Scene::~Scene() {
   _tearingDown = true;
-  for (auto& r : _routines) {
-    if (!r.dead && r.handle) {
-      r.handle.destroy();
-    }
-  }
-  _routines.clear();
-  _calls.clear();
+  _scheduler.Clear();
   // Roots first; DestroyObject walks down. Raw pointers: nothing is freed before the end.
   std::vector<SceneObject*> roots;
   for (auto& o : _objects) {
@@ -58,34 +44,10 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
 
 SceneObject& Scene::Create(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
                            Transform* parent) {
-  auto pool = _pools.find(&tmpl);
-  if (pool == _pools.end()) {
-    return Build(tmpl, CreateObject(tmpl.name, parent), position, rotation);
+  if (SceneObject* pooled = _pools.Create(tmpl, position, rotation, parent)) {
+    return *pooled;
   }
-  Pool& p = pool->second;
-  if (!p.free.empty()) {
-    SceneObject* o = p.free.back();
-    p.free.pop_back();
-    o->_inPool = false;
-    // A prewarmed copy's first hand-out runs its OnCreate: that is still its recipe.
-    const bool first = o->_lifeCount == 0;
-    SetLives(*o, first ? &LifeToken::ResumeRecipe : &LifeToken::BeginLife);
-    Transform& t = o->GetTransform();
-    if (parent) {
-      t.SetParent(parent, false);
-    }
-    t.SetLocalScale(p.scale);
-    t.SetPositionAndRotation(position, rotation);
-    o->SetActive(true);
-    if (first) {
-      BeginLives(*o);
-    }
-    return *o;
-  }
-  SceneObject& fresh = Build(tmpl, CreateObject(tmpl.name, parent), position, rotation);
-  JoinPool(fresh, tmpl, p);
-  BeginLives(fresh);
-  return fresh;
+  return Build(tmpl, CreateObject(tmpl.name, parent), position, rotation);
 }
 
 SceneObject& Scene::Build(const ObjectTemplate& tmpl, SceneObject& root, const Vec3& position,
@@ -99,127 +61,15 @@ SceneObject& Scene::Build(const ObjectTemplate& tmpl, SceneObject& root, const V
   return root;
 }
 
-void Scene::Prewarm(const ObjectTemplate& tmpl, int count) {
-  Pool& pool = _pools[&tmpl];
-  pool.free.reserve(pool.free.size() + static_cast<size_t>(std::max(0, count)));
-  for (int i = 0; i < count; ++i) {
-    // Built hidden: OnCreate and the rest wait for the copy's first use.
-    SceneObject& o = CreateObject(tmpl.name);
-    o.SetActive(false);
-    Build(tmpl, o, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
-    JoinPool(o, tmpl, pool);
-    SetLives(o, &LifeToken::EndLife);
-    o._inPool = true;
-    pool.free.push_back(&o);
-  }
-}
+void Scene::Prewarm(const ObjectTemplate& tmpl, int count) { _pools.Prewarm(tmpl, count); }
 
-int Scene::PooledFree(const ObjectTemplate& tmpl) const {
-  auto it = _pools.find(&tmpl);
-  if (it == _pools.end()) {
-    return 0;
-  }
-  return static_cast<int>(it->second.free.size());
-}
+int Scene::PooledFree(const ObjectTemplate& tmpl) const { return _pools.Free(tmpl); }
 
-int Scene::PooledBuilt(const ObjectTemplate& tmpl) const {
-  auto it = _pools.find(&tmpl);
-  return it == _pools.end() ? 0 : it->second.built;
-}
-
-void Scene::JoinPool(SceneObject& root, const ObjectTemplate& tmpl, Pool& pool) {
-  root._poolTemplate = &tmpl;
-  pool.scale = root.GetTransform().LocalScale();
-  ++pool.built;
-}
-
-void Scene::BeginLives(SceneObject& root) {
-  // What the copy's set-up hung on it belongs to it too, prewarmed or not.
-  std::vector<SceneObject*>& stack = _walkStack;
-  stack.assign(1, &root);
-  while (!stack.empty()) {
-    SceneObject* s = stack.back();
-    stack.pop_back();
-    s->_pooledPart = true;
-    s->_life->BeginLife();
-    for (const auto& c : s->_components) {
-      c->_life->BeginLife();
-    }
-    for (Transform* c : s->GetTransform().Children()) {
-      stack.push_back(&c->Object());
-    }
-  }
-}
-
-void Scene::SetLives(SceneObject& root, void (LifeToken::*change)()) {
-  std::vector<SceneObject*>& stack = _walkStack;
-  stack.assign(1, &root);
-  while (!stack.empty()) {
-    SceneObject* s = stack.back();
-    stack.pop_back();
-    (s->_life->*change)();
-    for (const auto& c : s->_components) {
-      (c->_life->*change)();
-    }
-    for (Transform* c : s->GetTransform().Children()) {
-      stack.push_back(&c->Object());
-    }
-  }
-}
-
-void Scene::Recycle(SceneObject& root) {
-  if (root._inPool) {
-    // Resting already (hung on something by a stale pointer): only let go of the parent.
-    root.GetTransform().DetachFromParent();
-    return;
-  }
-  // Scratch lists are the scene's own, so taking a copy back allocates nothing; a copy hung
-  // on a copy being taken back (rare) uses lists of its own.
-  const bool nested = _recycleDepth++ > 0;
-  std::vector<SceneObject*> localParts;
-  std::vector<SceneObject*> localForeign;
-  std::vector<SceneObject*>& parts = nested ? localParts : _recycleParts;
-  std::vector<SceneObject*>& foreign = nested ? localForeign : _recycleForeign;
-  parts.clear();
-  foreign.clear();
-  parts.push_back(&root);
-  for (size_t i = 0; i < parts.size(); ++i) {
-    for (Transform* c : parts[i]->GetTransform().Children()) {
-      SceneObject& child = c->Object();
-      (child._pooledPart && !child._poolTemplate ? parts : foreign).push_back(&child);
-    }
-  }
-  // Whatever was hung on the copy while it was out (a mark, another pooled copy) is not
-  // part of it: that goes its own way first.
-  for (SceneObject* f : foreign) {
-    DestroyOrRecycle(*f);
-  }
-  root.GetTransform().SetParent(nullptr, false);
-  root.SetActive(false);
-  for (SceneObject* s : parts) {
-    s->_removePending = false;
-    ++s->_lifeCount;
-    s->_life->EndLife();
-    for (const auto& cp : s->_components) {
-      Component& c = *cp;
-      StopRoutines(c);
-      for (auto& call : _calls) {
-        if (call.owner == &c) {
-          call.dead = true;
-        }
-      }
-      c._started = false;
-      c._life->EndLife();
-    }
-  }
-  root._inPool = true;
-  _pools[root._poolTemplate].free.push_back(&root);
-  --_recycleDepth;
-}
+int Scene::PooledBuilt(const ObjectTemplate& tmpl) const { return _pools.Built(tmpl); }
 
 void Scene::DestroyOrRecycle(SceneObject& o) {
   if (o._poolTemplate && !_tearingDown && !o._destroyed) {
-    Recycle(o);
+    _pools.Recycle(o);
   } else {
     DestroyObject(o);
   }
@@ -304,13 +154,21 @@ void Scene::EndBuild() {
   if (--_buildDepth > 0) {
     return;
   }
-  std::vector<Component*> queue;
+  // The list keeps its room for the next copy; a copy made by a hook in here (a template
+  // made in OnCreate) takes a list of its own.
+  const bool nested = _endingBuild;
+  std::vector<Component*> local;
+  std::vector<Component*>& queue = nested ? local : _buildScratch;
+  queue.clear();
   queue.swap(_buildQueue);
-  for (Component* c : queue) {
-    if (!c->_destroyed) {
-      Refresh(*c);
+  _endingBuild = true;
+  for (size_t i = 0; i < queue.size(); ++i) {
+    if (!queue[i]->_destroyed) {
+      Refresh(*queue[i]);
     }
   }
+  _endingBuild = nested;
+  queue.clear();
 }
 
 void Scene::Validate() {
@@ -392,9 +250,14 @@ void Scene::RunFrameBegin() {
 }
 
 void Scene::RunStarts() {
-  std::stable_sort(_pendingStarts.begin(), _pendingStarts.end(), [](const Component* a, const Component* b) {
+  // Serials are unique, so a plain sort is stable; the list is mostly in order already, and
+  // a stable sort would take a buffer from the heap each frame.
+  auto before = [](const Component* a, const Component* b) {
     return RunsBefore(a, b->_executionOrder, b->_serial);
-  });
+  };
+  if (!std::is_sorted(_pendingStarts.begin(), _pendingStarts.end(), before)) {
+    std::sort(_pendingStarts.begin(), _pendingStarts.end(), before);
+  }
   // Index loop: a start-up may create objects whose start-up then runs in this pass.
   for (size_t i = 0; i < _pendingStarts.size(); ++i) {
     Component* c = _pendingStarts[i];
@@ -462,119 +325,34 @@ uint64_t Scene::StartRoutine(Component& owner, Routine routine) {
                "' is inactive.");
     return 0;
   }
-  uint64_t id = _nextRoutineId++;
-  _routines.push_back(RoutineEntry{h, &owner, id, false});
-  Resume(_routines.size() - 1);
-  return id;
+  return _scheduler.Start(owner, h);
 }
 
-void Scene::Resume(size_t index) {
-  RoutineEntry entry = _routines[index];
-  _runningStack.push_back(entry.id);
-  entry.handle.resume();
-  _runningStack.pop_back();
-  // The vector may have grown while the routine ran; look the entry up again.
-  RoutineEntry& e = _routines[index];
-  if (e.dead || e.handle.done()) {
-    if (auto err = e.handle.promise().error) {
-      try {
-        std::rethrow_exception(err);
-      } catch (const std::exception& ex) {
-        ReportFailure(*e.owner, "routine", ex.what());
-      } catch (...) {
-        ReportFailure(*e.owner, "routine", "unknown failure");
-      }
-    }
-    e.handle.destroy();
-    e.dead = true;
+void Scene::StopRoutine(uint64_t id) { _scheduler.Stop(id); }
+void Scene::StopRoutines(const Component& owner) { _scheduler.StopAll(owner); }
+size_t Scene::RoutineCount() const { return _scheduler.Count(); }
+void Scene::ScheduleCall(Component& owner, int op, float seconds) { _scheduler.Schedule(owner, op, seconds); }
+void Scene::CancelCalls(const Component& owner, int op) { _scheduler.Cancel(owner, op); }
+bool Scene::HasPendingCall(const Component& owner, int op) const { return _scheduler.Pending(owner, op); }
+void Scene::RunRoutinesAndCalls() { _scheduler.Run(); }
+
+void Scene::Retire(Component& c, Retirement how) {
+  if (c._live) {
+    c._live = false;
+    Guard(c, "OnDisable", [&] { c.OnDisable(); });
   }
-}
-
-void Scene::StopRoutine(uint64_t id) {
-  for (auto& e : _routines) {
-    if (e.id == id && !e.dead) {
-      e.dead = true;
-      if (!IsRunning(id)) {
-        e.handle.destroy();
-      }
-    }
+  if (how == Retirement::Destroy && c._created) {
+    Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
   }
-}
-
-void Scene::StopRoutines(const Component& owner) {
-  for (auto& e : _routines) {
-    if (e.owner == &owner && !e.dead) {
-      e.dead = true;
-      if (!IsRunning(e.id)) {
-        e.handle.destroy();
-      }
-    }
+  _scheduler.Forget(c);
+  if (how == Retirement::Destroy) {
+    c._destroyed = true;
+    c._life->Kill();
+  } else {
+    // A copy back in its pool starts again when handed out.
+    c._started = false;
+    c._life->EndLife();
   }
-}
-
-bool Scene::IsRunning(uint64_t id) const {
-  // A routine mid-step (or one that started it) must not be destroyed under its own feet;
-  // Resume destroys a dead-marked one once it suspends.
-  return std::find(_runningStack.begin(), _runningStack.end(), id) != _runningStack.end();
-}
-
-size_t Scene::RoutineCount() const {
-  size_t n = 0;
-  for (const auto& e : _routines) {
-    n += e.dead ? 0 : 1;
-  }
-  return n;
-}
-
-void Scene::ScheduleCall(Component& owner, int op, float seconds) {
-  _calls.push_back(CallEntry{&owner, op, Time::GameTime() + std::max(0.0f, seconds), false});
-}
-
-void Scene::CancelCalls(const Component& owner, int op) {
-  for (auto& c : _calls) {
-    if (c.owner == &owner && c.op == op) {
-      c.dead = true;
-    }
-  }
-}
-
-bool Scene::HasPendingCall(const Component& owner, int op) const {
-  for (const auto& c : _calls) {
-    if (!c.dead && c.owner == &owner && c.op == op) {
-      return true;
-    }
-  }
-  return false;
-}
-
-void Scene::RunRoutinesAndCalls() {
-  const double now = Time::GameTime() + kTimeSlack;
-  const double realNow = Time::UnscaledTime() + kTimeSlack;
-  const int64_t frame = Time::FrameCount();
-  size_t n = _routines.size();
-  for (size_t i = 0; i < n; ++i) {
-    const RoutineEntry& e = _routines[i];
-    if (e.dead) {
-      continue;
-    }
-    const auto& p = e.handle.promise();
-    if (p.resumeFrame <= frame && p.resumeAt <= now && p.resumeAtUnscaled <= realNow) {
-      Resume(i);
-    }
-  }
-  std::erase_if(_routines, [](const RoutineEntry& e) { return e.dead; });
-
-  n = _calls.size();
-  for (size_t i = 0; i < n; ++i) {
-    CallEntry e = _calls[i];
-    if (e.dead || e.due > now) {
-      continue;
-    }
-    _calls[i].dead = true;
-    auto& named = e.owner->_named[static_cast<size_t>(e.op)];
-    Guard(*e.owner, named.name.c_str(), named.op);
-  }
-  std::erase_if(_calls, [](const CallEntry& e) { return e.dead; });
 }
 
 void Scene::DestroyObject(SceneObject& o) {
@@ -585,22 +363,7 @@ void Scene::DestroyObject(SceneObject& o) {
   }
   o._removePending = true;
   for (size_t i = 0; i < o._components.size(); ++i) {
-    Component& c = *o._components[i];
-    if (c._live) {
-      c._live = false;
-      Guard(c, "OnDisable", [&] { c.OnDisable(); });
-    }
-    if (c._created) {
-      Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
-    }
-    StopRoutines(c);
-    for (auto& call : _calls) {
-      if (call.owner == &c) {
-        call.dead = true;
-      }
-    }
-    c._destroyed = true;
-    c._life->Kill();
+    Retire(*o._components[i], Retirement::Destroy);
   }
   o._destroyed = true;
   o._life->Kill();
@@ -608,7 +371,7 @@ void Scene::DestroyObject(SceneObject& o) {
 }
 
 void Scene::RunEndOfFrame() {
-  const double now = Time::GameTime() + kTimeSlack;
+  const double now = Time::GameTime() + RoutineScheduler::kTimeSlack;
   for (size_t i = 0; i < _timedRemovals.size(); ++i) {
     auto& r = _timedRemovals[i];
     if (!r.object) {
@@ -633,21 +396,7 @@ void Scene::RunEndOfFrame() {
       if (c->_destroyed) {
         continue;
       }
-      if (c->_live) {
-        c->_live = false;
-        Guard(*c, "OnDisable", [&] { c->OnDisable(); });
-      }
-      if (c->_created) {
-        Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-      }
-      StopRoutines(*c);
-      for (auto& call : _calls) {
-        if (call.owner == c) {
-          call.dead = true;
-        }
-      }
-      c->_destroyed = true;
-      c->_life->Kill();
+      Retire(*c, Retirement::Destroy);
       anyRemoved = true;
     }
     std::erase_if(_components, [](Component* c) { return c->_destroyed; });
@@ -677,8 +426,7 @@ void Scene::RunEndOfFrame() {
   }
 
   if (anyRemoved) {
-    std::erase_if(_routines, [](const RoutineEntry& e) { return e.dead; });
-    std::erase_if(_calls, [](const CallEntry& e) { return e.dead; });
+    _scheduler.Compact();
     std::erase_if(_components, [](Component* c) { return c->_destroyed; });
     std::erase_if(_pendingStarts, [](Component* c) { return c->_destroyed; });
     std::erase_if(_buildQueue, [](Component* c) { return c->_destroyed; });

@@ -131,6 +131,7 @@ class SceneObject {
  private:
   friend class Scene;
   friend class Transform;
+  friend class ObjectPools;
   void Attach(std::unique_ptr<Component> c);
   void UpdateActiveInHierarchy();
   void OnParentChanged();
