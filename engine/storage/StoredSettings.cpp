@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/DataFolder.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 
 namespace kx {
@@ -246,10 +247,8 @@ struct CurrentStore {
   std::unique_ptr<SettingsStore> store;
   unsigned generation = 0;
 };
-CurrentStore& Current() {
-  static CurrentStore c;
-  return c;
-}
+// The current engine's store: a new engine opens it afresh.
+CurrentStore& Current() { return EngineContext::Current().Slot<CurrentStore>(); }
 }  // namespace
 
 SettingsStore& StoredSettings::Store() {
