@@ -63,6 +63,8 @@ void ClipPlayer::OnEnable() {
   _system->Add(*this);
   // Clips are usually added after the component, so the default starts on the next advance.
   _autoPlayPending = _playAutomatically;
+  // Bindings are references of one life: a pooled copy handed out again binds anew.
+  _bound = false;
 }
 
 void ClipPlayer::OnDisable() {

@@ -12,6 +12,8 @@
 namespace kx {
 
 namespace {
+// Process-wide on purpose: clips outlive engines, and a device must never take a buffer of
+// another device (an earlier or an outer engine's) for its own. An id allocator, not state.
 uint64_t gGenerations = 0;
 
 // OpenAL is right-handed; the world is left-handed.

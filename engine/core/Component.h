@@ -116,6 +116,8 @@ class Component {
  private:
   friend class Scene;
   friend class SceneObject;
+  friend class ObjectPools;
+  friend class RoutineScheduler;
   struct NamedOp {
     std::string name;
     std::function<void()> op;
@@ -134,6 +136,7 @@ class Component {
   bool _live = false;
   bool _startQueued = false;
   bool _removePending = false;
+  bool _destroyed = false;
 };
 
 inline LifeToken* TokenOf(const Component* c) { return c->Token(); }

@@ -9,37 +9,36 @@
 namespace kx {
 
 namespace {
-Engine* gCurrent = nullptr;
 // Past this many steps in one frame the simulation falls behind rather than spiralling.
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 }  // namespace
 
-Engine::Engine() : _previous(gCurrent) {
-  // A second engine (a test that runs a whole session inside another) becomes current
-  // until it goes; the clock starts over for it.
-  gCurrent = this;
-  Time::Reset();
-}
+// A second engine (a test that runs a whole session inside another) becomes current until
+// it goes, with a clean state of its own.
+Engine::Engine() { _context.Enter(*this); }
 
 Engine::~Engine() {
-  if (_scene) {
-    for (auto& s : _services) {
-      s->OnSceneUnloading(*_scene);
+  {
+    // Even when another engine is current, this one's scene and services leave its own state.
+    ContextScope scope(_context);
+    if (_scene) {
+      for (auto& s : _services) {
+        s->OnSceneUnloading(*_scene);
+      }
     }
+    _scene.reset();
+    _services.clear();
   }
-  _scene.reset();
-  _services.clear();
-  if (gCurrent == this) {
-    gCurrent = _previous;
-  }
+  _context.Leave();
 }
 
 Engine& Engine::Current() {
-  assert(gCurrent && "no engine has been made");
-  return *gCurrent;
+  Engine* e = EngineContext::Current().Owner();
+  assert(e && "no engine has been made");
+  return *e;
 }
 
-bool Engine::HasCurrent() { return gCurrent != nullptr; }
+bool Engine::HasCurrent() { return EngineContext::Current().Owner() != nullptr; }
 
 void Engine::RegisterScene(std::string name, int buildIndex, SceneBuilder build) {
   _entries.push_back(SceneEntry{std::move(name), buildIndex, std::move(build)});
@@ -97,6 +96,7 @@ bool Engine::LoadScene(int buildIndex) {
 }
 
 bool Engine::LoadSceneNow(std::string_view name) {
+  ContextScope scope(_context);
   const SceneEntry* e = FindScene(name);
   if (!e) {
     Log::Error("Scenes: no scene named \"" + std::string(name) + "\" is registered.");
@@ -148,6 +148,7 @@ void Engine::InsertService(std::type_index type, std::unique_ptr<EngineService> 
 }
 
 void Engine::Frame(float unscaledDelta) {
+  ContextScope scope(_context);
   Time::BeginFrame(unscaledDelta);
   for (auto& s : _services) {
     s->OnFrameBegin();

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Scene.h"
 
 namespace kx {
@@ -52,6 +53,8 @@ class AsyncSceneLoad {
 
 /// The frame loop, the scene registry and the application services. The newest engine is
 /// current until it goes; gameplay reaches it through the static helpers (Scenes, Time).
+/// Each engine owns the state behind those helpers (its EngineContext): a second engine
+/// starts clean and hands the first its own state back when it goes.
 class Engine {
  public:
   Engine();
@@ -62,6 +65,8 @@ class Engine {
   /// The engine in use.
   static Engine& Current();
   static bool HasCurrent();
+  /// The state this engine's facades read.
+  EngineContext& Context() { return _context; }
 
   using SceneBuilder = std::function<void(Scene&)>;
   /// Makes a scene loadable by name and build index.
@@ -86,6 +91,8 @@ class Engine {
   /// Adds an application service; the engine owns it.
   template <class S, class... Args>
   S& AddService(Args&&... args) {
+    // A service sets up the state of its facades (screen, input) in this engine's context.
+    ContextScope scope(_context);
     auto s = std::make_unique<S>(std::forward<Args>(args)...);
     S& ref = *s;
     InsertService(std::type_index(typeid(S)), std::move(s));
@@ -126,13 +133,14 @@ class Engine {
   void Build(const SceneEntry& entry);
   void InsertService(std::type_index type, std::unique_ptr<EngineService> service);
 
+  // First: the state outlives the scene and services that use it while they go.
+  EngineContext _context;
   std::vector<SceneEntry> _entries;
   std::unique_ptr<Scene> _scene;
   const SceneEntry* _pendingLoad = nullptr;
   std::vector<std::shared_ptr<AsyncSceneLoad>> _asyncLoads;
   std::vector<std::unique_ptr<EngineService>> _services;
   std::unordered_map<std::type_index, EngineService*> _servicesByType;
-  Engine* _previous;
   double _physicsAccumulator = 0.0;
   int _stepsLastFrame = 0;
   bool _quit = false;

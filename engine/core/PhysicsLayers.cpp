@@ -3,11 +3,14 @@
 #include <array>
 #include <cassert>
 
+#include "engine/core/EngineContext.h"
+
 namespace kx {
 
 namespace {
-std::array<std::string, 32>& Names() {
-  static std::array<std::string, 32> names = [] {
+// The names of one engine: the game names its own layers when its scene is built.
+struct LayerNames {
+  std::array<std::string, 32> names = [] {
     std::array<std::string, 32> n{};
     n[0] = "Default";
     n[1] = "TransparentFX";
@@ -16,8 +19,9 @@ std::array<std::string, 32>& Names() {
     n[5] = "UI";
     return n;
   }();
-  return names;
-}
+};
+
+std::array<std::string, 32>& Names() { return EngineContext::Current().Slot<LayerNames>().names; }
 }  // namespace
 
 void PhysicsLayers::Define(int layer, std::string_view name) {

@@ -2,6 +2,8 @@
 
 namespace kx {
 
+void LifeToken::Free() { delete this; }
+
 void ThrowMissing(bool wasSet) {
   if (wasSet) {
     throw MissingObjectError("the object has been removed but is still being used");

@@ -8,37 +8,23 @@
 
 namespace kx {
 
-namespace {
-// Game-time comparisons allow for the rounding of summed frame times.
-constexpr double kTimeSlack = 1e-6;
-}  // namespace
-
 Scene::Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {
   _components.reserve(1024);
   _passScratch.reserve(1024);
-  _routines.reserve(256);
-  _runningStack.reserve(16);
-  _calls.reserve(128);
 }
 
 Scene::~Scene() {
   _tearingDown = true;
-  for (auto& r : _routines) {
-    if (!r.dead && r.handle) {
-      r.handle.destroy();
-    }
-  }
-  _routines.clear();
-  _calls.clear();
-  // Roots first; DestroyObject walks down.
-  std::vector<Ref<SceneObject>> roots;
+  _scheduler.Clear();
+  // Roots first; DestroyObject walks down. Raw pointers: nothing is freed before the end.
+  std::vector<SceneObject*> roots;
   for (auto& o : _objects) {
     if (!o->GetTransform().Parent()) {
-      roots.emplace_back(o.get());
+      roots.push_back(o.get());
     }
   }
-  for (auto& r : roots) {
-    if (r) {
+  for (SceneObject* r : roots) {
+    if (!r->_destroyed) {
       DestroyObject(*r);
     }
   }
@@ -58,31 +44,10 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
 
 SceneObject& Scene::Create(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
                            Transform* parent) {
-  auto pool = _pools.find(&tmpl);
-  if (pool == _pools.end()) {
-    return Build(tmpl, CreateObject(tmpl.name, parent), position, rotation);
+  if (SceneObject* pooled = _pools.Create(tmpl, position, rotation, parent)) {
+    return *pooled;
   }
-  Pool& p = pool->second;
-  while (!p.free.empty()) {
-    Ref<SceneObject> ref = std::move(p.free.back());
-    p.free.pop_back();
-    SceneObject* o = ref.Get();
-    if (!o) {
-      continue;
-    }
-    o->_inPool = false;
-    Transform& t = o->GetTransform();
-    if (parent) {
-      t.SetParent(parent, false);
-    }
-    t.SetLocalScale(p.scale);
-    t.SetPositionAndRotation(position, rotation);
-    o->SetActive(true);
-    return *o;
-  }
-  SceneObject& fresh = Build(tmpl, CreateObject(tmpl.name, parent), position, rotation);
-  JoinPool(fresh, tmpl, p);
-  return fresh;
+  return Build(tmpl, CreateObject(tmpl.name, parent), position, rotation);
 }
 
 SceneObject& Scene::Build(const ObjectTemplate& tmpl, SceneObject& root, const Vec3& position,
@@ -96,98 +61,15 @@ SceneObject& Scene::Build(const ObjectTemplate& tmpl, SceneObject& root, const V
   return root;
 }
 
-void Scene::Prewarm(const ObjectTemplate& tmpl, int count) {
-  Pool& pool = _pools[&tmpl];
-  pool.free.reserve(pool.free.size() + static_cast<size_t>(std::max(0, count)));
-  for (int i = 0; i < count; ++i) {
-    // Built hidden: OnCreate and the rest wait for the copy's first use.
-    SceneObject& o = CreateObject(tmpl.name);
-    o.SetActive(false);
-    Build(tmpl, o, Vec3(0.0f), Quat(1.0f, 0.0f, 0.0f, 0.0f));
-    JoinPool(o, tmpl, pool);
-    o._inPool = true;
-    pool.free.emplace_back(&o);
-  }
-}
+void Scene::Prewarm(const ObjectTemplate& tmpl, int count) { _pools.Prewarm(tmpl, count); }
 
-int Scene::PooledFree(const ObjectTemplate& tmpl) const {
-  auto it = _pools.find(&tmpl);
-  if (it == _pools.end()) {
-    return 0;
-  }
-  int n = 0;
-  for (const auto& r : it->second.free) {
-    n += r ? 1 : 0;
-  }
-  return n;
-}
+int Scene::PooledFree(const ObjectTemplate& tmpl) const { return _pools.Free(tmpl); }
 
-int Scene::PooledBuilt(const ObjectTemplate& tmpl) const {
-  auto it = _pools.find(&tmpl);
-  return it == _pools.end() ? 0 : it->second.built;
-}
-
-void Scene::JoinPool(SceneObject& root, const ObjectTemplate& tmpl, Pool& pool) {
-  root._poolTemplate = &tmpl;
-  pool.scale = root.GetTransform().LocalScale();
-  ++pool.built;
-  std::vector<SceneObject*> stack{&root};
-  while (!stack.empty()) {
-    SceneObject* s = stack.back();
-    stack.pop_back();
-    s->_pooledPart = true;
-    for (Transform* c : s->GetTransform().Children()) {
-      stack.push_back(&c->Object());
-    }
-  }
-}
-
-void Scene::Recycle(SceneObject& root) {
-  // Scratch lists are the scene's own, so taking a copy back allocates nothing; a copy hung
-  // on a copy being taken back (rare) uses lists of its own.
-  const bool nested = _recycleDepth++ > 0;
-  std::vector<SceneObject*> localParts;
-  std::vector<SceneObject*> localForeign;
-  std::vector<SceneObject*>& parts = nested ? localParts : _recycleParts;
-  std::vector<SceneObject*>& foreign = nested ? localForeign : _recycleForeign;
-  parts.clear();
-  foreign.clear();
-  parts.push_back(&root);
-  for (size_t i = 0; i < parts.size(); ++i) {
-    for (Transform* c : parts[i]->GetTransform().Children()) {
-      SceneObject& child = c->Object();
-      (child._pooledPart && !child._poolTemplate ? parts : foreign).push_back(&child);
-    }
-  }
-  // Whatever was hung on the copy while it was out (a mark, another pooled copy) is not
-  // part of it: that goes its own way first.
-  for (SceneObject* f : foreign) {
-    DestroyOrRecycle(*f);
-  }
-  root.GetTransform().SetParent(nullptr, false);
-  root.SetActive(false);
-  for (SceneObject* s : parts) {
-    s->_removePending = false;
-    ++s->_lifeCount;
-    for (const auto& cp : s->_components) {
-      Component& c = *cp;
-      StopRoutines(c);
-      for (auto& call : _calls) {
-        if (call.owner == &c) {
-          call.dead = true;
-        }
-      }
-      c._started = false;
-    }
-  }
-  root._inPool = true;
-  _pools[root._poolTemplate].free.emplace_back(&root);
-  --_recycleDepth;
-}
+int Scene::PooledBuilt(const ObjectTemplate& tmpl) const { return _pools.Built(tmpl); }
 
 void Scene::DestroyOrRecycle(SceneObject& o) {
-  if (o._poolTemplate && !_tearingDown && o._life->Alive()) {
-    Recycle(o);
+  if (o._poolTemplate && !_tearingDown && !o._destroyed) {
+    _pools.Recycle(o);
   } else {
     DestroyObject(o);
   }
@@ -272,13 +154,21 @@ void Scene::EndBuild() {
   if (--_buildDepth > 0) {
     return;
   }
-  std::vector<Component*> queue;
+  // The list keeps its room for the next copy; a copy made by a hook in here (a template
+  // made in OnCreate) takes a list of its own.
+  const bool nested = _endingBuild;
+  std::vector<Component*> local;
+  std::vector<Component*>& queue = nested ? local : _buildScratch;
+  queue.clear();
   queue.swap(_buildQueue);
-  for (Component* c : queue) {
-    if (c->Token()->Alive()) {
-      Refresh(*c);
+  _endingBuild = true;
+  for (size_t i = 0; i < queue.size(); ++i) {
+    if (!queue[i]->_destroyed) {
+      Refresh(*queue[i]);
     }
   }
+  _endingBuild = nested;
+  queue.clear();
 }
 
 void Scene::Validate() {
@@ -315,6 +205,10 @@ void Scene::Reorder(Component& c) {
 
 void Scene::Register(Component& c) {
   c._serial = _nextSerial++;
+  // Added to a pooled copy in play (or resting): it keeps the copy's lives from now on.
+  if (const LifeToken& life = *c.Object().Token(); !life.InRecipe()) {
+    life.Alive() ? c._life->BeginLife() : c._life->EndLife();
+  }
   InsertInOrder(c);
   if (_buildDepth > 0) {
     _buildQueue.push_back(&c);
@@ -356,9 +250,14 @@ void Scene::RunFrameBegin() {
 }
 
 void Scene::RunStarts() {
-  std::stable_sort(_pendingStarts.begin(), _pendingStarts.end(), [](const Component* a, const Component* b) {
+  // Serials are unique, so a plain sort is stable; the list is mostly in order already, and
+  // a stable sort would take a buffer from the heap each frame.
+  auto before = [](const Component* a, const Component* b) {
     return RunsBefore(a, b->_executionOrder, b->_serial);
-  });
+  };
+  if (!std::is_sorted(_pendingStarts.begin(), _pendingStarts.end(), before)) {
+    std::sort(_pendingStarts.begin(), _pendingStarts.end(), before);
+  }
   // Index loop: a start-up may create objects whose start-up then runs in this pass.
   for (size_t i = 0; i < _pendingStarts.size(); ++i) {
     Component* c = _pendingStarts[i];
@@ -426,119 +325,34 @@ uint64_t Scene::StartRoutine(Component& owner, Routine routine) {
                "' is inactive.");
     return 0;
   }
-  uint64_t id = _nextRoutineId++;
-  _routines.push_back(RoutineEntry{h, &owner, id, false});
-  Resume(_routines.size() - 1);
-  return id;
+  return _scheduler.Start(owner, h);
 }
 
-void Scene::Resume(size_t index) {
-  RoutineEntry entry = _routines[index];
-  _runningStack.push_back(entry.id);
-  entry.handle.resume();
-  _runningStack.pop_back();
-  // The vector may have grown while the routine ran; look the entry up again.
-  RoutineEntry& e = _routines[index];
-  if (e.dead || e.handle.done()) {
-    if (auto err = e.handle.promise().error) {
-      try {
-        std::rethrow_exception(err);
-      } catch (const std::exception& ex) {
-        ReportFailure(*e.owner, "routine", ex.what());
-      } catch (...) {
-        ReportFailure(*e.owner, "routine", "unknown failure");
-      }
-    }
-    e.handle.destroy();
-    e.dead = true;
+void Scene::StopRoutine(uint64_t id) { _scheduler.Stop(id); }
+void Scene::StopRoutines(const Component& owner) { _scheduler.StopAll(owner); }
+size_t Scene::RoutineCount() const { return _scheduler.Count(); }
+void Scene::ScheduleCall(Component& owner, int op, float seconds) { _scheduler.Schedule(owner, op, seconds); }
+void Scene::CancelCalls(const Component& owner, int op) { _scheduler.Cancel(owner, op); }
+bool Scene::HasPendingCall(const Component& owner, int op) const { return _scheduler.Pending(owner, op); }
+void Scene::RunRoutinesAndCalls() { _scheduler.Run(); }
+
+void Scene::Retire(Component& c, Retirement how) {
+  if (c._live) {
+    c._live = false;
+    Guard(c, "OnDisable", [&] { c.OnDisable(); });
   }
-}
-
-void Scene::StopRoutine(uint64_t id) {
-  for (auto& e : _routines) {
-    if (e.id == id && !e.dead) {
-      e.dead = true;
-      if (!IsRunning(id)) {
-        e.handle.destroy();
-      }
-    }
+  if (how == Retirement::Destroy && c._created) {
+    Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
   }
-}
-
-void Scene::StopRoutines(const Component& owner) {
-  for (auto& e : _routines) {
-    if (e.owner == &owner && !e.dead) {
-      e.dead = true;
-      if (!IsRunning(e.id)) {
-        e.handle.destroy();
-      }
-    }
+  _scheduler.Forget(c);
+  if (how == Retirement::Destroy) {
+    c._destroyed = true;
+    c._life->Kill();
+  } else {
+    // A copy back in its pool starts again when handed out.
+    c._started = false;
+    c._life->EndLife();
   }
-}
-
-bool Scene::IsRunning(uint64_t id) const {
-  // A routine mid-step (or one that started it) must not be destroyed under its own feet;
-  // Resume destroys a dead-marked one once it suspends.
-  return std::find(_runningStack.begin(), _runningStack.end(), id) != _runningStack.end();
-}
-
-size_t Scene::RoutineCount() const {
-  size_t n = 0;
-  for (const auto& e : _routines) {
-    n += e.dead ? 0 : 1;
-  }
-  return n;
-}
-
-void Scene::ScheduleCall(Component& owner, int op, float seconds) {
-  _calls.push_back(CallEntry{&owner, op, Time::GameTime() + std::max(0.0f, seconds), false});
-}
-
-void Scene::CancelCalls(const Component& owner, int op) {
-  for (auto& c : _calls) {
-    if (c.owner == &owner && c.op == op) {
-      c.dead = true;
-    }
-  }
-}
-
-bool Scene::HasPendingCall(const Component& owner, int op) const {
-  for (const auto& c : _calls) {
-    if (!c.dead && c.owner == &owner && c.op == op) {
-      return true;
-    }
-  }
-  return false;
-}
-
-void Scene::RunRoutinesAndCalls() {
-  const double now = Time::GameTime() + kTimeSlack;
-  const double realNow = Time::UnscaledTime() + kTimeSlack;
-  const int64_t frame = Time::FrameCount();
-  size_t n = _routines.size();
-  for (size_t i = 0; i < n; ++i) {
-    const RoutineEntry& e = _routines[i];
-    if (e.dead) {
-      continue;
-    }
-    const auto& p = e.handle.promise();
-    if (p.resumeFrame <= frame && p.resumeAt <= now && p.resumeAtUnscaled <= realNow) {
-      Resume(i);
-    }
-  }
-  std::erase_if(_routines, [](const RoutineEntry& e) { return e.dead; });
-
-  n = _calls.size();
-  for (size_t i = 0; i < n; ++i) {
-    CallEntry e = _calls[i];
-    if (e.dead || e.due > now) {
-      continue;
-    }
-    _calls[i].dead = true;
-    auto& named = e.owner->_named[static_cast<size_t>(e.op)];
-    Guard(*e.owner, named.name.c_str(), named.op);
-  }
-  std::erase_if(_calls, [](const CallEntry& e) { return e.dead; });
 }
 
 void Scene::DestroyObject(SceneObject& o) {
@@ -549,28 +363,15 @@ void Scene::DestroyObject(SceneObject& o) {
   }
   o._removePending = true;
   for (size_t i = 0; i < o._components.size(); ++i) {
-    Component& c = *o._components[i];
-    if (c._live) {
-      c._live = false;
-      Guard(c, "OnDisable", [&] { c.OnDisable(); });
-    }
-    if (c._created) {
-      Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
-    }
-    StopRoutines(c);
-    for (auto& call : _calls) {
-      if (call.owner == &c) {
-        call.dead = true;
-      }
-    }
-    c._life->Kill();
+    Retire(*o._components[i], Retirement::Destroy);
   }
+  o._destroyed = true;
   o._life->Kill();
   o.GetTransform().DetachFromParent();
 }
 
 void Scene::RunEndOfFrame() {
-  const double now = Time::GameTime() + kTimeSlack;
+  const double now = Time::GameTime() + RoutineScheduler::kTimeSlack;
   for (size_t i = 0; i < _timedRemovals.size(); ++i) {
     auto& r = _timedRemovals[i];
     if (!r.object) {
@@ -592,28 +393,15 @@ void Scene::RunEndOfFrame() {
     std::vector<Component*> queue;
     queue.swap(_componentRemoveQueue);
     for (Component* c : queue) {
-      if (!c->_life->Alive()) {
+      if (c->_destroyed) {
         continue;
       }
-      if (c->_live) {
-        c->_live = false;
-        Guard(*c, "OnDisable", [&] { c->OnDisable(); });
-      }
-      if (c->_created) {
-        Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-      }
-      StopRoutines(*c);
-      for (auto& call : _calls) {
-        if (call.owner == c) {
-          call.dead = true;
-        }
-      }
-      c->_life->Kill();
+      Retire(*c, Retirement::Destroy);
       anyRemoved = true;
     }
-    std::erase_if(_components, [](Component* c) { return !c->_life->Alive(); });
-    std::erase_if(_pendingStarts, [](Component* c) { return !c->_life->Alive(); });
-    std::erase_if(_buildQueue, [](Component* c) { return !c->_life->Alive(); });
+    std::erase_if(_components, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_pendingStarts, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_buildQueue, [](Component* c) { return c->_destroyed; });
     for (Component* c : queue) {
       auto& list = c->_object->_components;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
@@ -638,12 +426,11 @@ void Scene::RunEndOfFrame() {
   }
 
   if (anyRemoved) {
-    std::erase_if(_routines, [](const RoutineEntry& e) { return e.dead; });
-    std::erase_if(_calls, [](const CallEntry& e) { return e.dead; });
-    std::erase_if(_components, [](Component* c) { return !c->_life->Alive(); });
-    std::erase_if(_pendingStarts, [](Component* c) { return !c->_life->Alive(); });
-    std::erase_if(_buildQueue, [](Component* c) { return !c->_life->Alive(); });
-    std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o->_life->Alive(); });
+    _scheduler.Compact();
+    std::erase_if(_components, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_pendingStarts, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_buildQueue, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return o->_destroyed; });
   }
 
   for (size_t i = 0; i < _systems.size(); ++i) {

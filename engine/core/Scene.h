@@ -9,14 +9,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ObjectPools.h"
 #include "engine/core/ObjectTemplate.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneSystem.h"
 
 namespace kx {
 
-/// A loaded scene: its objects, their components in creation order, its systems, its
-/// timed routines and delayed calls. The frame loop (Engine) drives it.
+/// A loaded scene: its objects, their components in execution order, the lifecycle passes
+/// over them, and removals. Its routines and delayed calls (RoutineScheduler) and its pools
+/// of template copies (ObjectPools) are its own parts. The frame loop (Engine) drives it.
 class Scene {
  public:
   Scene(std::string name, int buildIndex);
@@ -38,8 +41,11 @@ class Scene {
   /// Builds count hidden copies of a template; from now on Create hands them out again
   /// and Remove puts them back, so short-lived objects (bullets, effects) cost no building
   /// while playing. A reused copy gets OnEnable and OnStart again (OnCreate only once), so
-  /// its components set up each life in OnStart. References to a copy stay set across its
-  /// lives. The pool grows when it runs dry.
+  /// its components set up each life in OnStart. A reference to a copy (its objects,
+  /// components, transforms) made in one life reads null once the copy goes back, as it
+  /// would for a copy that is destroyed; references made while the copy is built and first
+  /// set up (its template, OnCreate) follow it through every life. The pool grows when it
+  /// runs dry.
   void Prewarm(const ObjectTemplate& tmpl, int count);
   /// Hidden copies of the template waiting to be handed out.
   int PooledFree(const ObjectTemplate& tmpl) const;
@@ -167,30 +173,14 @@ class Scene {
   void Reorder(Component& c);
 
  private:
-  struct RoutineEntry {
-    Routine::Handle handle;
-    Component* owner;
-    uint64_t id;
-    bool dead;
-  };
-  struct CallEntry {
-    Component* owner;
-    int op;
-    double due;
-    bool dead;
-  };
+  friend class ObjectPools;
+  enum class Retirement { Destroy, ToPool };
   struct TimedRemoval {
     Ref<SceneObject> object;
     // A pooled copy may be back in play before the removal falls due; only its own life counts.
     uint32_t life;
     double due;
   };
-  struct Pool {
-    std::vector<Ref<SceneObject>> free;
-    Vec3 scale{1.0f};
-    int built = 0;
-  };
-
   void AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system);
   void InsertInOrder(Component& c);
   static bool RunsBefore(const Component* a, int order, uint64_t serial);
@@ -198,13 +188,12 @@ class Scene {
   // the list, so components made or reordered by a hook wait for the next pass.
   template <class F>
   void RunPass(const char* hook, F&& f);
-  void Resume(size_t index);
-  bool IsRunning(uint64_t id) const;
+  // Ends a component's life: OnDisable, OnDestroy when it is destroyed, its routines and
+  // delayed calls, and the references to it.
+  void Retire(Component& c, Retirement how);
   void DestroyObject(SceneObject& o);
   SceneObject& Build(const ObjectTemplate& tmpl, SceneObject& root, const Vec3& position,
                      const Quat& rotation);
-  void JoinPool(SceneObject& root, const ObjectTemplate& tmpl, Pool& pool);
-  void Recycle(SceneObject& root);
   void DestroyOrRecycle(SceneObject& o);
   void CollectForRemoval(SceneObject& o);
 
@@ -217,18 +206,14 @@ class Scene {
   uint64_t _nextSerial = 1;
   std::vector<Component*> _pendingStarts;
   std::vector<Component*> _buildQueue;
+  std::vector<Component*> _buildScratch;
   int _buildDepth = 0;
+  bool _endingBuild = false;
   std::vector<std::unique_ptr<SceneSystem>> _systems;
   std::unordered_map<std::type_index, SceneSystem*> _systemsByType;
-  std::vector<RoutineEntry> _routines;
-  uint64_t _nextRoutineId = 1;
-  std::vector<uint64_t> _runningStack;
-  std::vector<CallEntry> _calls;
+  RoutineScheduler _scheduler;
+  ObjectPools _pools{*this};
   std::vector<TimedRemoval> _timedRemovals;
-  std::unordered_map<const ObjectTemplate*, Pool> _pools;
-  std::vector<SceneObject*> _recycleParts;
-  std::vector<SceneObject*> _recycleForeign;
-  int _recycleDepth = 0;
   std::vector<Ref<SceneObject>> _removeScratch;
   std::vector<SceneObject*> _collectStack;
   std::vector<SceneObject*> _removeQueue;

@@ -131,6 +131,7 @@ class SceneObject {
  private:
   friend class Scene;
   friend class Transform;
+  friend class ObjectPools;
   void Attach(std::unique_ptr<Component> c);
   void UpdateActiveInHierarchy();
   void OnParentChanged();
@@ -142,6 +143,7 @@ class SceneObject {
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _removePending = false;
+  bool _destroyed = false;
   // Pool bookkeeping: the template of a pooled copy's root, whether this object was built
   // as part of a pooled copy, and the count of lives the copy has had.
   const ObjectTemplate* _poolTemplate = nullptr;

@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/SceneObject.h"
 
 namespace kx {
 
-namespace {
-uint64_t g_changeCount = 0;
-}  // namespace
-
-uint64_t Transform::ChangeCount() { return g_changeCount; }
+uint64_t Transform::ChangeCount() { return EngineContext::Current().TransformChanges(); }
 
 void Transform::MarkDirty() {
-  ++g_changeCount;
+  ++EngineContext::Current().TransformChanges();
   if (_dirty) {
     // Children of a dirty transform are dirty already.
     return;

@@ -3,12 +3,16 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 
 namespace kx {
 
 namespace {
-std::string gLastUrl;
+struct LastUrl {
+  std::string url;
+};
+std::string& Last() { return EngineContext::Current().Slot<LastUrl>().url; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) {
@@ -40,19 +44,20 @@ bool Application::OpenUrl(std::string_view url) {
                "\": only http and https addresses are opened.");
     return false;
   }
-  gLastUrl = std::string(url);
+  std::string& last = Last();
+  last = std::string(url);
   // Headless runs have no desktop to show a browser on.
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    Log::Info("Application: would open " + gLastUrl);
+    Log::Info("Application: would open " + last);
     return true;
   }
-  if (SDL_OpenURL(gLastUrl.c_str()) != 0) {
-    Log::Error("Application: could not open " + gLastUrl + ": " + SDL_GetError());
+  if (SDL_OpenURL(last.c_str()) != 0) {
+    Log::Error("Application: could not open " + last + ": " + SDL_GetError());
   }
   return true;
 }
 
-const std::string& Application::LastOpenedUrl() { return gLastUrl; }
+const std::string& Application::LastOpenedUrl() { return Last(); }
 
 void Application::Quit() {
   if (Engine::HasCurrent()) {

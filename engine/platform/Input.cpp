@@ -1,7 +1,9 @@
 #include "engine/platform/Input.h"
 
 #include <string>
+#include <type_traits>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/platform/InputState.h"
 #include "engine/platform/detail/KeyTable.h"
@@ -9,8 +11,19 @@
 namespace kx {
 
 namespace {
-InputState* gState = nullptr;
+// The state the current engine's platform service installed.
+struct InstalledState {
+  InputState* state = nullptr;
+};
+InputState* Installed() { return EngineContext::Current().Slot<InstalledState>().state; }
 const Touch kNoTouch{};
+
+// What the installed state reads, or what an idle one reads when there is none.
+template <class R, class... A>
+R Read(R (InputState::*query)(A...) const, std::type_identity_t<R> idle, std::type_identity_t<A>... args) {
+  const InputState* s = Installed();
+  return s ? (s->*query)(args...) : idle;
+}
 
 KeyCode Resolve(std::string_view name) {
   KeyCode k = Input::KeyFromName(name);
@@ -46,18 +59,18 @@ std::string_view Input::KeyName(KeyCode key) {
   return detail::KeyTable()[static_cast<size_t>(i - 1)].name;
 }
 
-bool Input::GetKey(KeyCode key) { return gState && gState->Key(key); }
-bool Input::GetKeyDown(KeyCode key) { return gState && gState->KeyDown(key); }
-bool Input::GetKeyUp(KeyCode key) { return gState && gState->KeyUp(key); }
+bool Input::GetKey(KeyCode key) { return Read(&InputState::Key, false, key); }
+bool Input::GetKeyDown(KeyCode key) { return Read(&InputState::KeyDown, false, key); }
+bool Input::GetKeyUp(KeyCode key) { return Read(&InputState::KeyUp, false, key); }
 bool Input::GetKey(std::string_view name) { return GetKey(Resolve(name)); }
 bool Input::GetKeyDown(std::string_view name) { return GetKeyDown(Resolve(name)); }
 bool Input::GetKeyUp(std::string_view name) { return GetKeyUp(Resolve(name)); }
 
-bool Input::GetMouseButton(int button) { return gState && gState->Button(button); }
-bool Input::GetMouseButtonDown(int button) { return gState && gState->ButtonDown(button); }
-bool Input::GetMouseButtonUp(int button) { return gState && gState->ButtonUp(button); }
-Vec2 Input::MousePosition() { return gState ? gState->MousePosition() : Vec2(0.0f); }
-Vec2 Input::MouseDelta() { return gState ? gState->MouseDelta() : Vec2(0.0f); }
+bool Input::GetMouseButton(int button) { return Read(&InputState::Button, false, button); }
+bool Input::GetMouseButtonDown(int button) { return Read(&InputState::ButtonDown, false, button); }
+bool Input::GetMouseButtonUp(int button) { return Read(&InputState::ButtonUp, false, button); }
+Vec2 Input::MousePosition() { return Read(&InputState::MousePosition, Vec2(0.0f)); }
+Vec2 Input::MouseDelta() { return Read(&InputState::MouseDelta, Vec2(0.0f)); }
 
 InputAxis Input::AxisFromName(std::string_view name) {
   if (name == "Horizontal") {
@@ -75,21 +88,21 @@ InputAxis Input::AxisFromName(std::string_view name) {
   return InputAxis::None;
 }
 
-float Input::GetAxis(InputAxis axis) { return gState ? gState->Axis(axis) : 0.0f; }
-float Input::GetAxisRaw(InputAxis axis) { return gState ? gState->AxisRaw(axis) : 0.0f; }
+float Input::GetAxis(InputAxis axis) { return Read(&InputState::Axis, 0.0f, axis); }
+float Input::GetAxisRaw(InputAxis axis) { return Read(&InputState::AxisRaw, 0.0f, axis); }
 float Input::GetAxis(std::string_view name) { return GetAxis(ResolveAxis(name)); }
 float Input::GetAxisRaw(std::string_view name) { return GetAxisRaw(ResolveAxis(name)); }
 
-int Input::TouchCount() { return gState ? gState->TouchCount() : 0; }
-const Touch& Input::GetTouch(int i) { return gState ? gState->GetTouch(i) : kNoTouch; }
+int Input::TouchCount() { return Read(&InputState::TouchCount, 0); }
+const Touch& Input::GetTouch(int i) { return Read(&InputState::GetTouch, kNoTouch, i); }
 void Input::SetSimulateTouchWithMouse(bool simulate) {
-  if (gState) {
-    gState->SetSimulateTouchWithMouse(simulate);
+  if (InputState* s = Installed()) {
+    s->SetSimulateTouchWithMouse(simulate);
   }
 }
-bool Input::SimulateTouchWithMouse() { return gState && gState->SimulateTouchWithMouse(); }
+bool Input::SimulateTouchWithMouse() { return Read(&InputState::SimulateTouchWithMouse, false); }
 
-InputState* Input::State() { return gState; }
-void Input::SetState(InputState* state) { gState = state; }
+InputState* Input::State() { return Installed(); }
+void Input::SetState(InputState* state) { EngineContext::Current().Slot<InstalledState>().state = state; }
 
 }  // namespace kx

@@ -1,5 +1,6 @@
 #include "engine/platform/Screen.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/platform/Window.h"
 
 namespace kx {
@@ -12,36 +13,36 @@ struct ScreenState {
   bool fullScreen = false;
   int targetFrameRate = -1;
 };
-ScreenState gScreen;
+ScreenState& S() { return EngineContext::Current().Slot<ScreenState>(); }
 }  // namespace
 
-int Screen::Width() { return gScreen.width; }
-int Screen::Height() { return gScreen.height; }
-bool Screen::FullScreen() { return gScreen.fullScreen; }
+int Screen::Width() { return S().width; }
+int Screen::Height() { return S().height; }
+bool Screen::FullScreen() { return S().fullScreen; }
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
   if (width <= 0 || height <= 0) {
     return;
   }
-  if (gScreen.window) {
+  if (S().window) {
     // The window reports its real size back through OnResized.
-    gScreen.window->SetResolution(width, height, fullScreen);
+    S().window->SetResolution(width, height, fullScreen);
     return;
   }
   OnResized(width, height, fullScreen);
 }
 
-int Screen::TargetFrameRate() { return gScreen.targetFrameRate; }
-void Screen::SetTargetFrameRate(int fps) { gScreen.targetFrameRate = fps; }
+int Screen::TargetFrameRate() { return S().targetFrameRate; }
+void Screen::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
 
-void Screen::AttachWindow(Window* window) { gScreen.window = window; }
+void Screen::AttachWindow(Window* window) { S().window = window; }
 
 void Screen::OnResized(int width, int height, bool fullScreen) {
-  gScreen.width = width;
-  gScreen.height = height;
-  gScreen.fullScreen = fullScreen;
+  S().width = width;
+  S().height = height;
+  S().fullScreen = fullScreen;
 }
 
-void Screen::Reset() { gScreen = ScreenState{}; }
+void Screen::Reset() { S() = ScreenState{}; }
 
 }  // namespace kx

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/DataFolder.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/storage/detail/SettingsFile.h"
 
@@ -425,10 +426,8 @@ struct CurrentStore {
   std::unique_ptr<SettingsStore> store;
   unsigned generation = 0;
 };
-CurrentStore& Current() {
-  static CurrentStore c;
-  return c;
-}
+// The current engine's store: a new engine opens it afresh.
+CurrentStore& Current() { return EngineContext::Current().Slot<CurrentStore>(); }
 }  // namespace
 
 SettingsStore& StoredSettings::Store() {

@@ -231,6 +231,42 @@ TEST_F(LifecycleTest, TemplateCopiesRunCreateAfterTheWholeTreeExists) {
   EXPECT_NEAR(copy.GetTransform().Forward().x, 1.0f, 1e-6f);
 }
 
+TEST_F(LifecycleTest, ACopyMadeInOnCreateOfAnotherIsBuiltWholeAndTheOuterSetUpGoesOn) {
+  struct FindsChild : kx::Component {
+    int creates = 0;
+    bool sawChild = false;
+    void OnCreate() override {
+      ++creates;
+      sawChild = GetTransform().Find("barrel") != nullptr;
+    }
+  };
+  static const kx::ObjectTemplate gunTemplate{"Gun", [](kx::SceneObject& root) {
+                                                root.AddComponent<FindsChild>();
+                                                root.GetScene().CreateObject("barrel", &root.GetTransform());
+                                              }};
+  struct Arms : kx::Component {
+    FindsChild* gun = nullptr;
+    void OnCreate() override {
+      gun = GetScene()
+                .Create(gunTemplate, kx::Vec3(0.0f), kx::kQuatIdentity, &GetTransform())
+                .GetComponent<FindsChild>();
+    }
+  };
+  kx::ObjectTemplate soldier{"Soldier", [](kx::SceneObject& root) {
+                               root.AddComponent<Arms>();
+                               root.AddComponent<FindsChild>();
+                               root.GetScene().CreateObject("barrel", &root.GetTransform());
+                             }};
+  auto& s = TestScene().Create(soldier, kx::Vec3(0.0f), kx::kQuatIdentity);
+  FindsChild* own = s.GetComponent<FindsChild>();
+  FindsChild* gunPart = s.GetComponent<Arms>()->gun;
+  ASSERT_NE(gunPart, nullptr);
+  EXPECT_TRUE(gunPart->sawChild);
+  EXPECT_TRUE(own->sawChild);
+  EXPECT_EQ(gunPart->creates, 1);
+  EXPECT_EQ(own->creates, 1);
+}
+
 TEST_F(LifecycleTest, LookupsByTagAndTypeSeeOnlyActiveObjects) {
   auto& a = TestScene().CreateObject("a");
   a.SetTag("Player");

@@ -131,6 +131,13 @@ TEST_F(PoolTest, RemovingACopyThatIsBackInItsPoolChangesNothing) {
   scene.Remove(a);  // a stale pointer to the finished life
   Step(1);
   EXPECT_EQ(scene.PooledFree(shot), 1) << "the copy must not be handed out twice";
+  // Hung on something by the same stale pointer, it stays put when that goes.
+  auto& crate = scene.CreateObject("crate");
+  a.GetTransform().SetParent(&crate.GetTransform(), false);
+  scene.Remove(crate);
+  Step(1);
+  EXPECT_EQ(scene.PooledFree(shot), 1);
+  EXPECT_EQ(a.GetTransform().Parent(), nullptr);
   kx::SceneObject& b = Fire();
   kx::SceneObject& c = Fire();
   EXPECT_NE(&b, &c);
