@@ -24,7 +24,8 @@ float DamageFactor(kx::HumanBone bone) {
 }
 }  // namespace
 
-void SoldierHitZones::OnStart() {
+// Made with the soldier, once: a pooled copy keeps its zones from life to life.
+void SoldierHitZones::OnCreate() {
   auto* ragdoll = GetComponent<kx::Ragdoll>();
   if (!ragdoll || !ragdoll->EnsureBuilt()) {
     return;

@@ -17,7 +17,7 @@ namespace content::enemies {
 /// Makes the soldier's ragdoll limbs his hit zones, each with its damage factor.
 class SoldierHitZones : public kx::Component {
  public:
-  void OnStart() override;
+  void OnCreate() override;
 };
 
 /// Keeps the support hand on the gun's fore-end while the soldier lives, and lets the arms go

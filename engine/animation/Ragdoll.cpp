@@ -134,7 +134,17 @@ Vec3 Ragdoll::BoneVelocity(HumanBone bone) const {
   return i >= 0 ? _parts[static_cast<size_t>(i)].velocity : Vec3(0.0f);
 }
 
-void Ragdoll::OnStart() { Build(); }
+// The limbs are built with the character, so that a pooled copy keeps them from life to life.
+void Ragdoll::OnCreate() { Build(); }
+
+void Ragdoll::SetPartLayer(int layer) {
+  _partLayer = layer;
+  for (Part& p : _parts) {
+    if (SceneObject* proxy = p.proxy.Get()) {
+      proxy->SetLayer(layer >= 0 ? layer : Object().Layer());
+    }
+  }
+}
 
 bool Ragdoll::Build() {
   if (_built) {

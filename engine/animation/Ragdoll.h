@@ -30,11 +30,11 @@ class Ragdoll : public Component {
   /// casts hit the limbs: what hit zones need. Off by default.
   bool CollidersWhileAnimated() const { return _collidersWhileAnimated; }
   void SetCollidersWhileAnimated(bool on);
-  /// Layer of the limb objects; -1 (the default) takes the character's layer when they are built.
-  void SetPartLayer(int layer) { _partLayer = layer; }
+  /// Layer of the limb objects; -1 (the default) takes the character's layer.
+  void SetPartLayer(int layer);
   /// The limb object of a bone (it carries the body and its collider), or nullptr.
   SceneObject* Limb(HumanBone bone) const;
-  /// Builds the limbs now if they are not built yet (OnStart does it otherwise); false
+  /// Builds the limbs now if they are not built yet (creation does it otherwise); false
   /// without a rig.
   bool EnsureBuilt() { return Build(); }
 
@@ -48,7 +48,7 @@ class Ragdoll : public Component {
   /// Velocity of a bone measured over the last frame, m/s.
   Vec3 BoneVelocity(HumanBone bone) const;
 
-  void OnStart() override;
+  void OnCreate() override;
   void OnPhysicsStep() override;
   void OnLateUpdate() override;
   void OnDestroy() override;

@@ -2,6 +2,7 @@
 
 #include "engine/animation/HumanoidClips.h"
 #include "engine/animation/Ragdoll.h"
+#include "engine/core/ObjectTemplate.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -96,6 +97,31 @@ TEST_F(RagdollTest, LimbsCanStayHittableWhileAnimatedOnTheirOwnLayer) {
   const Vec3 again = hittable.GetBoneTransform(HumanBone::Head)->Position() + Vec3(0.0f, 0.1f, 0.0f);
   ASSERT_TRUE(Physics::Raycast(again + Vec3(-2.0f, 0.0f, 0.0f), Vec3(1, 0, 0), hit, 10.0f));
   EXPECT_EQ(hit.object, zones.Limb(HumanBone::Head));
+}
+
+TEST_F(RagdollTest, APooledCharacterKeepsItsLimbsFromLifeToLife) {
+  static const ObjectTemplate walker{"Walker", [](SceneObject& root) {
+                                       HumanoidRig::Build(root);
+                                       auto c = std::make_shared<AnimationController>();
+                                       c->AddState(c->AddLayer("Base"), "Idle", HumanoidClips::Idle());
+                                       root.AddComponent<Animator>().SetController(c);
+                                       root.AddComponent<Ragdoll>().SetCollidersWhileAnimated(true);
+                                     }};
+  TestScene().Prewarm(walker, 1);
+  for (int life = 0; life < 3; ++life) {
+    SceneObject& o = TestScene().Create(walker, Vec3(0.0f), kQuatIdentity);
+    Step(3);
+    Ragdoll& ragdoll = *o.GetComponent<Ragdoll>();
+    ASSERT_NE(ragdoll.Limb(HumanBone::Head), nullptr) << "life " << life;
+    const Vec3 head = ragdoll.Limb(HumanBone::Head)->GetTransform().Position() + Vec3(0.0f, 0.1f, 0.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(head + Vec3(-2.0f, 0.0f, 0.0f), Vec3(1, 0, 0), hit, 10.0f))
+        << "life " << life;
+    EXPECT_EQ(hit.object, ragdoll.Limb(HumanBone::Head));
+    TestScene().Remove(o);
+    Step(1);
+  }
+  EXPECT_EQ(TestScene().PooledBuilt(walker), 1);
 }
 
 }  // namespace
