@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -170,6 +171,20 @@ class WorldState {
   bool ClipCast(const Vec3& origin, const Vec3& dir, float maxDistance, float inflate, float& length) const;
   void CapsuleSweepShape(const CharacterCapsule& c, btCapsuleShape*& shape);
 };
+
+/// Appends an item unless the list holds it already.
+template <class T>
+void PushUnique(std::vector<T*>& list, T* item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) {
+    list.push_back(item);
+  }
+}
+
+/// Removes every occurrence of an item.
+template <class T>
+void EraseValue(std::vector<T*>& list, const T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
 
 /// The object a Bullet collision object stands for.
 inline PhysicsObject* ObjectOf(const btCollisionObject* o) {

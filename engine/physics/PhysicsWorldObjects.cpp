@@ -1,0 +1,136 @@
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/WorldState.h"
+
+namespace kx::detail {
+
+void PhysicsObject::Clear() {
+  // The collision object goes before the shapes it uses.
+  object.reset();
+  shape.reset();
+  childShapes.clear();
+  children.clear();
+  childPositions.clear();
+  childRotations.clear();
+  kind = ObjectKind::Static;
+  collider = nullptr;
+  body = nullptr;
+  position = Vec3(0.0f);
+  rotation = kQuatIdentity;
+  inWorld = false;
+  watched = nullptr;
+}
+
+Collider* PhysicsObject::ColliderAt(int childIndex) const {
+  if (kind != ObjectKind::Body) {
+    return collider;
+  }
+  if (childIndex < 0 || childIndex >= static_cast<int>(children.size())) {
+    return children.size() == 1 ? children[0] : nullptr;
+  }
+  return children[static_cast<size_t>(childIndex)];
+}
+
+int PhysicsObject::Layer() const {
+  if (kind == ObjectKind::Body) {
+    return body->Object().Layer();
+  }
+  return collider->Object().Layer();
+}
+
+bool PhysicsObject::Moving() const {
+  return kind == ObjectKind::Body || kind == ObjectKind::Capsule || (kind == ObjectKind::Trigger && body);
+}
+
+bool PhysicsObject::IsKinematicBody() const {
+  return kind == ObjectKind::Body ? body->IsKinematic() : (kind == ObjectKind::Trigger && body);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  PhysicsObject* oa = ObjectOf(static_cast<btCollisionObject*>(a->m_clientObject));
+  PhysicsObject* ob = ObjectOf(static_cast<btCollisionObject*>(b->m_clientObject));
+  if (!oa || !ob || (!oa->Moving() && !ob->Moving())) {
+    return false;
+  }
+  bool ta = oa->kind == ObjectKind::Trigger;
+  bool tb = ob->kind == ObjectKind::Trigger;
+  if (ta && tb) {
+    return false;
+  }
+  if (ta || tb) {
+    PhysicsObject* trig = ta ? oa : ob;
+    PhysicsObject* other = ta ? ob : oa;
+    // A body's own trigger does not report the body.
+    if (trig->body && other->kind == ObjectKind::Body && other->body == trig->body) {
+      return false;
+    }
+  } else {
+    // Solid pairs matter only when one side is a dynamic body.
+    bool da = oa->kind == ObjectKind::Body && !oa->body->IsKinematic() && !oa->children.empty();
+    bool db = ob->kind == ObjectKind::Body && !ob->body->IsKinematic() && !ob->children.empty();
+    if (!da && !db) {
+      return false;
+    }
+  }
+  if ((oa->kind == ObjectKind::Body && oa->children.empty()) ||
+      (ob->kind == ObjectKind::Body && ob->children.empty())) {
+    return false;
+  }
+  return !Physics::GetIgnoreLayerCollision(oa->Layer(), ob->Layer());
+}
+
+void WorldState::DestroyObject(PhysicsObject* o) {
+  RemoveFromWorld(*o);
+  if (o->watched) {
+    Unwatch(*o->watched, *o);
+    o->watched = nullptr;
+  }
+  if (o->kind == ObjectKind::Body) {
+    for (Collider* c : o->children) {
+      if (c) {
+        Unwatch(c->GetTransform(), *o);
+      }
+    }
+  }
+  auto it = std::find_if(objects.begin(), objects.end(), [o](const auto& p) { return p.get() == o; });
+  assert(it != objects.end() && "destroying an object the world does not own");
+  std::unique_ptr<PhysicsObject> spare = std::move(*it);
+  objects.erase(it);
+  spare->Clear();
+  spareObjects.push_back(std::move(spare));
+}
+
+std::unique_ptr<PhysicsObject> WorldState::NewObject() {
+  if (spareObjects.empty()) {
+    return std::make_unique<PhysicsObject>();
+  }
+  std::unique_ptr<PhysicsObject> o = std::move(spareObjects.back());
+  spareObjects.pop_back();
+  return o;
+}
+
+void WorldState::Watch(Transform& t, PhysicsObject& o) {
+  watchers[&t].push_back(&o);
+  t.Watch(moved);
+}
+
+void WorldState::Unwatch(Transform& t, PhysicsObject& o) {
+  auto it = watchers.find(&t);
+  if (it == watchers.end()) {
+    return;
+  }
+  auto& list = it->second;
+  auto at = std::find(list.begin(), list.end(), &o);
+  if (at == list.end()) {
+    return;
+  }
+  // An emptied list stays with its room: the same transform (a pooled bullet) comes back.
+  list.erase(at);
+  t.Unwatch();
+}
+
+}  // namespace kx::detail
