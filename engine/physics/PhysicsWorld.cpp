@@ -28,6 +28,8 @@ WorldState::WorldState(PhysicsWorld& o) : owner(o) {
   overlapScratch.reserve(64);
   startOverlaps.reserve(32);
   gatherScratch.reserve(32);
+  castCandidates.reserve(64);
+  moveCandidates.reserve(32);
 }
 
 WorldState::~WorldState() {

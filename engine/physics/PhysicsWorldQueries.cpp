@@ -7,6 +7,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/ShapeSweeps.h"
+#include "engine/physics/detail/Sweeps.h"
 #include "engine/physics/detail/WorldState.h"
 
 namespace kx {
@@ -142,7 +144,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     // Small tolerance: touching at the radius counts.
-    if (cp.getDistance() > 1e-4f) {
+    if (cp.getDistance() > kTouch) {
       return 0;
     }
     bool probeFirst = w0->getCollisionObject() == probe;
@@ -256,6 +258,82 @@ bool WorldState::ClipCast(const Vec3& origin, const Vec3& dir, float maxDistance
   return length > 0.0f;
 }
 
+namespace {
+
+// Objects whose broadphase boxes a box swept along a segment meets.
+struct AlongCallback : btBroadphaseRayCallback {
+  uint32_t mask;
+  QueryTriggers triggers;
+  std::vector<PhysicsObject*>* out;
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (ObjectPasses(co, mask, triggers)) {
+      out->push_back(ObjectOf(co));
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void WorldState::GatherAlong(const Vec3& from, const Vec3& to, float inflate, uint32_t mask,
+                             QueryTriggers triggers, std::vector<PhysicsObject*>& out) {
+  out.clear();
+  AlongCallback cb;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.out = &out;
+  // Set up as Bullet's own sweeps do: a unit direction and the length as the far limit.
+  const btVector3 a = ToBt(from);
+  const btVector3 b = ToBt(to);
+  btVector3 dir = b - a;
+  const btScalar length = dir.length();
+  dir = length > 0.0f ? dir / length : btVector3(1, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+  }
+  cb.m_signs[0] = cb.m_rayDirectionInverse[0] < 0.0f;
+  cb.m_signs[1] = cb.m_rayDirectionInverse[1] < 0.0f;
+  cb.m_signs[2] = cb.m_rayDirectionInverse[2] < 0.0f;
+  cb.m_lambda_max = length;
+  const btVector3 grow(inflate, inflate, inflate);
+  broadphase.rayTest(a, b, cb, -grow, grow);
+}
+
+bool WorldState::SweepWithBullet(PhysicsObject& o, const SphereSweep& s, uint32_t mask,
+                                 QueryTriggers triggers, RaycastHit& hit) {
+  // What the sphere starts in is left out, as in every cast.
+  probeSphere.setUnscaledRadius(s.radius);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(s.origin)));
+  overlapScratch.clear();
+  OverlapCallback overlap;
+  overlap.probe = &probe;
+  overlap.mask = mask;
+  overlap.triggers = triggers;
+  overlap.radius = s.radius;
+  overlap.out = &overlapScratch;
+  world.contactPairTest(&probe, o.object.get(), overlap);
+  startOverlaps.clear();
+  for (const auto& f : overlapScratch) {
+    startOverlaps.push_back(f.first);
+  }
+  SweepCallback cb;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.origin = s.origin;
+  cb.dir = s.dir;
+  cb.length = s.maxDistance;
+  cb.skip = &startOverlaps;
+  const btTransform from(btQuaternion::getIdentity(), ToBt(s.origin));
+  const btTransform to(btQuaternion::getIdentity(), ToBt(s.origin + s.dir * s.maxDistance));
+  btCollisionWorld::objectQuerySingle(&probeSphere, from, to, o.object.get(), o.object->getCollisionShape(),
+                                      o.object->getWorldTransform(), cb, 0.0f);
+  if (cb.found) {
+    hit = cb.best;
+  }
+  return cb.found;
+}
+
 }  // namespace detail
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
@@ -297,24 +375,69 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
   if (!_state->ClipCast(origin, dir, maxDistance, radius, length)) {
     return false;
   }
-  // What the sphere overlaps where it starts is never reported.
-  _state->overlapScratch.clear();
-  OverlapSphere(origin, radius, _state->startOverlaps, mask, triggers);
-  _state->probeSphere.setUnscaledRadius(radius);
-  detail::SweepCallback cb;
-  cb.mask = mask;
-  cb.triggers = triggers;
-  cb.origin = origin;
-  cb.dir = dir;
-  cb.length = length;
-  cb.skip = &_state->startOverlaps;
-  btTransform from(btQuaternion::getIdentity(), detail::ToBt(origin));
-  btTransform to(btQuaternion::getIdentity(), detail::ToBt(origin + dir * length));
-  _state->world.convexSweepTest(&_state->probeSphere, from, to, cb, 0.0f);
-  if (cb.found && hit) {
-    *hit = cb.best;
+  detail::SphereSweep sweep;
+  sweep.origin = origin;
+  sweep.dir = dir;
+  sweep.maxDistance = length;
+  sweep.radius = radius;
+  // Touching at the start counts as starting inside, as for OverlapSphere.
+  sweep.touch = detail::kTouch;
+  auto& candidates = _state->castCandidates;
+  _state->GatherAlong(origin, origin + dir * length, radius, mask, triggers, candidates);
+  RaycastHit best;
+  bool found = false;
+  auto keep = [&](Collider& c, const detail::SweepContact& contact) {
+    if (found && contact.distance >= best.distance) {
+      return;
+    }
+    Vec3 normal = contact.normal;
+    if (glm::dot(normal, dir) > 0.0f) {
+      normal = -normal;
+    }
+    detail::Fill(best, c, contact.point, normal, contact.distance);
+    found = true;
+    sweep.maxDistance = contact.distance;
+  };
+  for (detail::PhysicsObject* o : candidates) {
+    const btTransform& pose = o->object->getWorldTransform();
+    bool known = true;
+    if (o->kind == detail::ObjectKind::Body) {
+      const auto* compound = static_cast<const btCompoundShape*>(o->shape.get());
+      for (size_t i = 0; i < o->children.size() && known; ++i) {
+        Collider* c = o->children[i];
+        if (!detail::ColliderPasses(c, mask, triggers)) {
+          continue;
+        }
+        detail::SweepOutcome outcome;
+        detail::SweepContact contact;
+        known =
+            detail::SweepShape(*o->childShapes[i], pose * compound->getChildTransform(static_cast<int>(i)),
+                               *c, sweep, outcome, contact);
+        if (known && outcome == detail::SweepOutcome::Hit) {
+          keep(*c, contact);
+        }
+      }
+    } else {
+      detail::SweepOutcome outcome;
+      detail::SweepContact contact;
+      known = detail::SweepShape(*o->shape, pose, *o->collider, sweep, outcome, contact);
+      if (known && outcome == detail::SweepOutcome::Hit) {
+        keep(*o->collider, contact);
+      }
+    }
+    if (!known) {
+      // Shapes of other kinds (convex hulls) go through Bullet's general sweep.
+      RaycastHit other;
+      if (_state->SweepWithBullet(*o, sweep, mask, triggers, other)) {
+        detail::SweepContact contact{other.distance, other.normal, other.point};
+        keep(*other.collider, contact);
+      }
+    }
   }
-  return cb.found;
+  if (found && hit) {
+    *hit = best;
+  }
+  return found;
 }
 
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, uint32_t mask,

@@ -24,6 +24,11 @@ class WheelCollider;
 
 namespace kx::detail {
 
+struct SphereSweep;
+
+/// Within this distance a shape counts as touched (overlaps, where a sweep starts).
+inline constexpr float kTouch = 1e-4f;
+
 enum class ObjectKind { Static, Trigger, Body, Capsule };
 
 /// One Bullet collision object and what it stands for.
@@ -125,6 +130,8 @@ class WorldState {
   btSphereShape probeSphere{1.0f};
   btCollisionObject probe;
   std::vector<Collider*> gatherScratch;
+  std::vector<PhysicsObject*> castCandidates;
+  std::vector<PhysicsObject*> moveCandidates;
 
   void Sync();
   void Rebuild();
@@ -167,6 +174,14 @@ class WorldState {
   void DropPairsOf(const Collider& c);
   static void Notify(Collider& self, Collider& other, int event);
 
+  /// Objects a box of half size inflate meets moving from one point to another, passing the
+  /// query's mask and trigger rule; out is cleared first.
+  void GatherAlong(const Vec3& from, const Vec3& to, float inflate, uint32_t mask, QueryTriggers triggers,
+                   std::vector<PhysicsObject*>& out);
+  /// A sphere sweep against one object through Bullet's general sweep (shapes the own
+  /// sweeps do not know), leaving out the colliders it starts in.
+  bool SweepWithBullet(PhysicsObject& o, const SphereSweep& sweep, uint32_t mask, QueryTriggers triggers,
+                       RaycastHit& hit);
   /// Clips a cast to the world's bounds; false when it cannot reach anything.
   bool ClipCast(const Vec3& origin, const Vec3& dir, float maxDistance, float inflate, float& length) const;
   void CapsuleSweepShape(const CharacterCapsule& c, btCapsuleShape*& shape);
