@@ -19,6 +19,7 @@ WorldState::WorldState(PhysicsWorld& o) : owner(o) {
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
   world.getPairCache()->setOverlapFilterCallback(&filter);
   layerVersion = Physics::LayerMatrixVersion();
+  layerStamp = SceneObject::LayerChangeCount();
   probe.setCollisionShape(&probeSphere);
   objects.reserve(256);
   colliders.reserve(256);
@@ -144,6 +145,7 @@ void PhysicsWorld::Add(WheelCollider& wheel) {
   v->wheels.push_back(&wheel);
   wheel._body = body;
   v->dirty = true;
+  _state->placementDirty = true;
 }
 
 void PhysicsWorld::Remove(WheelCollider& wheel) {
@@ -155,16 +157,19 @@ void PhysicsWorld::Remove(WheelCollider& wheel) {
   }
   wheel._index = -1;
   wheel._body = nullptr;
+  _state->placementDirty = true;
 }
 
 void PhysicsWorld::Add(Joint& joint) {
   _state->joints.push_back(&joint);
   _state->jointsDirty = true;
+  _state->placementDirty = true;
 }
 
 void PhysicsWorld::Remove(Joint& joint) {
   _state->DestroyJoint(joint);
   detail::EraseValue(_state->joints, &joint);
+  _state->placementDirty = true;
 }
 
 }  // namespace kx

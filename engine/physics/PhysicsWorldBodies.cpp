@@ -69,10 +69,11 @@ void WorldState::RemoveBody(RigidBody& b) {
     DestroyObject(o);
     b._object = nullptr;
   }
-  // Triggers that followed the body keep a pointer to it.
+  // Triggers that followed the body keep a pointer to it; without it they may be outside no more.
   for (auto& o : objects) {
     if (o->body == &b) {
       o->body = nullptr;
+      placementDirty = true;
     }
   }
   MarkSubtreeColliders(b);
@@ -158,10 +159,6 @@ void WorldState::BuildBody(RigidBody& b) {
   obj->Rigid()->setCenterOfMassTransform(ToBt(obj->position, obj->rotation));
   b._object = obj.get();
   obj->watched = &b.GetTransform();
-  Watch(*obj->watched, *obj);
-  for (Collider* c : obj->children) {
-    Watch(c->GetTransform(), *obj);
-  }
   objects.push_back(std::move(obj));
   ApplyBodySettings(b);
   if (!b.IsKinematic()) {
@@ -217,7 +214,7 @@ void WorldState::ApplyBodySettings(RigidBody& b) {
                                  HasFlag(c, RigidBodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f));
   float step = Time::PhysicsStep();
   rb->setDamping(DampingFromDrag(b.Drag(), step), DampingFromDrag(b.AngularDrag(), step));
-  AddToWorld(*o);
+  Place(*o);
 }
 
 }  // namespace kx::detail

@@ -85,12 +85,10 @@ void WorldState::BuildCollider(Collider& c) {
   c.ShapePose(sp, sq);
   o->object->setWorldTransform(ToBt(sp, sq));
   c._object = o.get();
-  if (!capsule || capsule->DetectCollisions()) {
-    AddToWorld(*o);
-  }
   o->watched = &c.GetTransform();
-  Watch(*o->watched, *o);
+  PhysicsObject& built = *o;
   objects.push_back(std::move(o));
+  Place(built);
 }
 
 }  // namespace kx::detail

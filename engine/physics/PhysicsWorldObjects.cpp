@@ -2,7 +2,9 @@
 #include <cassert>
 
 #include "engine/core/SceneObject.h"
+#include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/WorldState.h"
 
@@ -85,17 +87,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 
 void WorldState::DestroyObject(PhysicsObject* o) {
   RemoveFromWorld(*o);
-  if (o->watched) {
-    Unwatch(*o->watched, *o);
-    o->watched = nullptr;
-  }
-  if (o->kind == ObjectKind::Body) {
-    for (Collider* c : o->children) {
-      if (c) {
-        Unwatch(c->GetTransform(), *o);
-      }
-    }
-  }
+  UnwatchAll(*o);
   auto it = std::find_if(objects.begin(), objects.end(), [o](const auto& p) { return p.get() == o; });
   assert(it != objects.end() && "destroying an object the world does not own");
   std::unique_ptr<PhysicsObject> spare = std::move(*it);
@@ -111,6 +103,93 @@ std::unique_ptr<PhysicsObject> WorldState::NewObject() {
   std::unique_ptr<PhysicsObject> o = std::move(spareObjects.back());
   spareObjects.pop_back();
   return o;
+}
+
+void WorldState::WatchAll(PhysicsObject& o) {
+  if (o.watching) {
+    return;
+  }
+  o.watching = true;
+  if (o.watched) {
+    Watch(*o.watched, o);
+  }
+  if (o.kind == ObjectKind::Body) {
+    for (Collider* c : o.children) {
+      if (c) {
+        Watch(c->GetTransform(), o);
+      }
+    }
+  }
+}
+
+void WorldState::UnwatchAll(PhysicsObject& o) {
+  if (!o.watching) {
+    return;
+  }
+  o.watching = false;
+  if (o.watched) {
+    Unwatch(*o.watched, o);
+  }
+  if (o.kind == ObjectKind::Body) {
+    for (Collider* c : o.children) {
+      if (c) {
+        Unwatch(c->GetTransform(), o);
+      }
+    }
+  }
+}
+
+bool WorldState::KeptOutside(const PhysicsObject& o) const {
+  const RigidBody* b = o.body;
+  if (!b || (o.kind != ObjectKind::Body && o.kind != ObjectKind::Trigger) || !b->IsKinematic() ||
+      Physics::CollisionMask(o.Layer()) != 0) {
+    return false;
+  }
+  if (o.kind == ObjectKind::Body) {
+    // Joints and wheels act on the body inside the world.
+    for (const auto& v : vehicles) {
+      if (v->body.GetUnchecked() == b) {
+        return false;
+      }
+    }
+    for (const Joint* j : joints) {
+      if (j->ConnectedBody() == b || j->GetComponent<RigidBody>() == b) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void WorldState::Place(PhysicsObject& o) {
+  if (KeptOutside(o)) {
+    RemoveFromWorld(o);
+    UnwatchAll(o);
+    o.outside = true;
+    return;
+  }
+  if (o.outside) {
+    // Back in: Bullet last saw the pose it had when it went out.
+    o.outside = false;
+    o.moveVelocity = kVecZero;
+    o.moveSpin = kVecZero;
+    SyncObject(o, true);
+  }
+  WatchAll(o);
+  const auto* capsule =
+      o.kind == ObjectKind::Capsule ? static_cast<const CharacterCapsule*>(o.collider) : nullptr;
+  if (!capsule || capsule->DetectCollisions()) {
+    AddToWorld(o);
+  }
+}
+
+void WorldState::PlaceAll() {
+  placementDirty = false;
+  for (auto& o : objects) {
+    if (o->kind == ObjectKind::Body || o->body) {
+      Place(*o);
+    }
+  }
 }
 
 void WorldState::Watch(Transform& t, PhysicsObject& o) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -18,10 +19,18 @@ void WorldState::Sync() {
                                                                   &dispatcher);
       }
     }
+    placementDirty = true;
+  }
+  if (layerStamp != SceneObject::LayerChangeCount()) {
+    layerStamp = SceneObject::LayerChangeCount();
+    placementDirty = true;
   }
   if (!dirtyColliders.empty() || !dirtyBodies.empty()) {
     Rebuild();
     // Built objects read their poses as they were made; the rest follow the move queue.
+  }
+  if (placementDirty) {
+    PlaceAll();
   }
   for (auto& v : vehicles) {
     if (v->dirty) {
@@ -82,12 +91,12 @@ void WorldState::SyncPoses() {
   movedScratch.clear();
 }
 
-void WorldState::SyncObject(PhysicsObject& o) {
+void WorldState::SyncObject(PhysicsObject& o, bool force) {
   const Transform& t = o.kind == ObjectKind::Body ? o.body->GetTransform() : o.collider->GetTransform();
   Vec3 p = t.Position();
   Quat q = t.Rotation();
   bool childrenMoved = o.kind == ObjectKind::Body && SyncChildPoses(o);
-  if (p == o.position && q == o.rotation) {
+  if (!force && p == o.position && q == o.rotation) {
     if (childrenMoved && o.inWorld) {
       world.updateSingleAabb(o.object.get());
     }
@@ -150,6 +159,10 @@ void WorldState::Step(float step) {
   Sync();
   for (RigidBody* b : bodies) {
     PhysicsObject* o = b->_object;
+    if (o && o->outside) {
+      MoveOutside(*b, *o, step);
+      continue;
+    }
     if (!o || (!b->_hasMovePosition && !b->_hasMoveRotation)) {
       continue;
     }
@@ -181,7 +194,7 @@ void WorldState::Step(float step) {
 void WorldState::WriteBack() {
   for (RigidBody* b : bodies) {
     PhysicsObject* o = b->_object;
-    if (!o) {
+    if (!o || o->outside) {
       continue;
     }
     bool moved = b->_hasMovePosition || b->_hasMoveRotation;
@@ -196,11 +209,36 @@ void WorldState::WriteBack() {
   }
   // Read back after all writes: a body written before its parent body moved with it.
   for (RigidBody* b : bodies) {
-    if (PhysicsObject* o = b->_object) {
+    if (PhysicsObject* o = b->_object; o && !o->outside) {
       o->position = b->GetTransform().Position();
       o->rotation = b->GetTransform().Rotation();
     }
   }
+}
+
+void WorldState::MoveOutside(RigidBody& b, PhysicsObject& o, float step) {
+  o.moveVelocity = kVecZero;
+  o.moveSpin = kVecZero;
+  if (!b._hasMovePosition && !b._hasMoveRotation) {
+    return;
+  }
+  Transform& t = b.GetTransform();
+  if (b._hasMovePosition) {
+    o.moveVelocity = (b._movePosition - t.Position()) / step;
+    t.SetPosition(b._movePosition);
+  }
+  if (b._hasMoveRotation) {
+    // The turn of this step as an axis times an angle, over the step.
+    Quat turn = b._moveRotation * glm::inverse(t.Rotation());
+    if (turn.w < 0.0f) {
+      turn = -turn;
+    }
+    const float angle = 2.0f * std::acos(std::min(1.0f, turn.w));
+    o.moveSpin = SafeNormalize(Vec3(turn.x, turn.y, turn.z)) * (angle / step);
+    t.SetRotation(b._moveRotation);
+  }
+  b._hasMovePosition = false;
+  b._hasMoveRotation = false;
 }
 
 }  // namespace kx::detail

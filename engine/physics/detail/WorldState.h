@@ -50,8 +50,15 @@ struct PhysicsObject {
   Vec3 position{0.0f};
   Quat rotation{kQuatIdentity};
   bool inWorld = false;
+  /// Kept out of Bullet's world altogether (see WorldState::KeptOutside).
+  bool outside = false;
   /// The transform whose moves this object follows (the body's, or the collider's).
   Transform* watched = nullptr;
+  /// True while the watches of its transforms are on.
+  bool watching = false;
+  /// A body kept outside: velocities of its last physics step's move, m/s and rad/s.
+  Vec3 moveVelocity{0.0f};
+  Vec3 moveSpin{0.0f};
 
   btRigidBody* Rigid() const { return static_cast<btRigidBody*>(object.get()); }
   /// Back to a blank object (Bullet's parts freed, the lists keeping their room) for reuse.
@@ -111,6 +118,10 @@ class WorldState {
   std::vector<Joint*> joints;
   bool jointsDirty = false;
   uint32_t layerVersion = 0;
+  /// SceneObject::LayerChangeCount when objects were last placed in or out of the world.
+  uint64_t layerStamp = 0;
+  /// Objects must be placed again (a body turned kinematic or lost, a joint or wheel added).
+  bool placementDirty = false;
   /// Transform::ChangeCount when the poses were last compared; ~0 asks for a full pass.
   uint64_t poseStamp = ~0ull;
   /// Watched transforms that moved since the last pass, and who follows each.
@@ -155,7 +166,21 @@ class WorldState {
   void DetachChild(PhysicsObject& o, Collider& c);
   /// Lets go of the Bullet object a collider stands in (its own, or its part of a body).
   void ReleaseObject(Collider& c);
-  void SyncObject(PhysicsObject& o);
+  /// Writes the transform's pose into Bullet when it moved (or always, forced).
+  void SyncObject(PhysicsObject& o, bool force = false);
+  /// A kinematic body whose layer collides with no layer, and a trigger on such a body on
+  /// such a layer, meet nothing: no pair can form, and no trigger can report them. They are
+  /// kept out of Bullet's world (casts do not see them either), their transforms are not
+  /// watched, and the body's moves only move its transform.
+  bool KeptOutside(const PhysicsObject& o) const;
+  /// Puts an object in the world or keeps it outside, by that rule.
+  void Place(PhysicsObject& o);
+  /// Place for every body and every trigger on a body.
+  void PlaceAll();
+  void WatchAll(PhysicsObject& o);
+  void UnwatchAll(PhysicsObject& o);
+  /// A move of a body kept outside, applied to its transform at the physics step.
+  void MoveOutside(RigidBody& b, PhysicsObject& o, float step);
   void AddToWorld(PhysicsObject& o);
   void RemoveFromWorld(PhysicsObject& o);
   void ApplyBodySettings(RigidBody& b);
