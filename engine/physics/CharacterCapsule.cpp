@@ -476,6 +476,16 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
       flags |= static_cast<uint32_t>(CapsuleContact::Below);
       bool rose = useStep && pos.y > shapeStart.y + 1e-3f;
       Vec3 n = rose ? surfaceNormal(ground, moveDir) : ground.normal;
+      if (!rose && n.y < cosLimit - 1e-3f) {
+        // A steep contact may be the edge of a tread (the capsule stepped onto a stair and
+        // rests on its nosing): judged by the surface just past the contact, as a step is,
+        // so the next fall does not slide it back down the stair.
+        const Vec3 bottom = pos - kVecUp * bottomOffset;
+        const Vec3 toward = SafeNormalize(Vec3(ground.point.x - bottom.x, 0.0f, ground.point.z - bottom.z));
+        if (toward != kVecZero) {
+          n = surfaceNormal(ground, toward);
+        }
+      }
       grounded = n.y >= cosLimit - 1e-3f;
       // Stepped onto something too steep, or onto an edge higher than a step.
       if (rose && (!grounded || ground.point.y - footStart > _stepOffset + kGap)) {

@@ -86,6 +86,31 @@ TEST_F(PhysicsCapsule, ClimbsLowStepsAndStairsButNotHighOnes) {
   EXPECT_NEAR(Feet(d).y, 0.0f, 0.02f);
 }
 
+TEST_F(PhysicsCapsule, ClimbsAFlightOfQuarterMetreStepsWhenItFallsInAMoveOfItsOwn) {
+  // Fourteen 0.25 m risers on 0.35 m treads up to 3.5 m, each step a box from the ground.
+  const float flight = 0.35f * 14.0f;
+  for (int i = 0; i < 14; ++i) {
+    float top = 0.25f * static_cast<float>(i + 1);
+    float depth = flight - 0.35f * static_cast<float>(i);
+    AddBox(TestScene(), {0, top * 0.5f, 2.0f + flight - depth * 0.5f}, {1.6f, top, depth}, 0, "Step");
+  }
+  // The player's capsule, walking and falling in two moves a frame: each fall starts on the
+  // nosing of the step just climbed, which must hold it rather than slide it back.
+  CharacterCapsule& c = AddWalker({0, 0, 0});
+  c.SetHeight(1.8f);
+  c.SetRadius(0.4f);
+  c.SetCenter({0, 0.9f, 0});
+  c.SetStepOffset(0.3f);
+  for (int i = 0; i < 300; ++i) {
+    Step(1, 1.0f / 60.0f);
+    c.Move(Vec3(0, 0, 1.5f) / 60.0f);
+    c.Move(Vec3(0, -50.0f, 0) / 60.0f);
+  }
+  EXPECT_NEAR(Feet(c).y, 3.5f, 0.02f);
+  EXPECT_GT(Feet(c).z, 2.0f + flight - 0.35f);
+  EXPECT_TRUE(c.IsGrounded());
+}
+
 TEST_F(PhysicsCapsule, WalksUpGentleSlopesOnly) {
   // Two ramps rising along +z: 30 degrees at x = -5, 60 degrees at x = 5.
   for (float x : {-5.0f, 5.0f}) {
