@@ -199,28 +199,6 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   }
 };
 
-// Points the callback along the ray and runs it; false when the ray cannot reach anything.
-bool RunRay(WorldState& state, const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
-            QueryTriggers triggers, RayCallback& cb) {
-  Vec3 dir = SafeNormalize(direction);
-  if (dir == kVecZero || !(maxDistance > 0.0f)) {
-    return false;
-  }
-  state.Sync();
-  float length = 0.0f;
-  if (!state.ClipCast(origin, dir, maxDistance, 0.0f, length)) {
-    return false;
-  }
-  cb.mask = mask;
-  cb.triggers = triggers;
-  cb.origin = origin;
-  cb.dir = dir;
-  cb.length = length;
-  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  state.world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
-  return true;
-}
-
 }  // namespace
 
 bool WorldState::ClipCast(const Vec3& origin, const Vec3& dir, float maxDistance, float inflate,
@@ -336,26 +314,126 @@ bool WorldState::SweepWithBullet(PhysicsObject& o, const SphereSweep& s, uint32_
 
 }  // namespace detail
 
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
-                           uint32_t mask, QueryTriggers triggers) {
-  detail::RayCallback cb;
-  if (!detail::RunRay(*_state, origin, direction, maxDistance, mask, triggers, cb)) {
+namespace detail {
+
+namespace {
+
+// A cast along a unit direction clipped to the world's bounds; false when it reaches nothing.
+bool Aim(WorldState& state, const Vec3& origin, const Vec3& direction, float maxDistance, float radius,
+         SphereSweep& sweep) {
+  sweep.origin = origin;
+  sweep.dir = SafeNormalize(direction);
+  sweep.radius = radius;
+  if (sweep.dir == kVecZero || !(maxDistance > 0.0f)) {
     return false;
   }
-  if (cb.found && hit) {
-    *hit = cb.best;
+  state.Sync();
+  return state.ClipCast(origin, sweep.dir, maxDistance, radius, sweep.maxDistance);
+}
+
+}  // namespace
+
+bool WorldState::Cast(SphereSweep& s, uint32_t mask, QueryTriggers triggers, RaycastHit& best,
+                      std::vector<RaycastHit>* all) {
+  GatherAlong(s.origin, s.origin + s.dir * s.maxDistance, s.radius, mask, triggers, castCandidates);
+  bool found = false;
+  auto keep = [&](Collider& c, const SweepContact& contact) {
+    Vec3 normal = contact.normal;
+    if (glm::dot(normal, s.dir) > 0.0f) {
+      normal = -normal;
+    }
+    found = true;
+    if (all) {
+      all->emplace_back();
+      Fill(all->back(), c, contact.point, normal, contact.distance);
+    } else if (contact.distance < best.distance || best.collider == nullptr) {
+      Fill(best, c, contact.point, normal, contact.distance);
+      s.maxDistance = contact.distance;
+    }
+  };
+  best.collider = nullptr;
+  for (PhysicsObject* o : castCandidates) {
+    const btTransform& pose = o->object->getWorldTransform();
+    bool known = true;
+    SweepOutcome outcome;
+    SweepContact contact;
+    if (o->kind == ObjectKind::Body) {
+      const auto* compound = static_cast<const btCompoundShape*>(o->shape.get());
+      for (size_t i = 0; i < o->children.size() && known; ++i) {
+        Collider* c = o->children[i];
+        if (!ColliderPasses(c, mask, triggers)) {
+          continue;
+        }
+        known = SweepShape(*o->childShapes[i], pose * compound->getChildTransform(static_cast<int>(i)), *c, s,
+                           outcome, contact);
+        if (known && outcome == SweepOutcome::Hit) {
+          keep(*c, contact);
+        }
+      }
+    } else {
+      known = SweepShape(*o->shape, pose, *o->collider, s, outcome, contact);
+      if (known && outcome == SweepOutcome::Hit) {
+        keep(*o->collider, contact);
+      }
+    }
+    if (known) {
+      continue;
+    }
+    // Shapes of other kinds (convex hulls) go through Bullet's own cast.
+    if (s.radius > 0.0f) {
+      RaycastHit other;
+      if (SweepWithBullet(*o, s, mask, triggers, other)) {
+        keep(*other.collider, SweepContact{other.distance, other.normal, other.point});
+      }
+      continue;
+    }
+    RayCallback cb;
+    cb.mask = mask;
+    cb.triggers = triggers;
+    cb.origin = s.origin;
+    cb.dir = s.dir;
+    cb.length = s.maxDistance;
+    cb.all = all;
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    const btTransform from(btQuaternion::getIdentity(), ToBt(s.origin));
+    const btTransform to(btQuaternion::getIdentity(), ToBt(s.origin + s.dir * s.maxDistance));
+    btCollisionWorld::rayTestSingle(from, to, o->object.get(), o->object->getCollisionShape(), pose, cb);
+    if (all) {
+      found = found || !all->empty();
+    } else if (cb.found) {
+      keep(*cb.best.collider, SweepContact{cb.best.distance, cb.best.normal, cb.best.point});
+    }
   }
-  return cb.found;
+  return found;
+}
+
+}  // namespace detail
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                           uint32_t mask, QueryTriggers triggers) {
+  detail::SphereSweep ray;
+  if (!detail::Aim(*_state, origin, direction, maxDistance, 0.0f, ray)) {
+    return false;
+  }
+  RaycastHit best;
+  if (!_state->Cast(ray, mask, triggers, best, nullptr)) {
+    return false;
+  }
+  if (hit) {
+    *hit = best;
+  }
+  return true;
 }
 
 int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out,
                              float maxDistance, uint32_t mask, QueryTriggers triggers) {
-  size_t first = out.size();
-  detail::RayCallback cb;
-  cb.all = &out;
-  if (!detail::RunRay(*_state, origin, direction, maxDistance, mask, triggers, cb)) {
+  const size_t first = out.size();
+  detail::SphereSweep ray;
+  if (!detail::Aim(*_state, origin, direction, maxDistance, 0.0f, ray)) {
     return 0;
   }
+  RaycastHit unused;
+  _state->Cast(ray, mask, triggers, unused, &out);
   std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
             [](const RaycastHit& a, const RaycastHit& b) {
               return a.distance != b.distance ? a.distance < b.distance
@@ -366,78 +444,20 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vec
 
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
                               float maxDistance, uint32_t mask, QueryTriggers triggers) {
-  Vec3 dir = SafeNormalize(direction);
-  if (dir == kVecZero || !(maxDistance > 0.0f) || !(radius > 0.0f)) {
-    return false;
-  }
-  _state->Sync();
-  float length = 0.0f;
-  if (!_state->ClipCast(origin, dir, maxDistance, radius, length)) {
-    return false;
-  }
   detail::SphereSweep sweep;
-  sweep.origin = origin;
-  sweep.dir = dir;
-  sweep.maxDistance = length;
-  sweep.radius = radius;
+  if (!(radius > 0.0f) || !detail::Aim(*_state, origin, direction, maxDistance, radius, sweep)) {
+    return false;
+  }
   // Touching at the start counts as starting inside, as for OverlapSphere.
   sweep.touch = detail::kTouch;
-  auto& candidates = _state->castCandidates;
-  _state->GatherAlong(origin, origin + dir * length, radius, mask, triggers, candidates);
   RaycastHit best;
-  bool found = false;
-  auto keep = [&](Collider& c, const detail::SweepContact& contact) {
-    if (found && contact.distance >= best.distance) {
-      return;
-    }
-    Vec3 normal = contact.normal;
-    if (glm::dot(normal, dir) > 0.0f) {
-      normal = -normal;
-    }
-    detail::Fill(best, c, contact.point, normal, contact.distance);
-    found = true;
-    sweep.maxDistance = contact.distance;
-  };
-  for (detail::PhysicsObject* o : candidates) {
-    const btTransform& pose = o->object->getWorldTransform();
-    bool known = true;
-    if (o->kind == detail::ObjectKind::Body) {
-      const auto* compound = static_cast<const btCompoundShape*>(o->shape.get());
-      for (size_t i = 0; i < o->children.size() && known; ++i) {
-        Collider* c = o->children[i];
-        if (!detail::ColliderPasses(c, mask, triggers)) {
-          continue;
-        }
-        detail::SweepOutcome outcome;
-        detail::SweepContact contact;
-        known =
-            detail::SweepShape(*o->childShapes[i], pose * compound->getChildTransform(static_cast<int>(i)),
-                               *c, sweep, outcome, contact);
-        if (known && outcome == detail::SweepOutcome::Hit) {
-          keep(*c, contact);
-        }
-      }
-    } else {
-      detail::SweepOutcome outcome;
-      detail::SweepContact contact;
-      known = detail::SweepShape(*o->shape, pose, *o->collider, sweep, outcome, contact);
-      if (known && outcome == detail::SweepOutcome::Hit) {
-        keep(*o->collider, contact);
-      }
-    }
-    if (!known) {
-      // Shapes of other kinds (convex hulls) go through Bullet's general sweep.
-      RaycastHit other;
-      if (_state->SweepWithBullet(*o, sweep, mask, triggers, other)) {
-        detail::SweepContact contact{other.distance, other.normal, other.point};
-        keep(*other.collider, contact);
-      }
-    }
+  if (!_state->Cast(sweep, mask, triggers, best, nullptr)) {
+    return false;
   }
-  if (found && hit) {
+  if (hit) {
     *hit = best;
   }
-  return found;
+  return true;
 }
 
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, uint32_t mask,

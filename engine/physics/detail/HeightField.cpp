@@ -86,13 +86,14 @@ bool SurfaceAt(const HeightFieldView& v, float x, float z, float& height, Vec3& 
 
 SweepOutcome SweepHeightField(const HeightFieldView& v, const SphereSweep& s, const HeightFieldRules& rules,
                               SweepContact& out) {
-  const float reach = s.radius + s.touch;
+  const float reach = std::max(0.0f, s.radius + s.touch);
   const float length = s.maxDistance;
   // The path in pieces about a cell long, nearest first, so a hit near the start ends the
   // walk; each cell is tested once, against the whole path.
   const float piece = std::max(v.cell, s.radius);
   const int pieces = std::max(1, static_cast<int>(std::ceil(length / piece)));
-  const Vec3 end = s.origin + s.dir * length;
+  const float inverse[2] = {std::fabs(s.dir.x) > 1e-12f ? 1.0f / s.dir.x : 0.0f,
+                            std::fabs(s.dir.z) > 1e-12f ? 1.0f / s.dir.z : 0.0f};
   SphereSweep rest = s;
   float best = std::numeric_limits<float>::infinity();
   bool found = false;
@@ -107,11 +108,9 @@ SweepOutcome SweepHeightField(const HeightFieldView& v, const SphereSweep& s, co
     const Vec3 p1 = s.origin + s.dir * t1;
     const Vec3 lo = glm::min(p0, p1) - Vec3(reach);
     const Vec3 hi = glm::max(p0, p1) + Vec3(reach);
-    // Heights are judged over what is left of the path: a cell skipped now is not seen again.
-    const float restLow = std::min(p0.y, end.y) - reach;
-    const float restHigh = std::max(p0.y, end.y) + reach;
-    if (restLow > v.maxY || restHigh < v.minY) {
-      break;
+    if (lo.y > v.maxY || hi.y < v.minY) {
+      done = CellRect{};
+      continue;
     }
     const CellRect cells = CellsUnder(v, lo, hi);
     for (int z = cells.z0; z <= cells.z1; ++z) {
@@ -119,16 +118,41 @@ SweepOutcome SweepHeightField(const HeightFieldView& v, const SphereSweep& s, co
         if (done.Holds(x, z)) {
           continue;
         }
+        // When the centre is over the cell (grown by the reach), and how high it is then.
+        const float wx = v.corner.x + static_cast<float>(x) * v.cell;
+        const float wz = v.corner.z + static_cast<float>(z) * v.cell;
+        float ta = 0.0f;
+        float tb = length;
+        const float from[2] = {s.origin.x, s.origin.z};
+        const float low[2] = {wx - reach, wz - reach};
+        bool crosses = true;
+        for (int i = 0; i < 2 && crosses; ++i) {
+          if (inverse[i] == 0.0f) {
+            crosses = from[i] >= low[i] && from[i] <= low[i] + v.cell + 2.0f * reach;
+            continue;
+          }
+          float a = (low[i] - from[i]) * inverse[i];
+          float b = (low[i] + v.cell + 2.0f * reach - from[i]) * inverse[i];
+          if (a > b) {
+            std::swap(a, b);
+          }
+          ta = std::max(ta, a);
+          tb = std::min(tb, b);
+          crosses = ta <= tb;
+        }
+        if (!crosses) {
+          continue;
+        }
+        const float ya = s.origin.y + s.dir.y * ta;
+        const float yb = s.origin.y + s.dir.y * tb;
         const float h00 = v.Height(x, z);
         const float h10 = v.Height(x + 1, z);
         const float h01 = v.Height(x, z + 1);
         const float h11 = v.Height(x + 1, z + 1);
-        if (v.corner.y + std::max(std::max(h00, h10), std::max(h01, h11)) < restLow ||
-            v.corner.y + std::min(std::min(h00, h10), std::min(h01, h11)) > restHigh) {
+        if (v.corner.y + std::max(std::max(h00, h10), std::max(h01, h11)) < std::min(ya, yb) - reach ||
+            v.corner.y + std::min(std::min(h00, h10), std::min(h01, h11)) > std::max(ya, yb) + reach) {
           continue;
         }
-        const float wx = v.corner.x + static_cast<float>(x) * v.cell;
-        const float wz = v.corner.z + static_cast<float>(z) * v.cell;
         const Vec3 a(wx, v.corner.y + h00, wz);
         const Vec3 b(wx, v.corner.y + h01, wz + v.cell);
         const Vec3 c(wx + v.cell, v.corner.y + h10, wz);

@@ -1,5 +1,6 @@
 #include "engine/physics/detail/ShapeSweeps.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
@@ -41,7 +42,12 @@ struct MeshSweep : btTriangleCallback {
 }  // namespace
 
 bool SweepShape(const btCollisionShape& shape, const btTransform& pose, const Collider& collider,
-                const SphereSweep& s, SweepOutcome& outcome, SweepContact& out) {
+                const SphereSweep& sweep, SweepOutcome& outcome, SweepContact& out) {
+  // A ray has no start inside a surface without an inside: it passes a triangle it starts on.
+  SphereSweep s = sweep;
+  if (s.radius <= 0.0f && shape.isConcave()) {
+    s.touch = -1.0f;
+  }
   switch (shape.getShapeType()) {
     case SPHERE_SHAPE_PROXYTYPE:
       outcome =
@@ -73,8 +79,13 @@ bool SweepShape(const btCollisionShape& shape, const btTransform& pose, const Co
       cb.sweep.dir = FromBt(inv.getBasis() * ToBt(s.dir));
       const btVector3 from = ToBt(cb.sweep.origin);
       const btVector3 to = ToBt(cb.sweep.origin + cb.sweep.dir * s.maxDistance);
-      const btVector3 grow(s.radius + s.touch, s.radius + s.touch, s.radius + s.touch);
-      mesh.performConvexcast(&cb, from, to, -grow, grow);
+      const float reach = std::max(0.0f, s.radius + s.touch);
+      if (reach > 0.0f) {
+        mesh.performConvexcast(&cb, from, to, btVector3(-reach, -reach, -reach),
+                               btVector3(reach, reach, reach));
+      } else {
+        mesh.performRaycast(&cb, from, to);
+      }
       outcome = cb.outcome;
       if (outcome != SweepOutcome::Miss) {
         out.distance = cb.best.distance;

@@ -256,7 +256,8 @@ SweepOutcome SweepBox(const SphereSweep& s, const Vec3& centre, const Quat& rota
       high |= 1 << i;
     }
   }
-  const int mask = low | high;
+  // A ray meets the box itself: its entry is always on a face.
+  const int mask = r > 0.0f ? (low | high) : 0;
   float t = tmin;
   auto cornerOf = [&](int flip) {
     Vec3 c;
@@ -362,7 +363,10 @@ SweepOutcome SweepTriangle(const SphereSweep& s, const Vec3& a, const Vec3& b, c
       }
     }
   }
-  // The first touch is on an edge or a corner.
+  // The first touch is on an edge or a corner; a ray that misses the face misses the triangle.
+  if (r <= 0.0f) {
+    return SweepOutcome::Miss;
+  }
   float best = kNone;
   const Vec3* edges[3][2] = {{&a, &b}, {&b, &c}, {&c, &a}};
   int which = -1;

@@ -203,6 +203,11 @@ class WorldState {
   /// query's mask and trigger rule; out is cleared first.
   void GatherAlong(const Vec3& from, const Vec3& to, float inflate, uint32_t mask, QueryTriggers triggers,
                    std::vector<PhysicsObject*>& out);
+  /// The hits of a sweep (radius 0: a ray) against what lies along it: the nearest in best,
+  /// or the nearest of every collider appended to all. Known shapes go through the own
+  /// sweeps, others through Bullet. False when nothing is hit.
+  bool Cast(SphereSweep& sweep, uint32_t mask, QueryTriggers triggers, RaycastHit& best,
+            std::vector<RaycastHit>* all);
   /// A sphere sweep against one object through Bullet's general sweep (shapes the own
   /// sweeps do not know), leaving out the colliders it starts in.
   bool SweepWithBullet(PhysicsObject& o, const SphereSweep& sweep, uint32_t mask, QueryTriggers triggers,

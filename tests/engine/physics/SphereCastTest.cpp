@@ -63,6 +63,16 @@ class SphereCasts : public test::EngineTest {
     // A crate on a body: its collider and body are reported.
     body = &test::AddBodyBox(TestScene(), {50, 50, 10}, Vec3(1));
     body->SetKinematic(true);
+    // A convex hull of a unit cube: a shape the own sweeps leave to Bullet.
+    SceneObject& crate = TestScene().CreateObject("Hull");
+    crate.GetTransform().SetPosition({60, 50, 10});
+    hull = &crate.AddComponent<MeshCollider>();
+    std::vector<Vec3> corners;
+    for (int i = 0; i < 8; ++i) {
+      corners.emplace_back((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+    }
+    hull->SetMesh(corners, {});
+    hull->SetConvex(true);
     Step(1, 0.02f);
   }
 
@@ -73,6 +83,7 @@ class SphereCasts : public test::EngineTest {
   SphereCollider* sphere = nullptr;
   MeshCollider* mesh = nullptr;
   RigidBody* body = nullptr;
+  MeshCollider* hull = nullptr;
 };
 
 TEST_F(SphereCasts, HitPointNormalDistanceAndColliderOnEachShape) {
@@ -134,6 +145,8 @@ TEST_F(SphereCasts, HitPointNormalDistanceAndColliderOnEachShape) {
        {50, 50, 9.5f},
        {0, 0, -1},
        kFace},
+      {"convex hull", {60, 50, 0}, 0.5f, {0, 0, 1}, 20, hull, 9.0f, {60, 50, 9.5f}, {0, 0, -1}, kFace},
+      {"starts inside the convex hull", {60, 50, 10}, 0.3f, {0, 0, 1}, 20, nullptr, 0, {}, {}, 0},
       {"passes beside", {1.1f, 50, 0}, 0.5f, {0, 0, 1}, 20, nullptr, 0, {}, {}, 0},
       {"too short", {0, 50, 0}, 0.5f, {0, 0, 1}, 8.9f, nullptr, 0, {}, {}, 0},
       {"starts inside the box", {0, 50, 10}, 0.3f, {0, 0, 1}, 20, nullptr, 0, {}, {}, 0},
@@ -161,6 +174,71 @@ TEST_F(SphereCasts, HitPointNormalDistanceAndColliderOnEachShape) {
     EXPECT_NEAR(hit.distance, c.distance, c.tolerance) << c.name;
     EXPECT_NEAR(glm::distance(hit.point, c.point), 0.0f, 2.0f * c.tolerance) << c.name;
     EXPECT_NEAR(glm::dot(hit.normal, c.normal), 1.0f, c.tolerance) << c.name;
+  }
+}
+
+TEST_F(SphereCasts, RaysMeetEachShapeAtItsSurface) {
+  const Vec3 slopeNormal = glm::normalize(Vec3(-0.5f, 1.0f, 0.0f));
+  struct Case {
+    const char* name;
+    Vec3 origin;
+    Vec3 direction;
+    float maxDistance;
+    const Collider* collider;  // nullptr: a miss
+    float distance;
+    Vec3 normal;
+    float normalSlack = 2e-3f;
+  };
+  const Case cases[] = {
+      {"flat ground", {-80, 3, 0}, {0, -1, 0}, 10, terrain, 3.0f, {0, 1, 0}},
+      {"flat ground from below", {-80, -2, 0}, {0, 1, 0}, 10, terrain, 2.0f, {0, -1, 0}},
+      {"slope", {0, 30, -80}, {0, -1, 0}, 20, terrain, 10.0f, slopeNormal},
+      {"box face", {0, 50, 0}, {0, 0, 1}, 20, box, 9.5f, {0, 0, -1}},
+      // Grazing the edge still hits (Bullet's margin rounded it off).
+      {"box along its edge", {0.5f, 50.5f, 0}, {0, 0, 1}, 20, box, 9.5f, {0, 0, -1}},
+      // Right on the corner: either face's normal, 45 degrees off the ray.
+      {"turned box corner on",
+       {10, 50, 0},
+       {0, 0, 1},
+       20,
+       turnedBox,
+       10.0f - std::sqrt(0.5f),
+       {0, 0, -1},
+       0.3f},
+      {"capsule side", {20, 50, 0}, {0, 0, 1}, 20, capsule, 9.5f, {0, 0, -1}},
+      {"capsule top", {20, 55, 10}, {0, -1, 0}, 20, capsule, 4.0f, {0, 1, 0}},
+      {"sphere", {30, 53, 10}, {0, -1, 0}, 20, sphere, 2.0f, {0, 1, 0}},
+      {"mesh from above", {40, 62, 10}, {0, -1, 0}, 20, mesh, 2.0f, {0, 1, 0}},
+      {"mesh from below", {41, 58, 11}, {0, 1, 0}, 20, mesh, 2.0f, {0, -1, 0}},
+      {"body part", {50, 50, 0}, {0, 0, 1}, 20, body->GetComponent<BoxCollider>(), 9.5f, {0, 0, -1}},
+      {"convex hull", {60, 50, 0}, {0, 0, 1}, 20, hull, 9.5f, {0, 0, -1}},
+      {"starts inside the convex hull", {60, 50, 10}, {0, 0, 1}, 20, nullptr, 0, {}},
+      {"passes beside", {0.51f, 50, 0}, {0, 0, 1}, 20, nullptr, 0, {}},
+      {"too short", {0, 50, 0}, {0, 0, 1}, 9.4f, nullptr, 0, {}},
+      {"starts inside the box", {0, 50, 10}, {0, 0, 1}, 20, nullptr, 0, {}},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool any = Physics::Raycast(c.origin, c.direction, hit, c.maxDistance);
+    ASSERT_EQ(any, c.collider != nullptr) << c.name;
+    if (!any) {
+      continue;
+    }
+    EXPECT_EQ(hit.collider, c.collider) << c.name;
+    EXPECT_EQ(hit.rigidBody, c.collider->AttachedRigidBody()) << c.name;
+    EXPECT_NEAR(hit.distance, c.distance, 2e-3f) << c.name;
+    EXPECT_NEAR(glm::distance(hit.point, c.origin + glm::normalize(c.direction) * c.distance), 0.0f, 2e-3f)
+        << c.name;
+    EXPECT_NEAR(glm::dot(hit.normal, c.normal), 1.0f, c.normalSlack) << c.name;
+  }
+  // Every collider's nearest hit along one ray, nearest first.
+  std::vector<RaycastHit> all;
+  ASSERT_EQ(Physics::RaycastAll({-10, 50, 10}, {1, 0, 0}, all, 80.0f), 6);
+  const Collider* order[] = {box, turnedBox, capsule, sphere, body->GetComponent<BoxCollider>(), hull};
+  const float at[] = {-0.5f, 10.0f - std::sqrt(0.5f), 19.5f, 29.0f, 49.5f, 59.5f};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(all[static_cast<size_t>(i)].collider, order[i]) << i;
+    EXPECT_NEAR(all[static_cast<size_t>(i)].point.x, at[i], 2e-3f) << i;
   }
 }
 
