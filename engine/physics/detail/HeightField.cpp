@@ -8,37 +8,6 @@
 
 namespace kx::detail {
 
-namespace {
-
-struct CellRect {
-  int x0 = 0;
-  int x1 = -1;
-  int z0 = 0;
-  int z1 = -1;
-  bool Holds(int x, int z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
-};
-
-// The cells under a world box, clipped to the field; empty when it lies off the field.
-CellRect CellsUnder(const HeightFieldView& v, const Vec3& lo, const Vec3& hi) {
-  CellRect r;
-  const int last = v.resolution - 2;
-  const float inv = 1.0f / v.cell;
-  const float fx0 = std::floor((lo.x - v.corner.x) * inv);
-  const float fx1 = std::floor((hi.x - v.corner.x) * inv);
-  const float fz0 = std::floor((lo.z - v.corner.z) * inv);
-  const float fz1 = std::floor((hi.z - v.corner.z) * inv);
-  if (fx1 < 0.0f || fz1 < 0.0f || fx0 > static_cast<float>(last) || fz0 > static_cast<float>(last)) {
-    return r;
-  }
-  r.x0 = std::max(0, static_cast<int>(fx0));
-  r.x1 = std::min(last, static_cast<int>(fx1));
-  r.z0 = std::max(0, static_cast<int>(fz0));
-  r.z1 = std::min(last, static_cast<int>(fz1));
-  return r;
-}
-
-}  // namespace
-
 bool ViewOf(const TerrainCollider& terrain, HeightFieldView& view) {
   const TerrainData* d = terrain.Data().get();
   if (!d) {
@@ -88,99 +57,111 @@ SweepOutcome SweepHeightField(const HeightFieldView& v, const SphereSweep& s, co
                               SweepContact& out) {
   const float reach = std::max(0.0f, s.radius + s.touch);
   const float length = s.maxDistance;
-  // The path in pieces about a cell long, nearest first, so a hit near the start ends the
-  // walk; each cell is tested once, against the whole path.
-  const float piece = std::max(v.cell, s.radius);
-  const int pieces = std::max(1, static_cast<int>(std::ceil(length / piece)));
-  const float inverse[2] = {std::fabs(s.dir.x) > 1e-12f ? 1.0f / s.dir.x : 0.0f,
-                            std::fabs(s.dir.z) > 1e-12f ? 1.0f / s.dir.z : 0.0f};
+  const int last = v.resolution - 2;
+  // Slices of cells across the axis the path runs most along, in the order the path meets
+  // them; in each, the cells the path (grown by the reach) crosses. A hit ends the walk at
+  // the first slice the path reaches only after it.
+  const int major = std::fabs(s.dir.x) >= std::fabs(s.dir.z) ? 0 : 2;
+  const int minor = 2 - major;
+  const float inv[3] = {std::fabs(s.dir.x) > 1e-12f ? 1.0f / s.dir.x : 0.0f, 0.0f,
+                        std::fabs(s.dir.z) > 1e-12f ? 1.0f / s.dir.z : 0.0f};
+  const float startM = s.origin[major];
+  const float endM = startM + s.dir[major] * length;
+  const float cellInv = 1.0f / v.cell;
+  const int first =
+      std::max(0, static_cast<int>(std::floor((std::min(startM, endM) - reach - v.corner[major]) * cellInv)));
+  const int final = std::min(
+      last, static_cast<int>(std::floor((std::max(startM, endM) + reach - v.corner[major]) * cellInv)));
+  if (first > final) {
+    return SweepOutcome::Miss;
+  }
+  const bool ascending = s.dir[major] >= 0.0f;
   SphereSweep rest = s;
   float best = std::numeric_limits<float>::infinity();
   bool found = false;
-  CellRect done;
-  for (int k = 0; k < pieces; ++k) {
-    const float t0 = length * static_cast<float>(k) / static_cast<float>(pieces);
-    const float t1 = length * static_cast<float>(k + 1) / static_cast<float>(pieces);
-    if (t0 > best) {
-      break;
+  // When the centre is within a band of one axis (grown by the reach); false when never.
+  auto within = [&](int axis, float lo, float hi, float& ta, float& tb) {
+    if (inv[axis] == 0.0f) {
+      return s.origin[axis] >= lo && s.origin[axis] <= hi;
     }
-    const Vec3 p0 = s.origin + s.dir * t0;
-    const Vec3 p1 = s.origin + s.dir * t1;
-    const Vec3 lo = glm::min(p0, p1) - Vec3(reach);
-    const Vec3 hi = glm::max(p0, p1) + Vec3(reach);
-    if (lo.y > v.maxY || hi.y < v.minY) {
-      done = CellRect{};
+    float a = (lo - s.origin[axis]) * inv[axis];
+    float b = (hi - s.origin[axis]) * inv[axis];
+    if (a > b) {
+      std::swap(a, b);
+    }
+    ta = std::max(ta, a);
+    tb = std::min(tb, b);
+    return ta <= tb;
+  };
+  for (int k = 0; k <= final - first; ++k) {
+    const int slice = ascending ? first + k : final - k;
+    const float bandLo = v.corner[major] + static_cast<float>(slice) * v.cell - reach;
+    float ta = 0.0f;
+    float tb = length;
+    if (!within(major, bandLo, bandLo + v.cell + 2.0f * reach, ta, tb)) {
       continue;
     }
-    const CellRect cells = CellsUnder(v, lo, hi);
-    for (int z = cells.z0; z <= cells.z1; ++z) {
-      for (int x = cells.x0; x <= cells.x1; ++x) {
-        if (done.Holds(x, z)) {
+    if (ta > best) {
+      break;
+    }
+    const float ya = s.origin.y + s.dir.y * ta;
+    const float yb = s.origin.y + s.dir.y * tb;
+    if (std::min(ya, yb) - reach > v.maxY || std::max(ya, yb) + reach < v.minY) {
+      continue;
+    }
+    const float ma = s.origin[minor] + s.dir[minor] * ta;
+    const float mb = s.origin[minor] + s.dir[minor] * tb;
+    const int c0 =
+        std::max(0, static_cast<int>(std::floor((std::min(ma, mb) - reach - v.corner[minor]) * cellInv)));
+    const int c1 =
+        std::min(last, static_cast<int>(std::floor((std::max(ma, mb) + reach - v.corner[minor]) * cellInv)));
+    for (int c = c0; c <= c1; ++c) {
+      const int x = major == 0 ? slice : c;
+      const int z = major == 0 ? c : slice;
+      const float wx = v.corner.x + static_cast<float>(x) * v.cell;
+      const float wz = v.corner.z + static_cast<float>(z) * v.cell;
+      float ca = ta;
+      float cb = tb;
+      const float minorLo = (minor == 0 ? wx : wz) - reach;
+      if (!within(minor, minorLo, minorLo + v.cell + 2.0f * reach, ca, cb)) {
+        continue;
+      }
+      const float y0 = s.origin.y + s.dir.y * ca;
+      const float y1 = s.origin.y + s.dir.y * cb;
+      const float h00 = v.Height(x, z);
+      const float h10 = v.Height(x + 1, z);
+      const float h01 = v.Height(x, z + 1);
+      const float h11 = v.Height(x + 1, z + 1);
+      if (v.corner.y + std::max(std::max(h00, h10), std::max(h01, h11)) < std::min(y0, y1) - reach ||
+          v.corner.y + std::min(std::min(h00, h10), std::min(h01, h11)) > std::max(y0, y1) + reach) {
+        continue;
+      }
+      const Vec3 a(wx, v.corner.y + h00, wz);
+      const Vec3 b(wx, v.corner.y + h01, wz + v.cell);
+      const Vec3 cc(wx + v.cell, v.corner.y + h10, wz);
+      const Vec3 d(wx + v.cell, v.corner.y + h11, wz + v.cell);
+      const Vec3* tris[2][3] = {{&a, &b, &cc}, {&cc, &b, &d}};
+      for (const auto& tri : tris) {
+        SweepContact contact;
+        const SweepOutcome outcome = SweepTriangle(rest, *tri[0], *tri[1], *tri[2], contact);
+        if (outcome == SweepOutcome::Miss) {
           continue;
         }
-        // When the centre is over the cell (grown by the reach), and how high it is then.
-        const float wx = v.corner.x + static_cast<float>(x) * v.cell;
-        const float wz = v.corner.z + static_cast<float>(z) * v.cell;
-        float ta = 0.0f;
-        float tb = length;
-        const float from[2] = {s.origin.x, s.origin.z};
-        const float low[2] = {wx - reach, wz - reach};
-        bool crosses = true;
-        for (int i = 0; i < 2 && crosses; ++i) {
-          if (inverse[i] == 0.0f) {
-            crosses = from[i] >= low[i] && from[i] <= low[i] + v.cell + 2.0f * reach;
-            continue;
-          }
-          float a = (low[i] - from[i]) * inverse[i];
-          float b = (low[i] + v.cell + 2.0f * reach - from[i]) * inverse[i];
-          if (a > b) {
-            std::swap(a, b);
-          }
-          ta = std::max(ta, a);
-          tb = std::min(tb, b);
-          crosses = ta <= tb;
+        if (outcome == SweepOutcome::StartsInside && rules.reportStart) {
+          out = contact;
+          return SweepOutcome::StartsInside;
         }
-        if (!crosses) {
+        if (!rules.reportStart && glm::dot(contact.normal, s.dir) > -rules.grazing) {
           continue;
         }
-        const float ya = s.origin.y + s.dir.y * ta;
-        const float yb = s.origin.y + s.dir.y * tb;
-        const float h00 = v.Height(x, z);
-        const float h10 = v.Height(x + 1, z);
-        const float h01 = v.Height(x, z + 1);
-        const float h11 = v.Height(x + 1, z + 1);
-        if (v.corner.y + std::max(std::max(h00, h10), std::max(h01, h11)) < std::min(ya, yb) - reach ||
-            v.corner.y + std::min(std::min(h00, h10), std::min(h01, h11)) > std::max(ya, yb) + reach) {
-          continue;
-        }
-        const Vec3 a(wx, v.corner.y + h00, wz);
-        const Vec3 b(wx, v.corner.y + h01, wz + v.cell);
-        const Vec3 c(wx + v.cell, v.corner.y + h10, wz);
-        const Vec3 d(wx + v.cell, v.corner.y + h11, wz + v.cell);
-        const Vec3* tris[2][3] = {{&a, &b, &c}, {&c, &b, &d}};
-        for (const auto& tri : tris) {
-          SweepContact contact;
-          const SweepOutcome outcome = SweepTriangle(rest, *tri[0], *tri[1], *tri[2], contact);
-          if (outcome == SweepOutcome::Miss) {
-            continue;
-          }
-          if (outcome == SweepOutcome::StartsInside && rules.reportStart) {
-            out = contact;
-            return SweepOutcome::StartsInside;
-          }
-          if (!rules.reportStart && glm::dot(contact.normal, s.dir) > -rules.grazing) {
-            continue;
-          }
-          if (contact.distance < best) {
-            best = contact.distance;
-            out = contact;
-            found = true;
-            rest.maxDistance = best;
-          }
+        if (contact.distance < best) {
+          best = contact.distance;
+          out = contact;
+          found = true;
+          rest.maxDistance = best;
         }
       }
     }
-    done = cells;
   }
   return found ? SweepOutcome::Hit : SweepOutcome::Miss;
 }
