@@ -26,6 +26,8 @@ constexpr float kGap = 0.01f;
 constexpr int kSlideIterations = 4;
 constexpr float kPenetrationSlop = 0.002f;
 constexpr int kPenetrationPasses = 3;
+// Only surfaces the capsule moves into stop it; ones it slides along or leaves do not.
+constexpr float kGrazing = 1e-3f;
 
 bool Blocks(const PhysicsObject* o, const btCollisionObject* self, const btCollisionObject* co, int layer) {
   if (!o || co == self || o->kind == ObjectKind::Trigger) {
@@ -43,24 +45,18 @@ struct SweepHit {
   Vec3 point{0.0f};
 };
 
+// The nearest blocking contact of the objects it is run on, one at a time.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-  const btCollisionObject* self;
-  int layer;
   Vec3 dir;
   SweepHit hit;
   bool found = false;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    return Blocks(detail::ObjectOf(co), self, co, layer);
-  }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     btVector3 n = normalInWorldSpace
                       ? r.m_hitNormalLocal
                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     Vec3 normal = SafeNormalize(detail::FromBt(n));
-    // Only surfaces the capsule moves into stop it; ones it slides along or leaves do not.
-    if (glm::dot(normal, dir) > -1e-3f) {
+    if (glm::dot(normal, dir) > -kGrazing) {
       return m_closestHitFraction;
     }
     m_closestHitFraction = r.m_hitFraction;
@@ -69,17 +65,6 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     found = true;
     return r.m_hitFraction;
   }
-};
-
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-  RayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self, int layer)
-      : ClosestRayResultCallback(from, to), self(self), layer(layer) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    return Blocks(detail::ObjectOf(co), self, co, layer);
-  }
-  const btCollisionObject* self;
-  int layer;
 };
 
 // Largest push per axis direction, so two contacts along one normal do not add up.
@@ -140,7 +125,7 @@ class MoveWorld {
     _state.broadphase.aabbTest(detail::ToBt(lo), detail::ToBt(hi), cb);
   }
 
-  /// First blocking contact of the capsule shape moved from a shape position by delta.
+  // First blocking contact of the capsule shape moved from a shape position by delta.
   bool Sweep(const btConvexShape& shape, float bottomOffset, float radius, const Vec3& from,
              const Vec3& delta, SweepHit& hit) const {
     const float len = glm::length(delta);
@@ -158,7 +143,7 @@ class MoveWorld {
       s.radius = radius;
       detail::HeightFieldRules rules;
       rules.reportStart = false;
-      rules.grazing = 1e-3f;
+      rules.grazing = kGrazing;
       for (int i = 0; i < _fields; ++i) {
         detail::SweepContact c;
         if (detail::SweepHeightField(_field[i], s, rules, c) != detail::SweepOutcome::Miss &&
@@ -174,8 +159,6 @@ class MoveWorld {
     }
     if (!_others.empty()) {
       SweepCallback cb;
-      cb.self = _self;
-      cb.layer = _layer;
       cb.dir = dir;
       cb.m_closestHitFraction = found ? best / len : 1.0f;
       const btTransform a(btQuaternion::getIdentity(), detail::ToBt(from));
@@ -194,7 +177,7 @@ class MoveWorld {
     return found;
   }
 
-  /// Normal of the nearest surface a short downward ray meets, or false.
+  // Normal of the nearest surface a short downward ray meets, or false.
   bool RayDown(const Vec3& from, float length, Vec3& normal) const {
     float best = length;
     bool found = false;
@@ -210,7 +193,7 @@ class MoveWorld {
     if (!_others.empty()) {
       const btVector3 a = detail::ToBt(from);
       const btVector3 b = detail::ToBt(from - kVecUp * length);
-      RayCallback cb(a, b, _self, _layer);
+      btCollisionWorld::ClosestRayResultCallback cb(a, b);
       cb.m_closestHitFraction = found ? best / length : 1.0f;
       const btTransform ta(btQuaternion::getIdentity(), a);
       const btTransform tb(btQuaternion::getIdentity(), b);
@@ -226,7 +209,7 @@ class MoveWorld {
     return found;
   }
 
-  /// How far to push the capsule (its object already placed) out of what it overlaps.
+  // How far to push the capsule (its object already placed) out of what it overlaps.
   bool Penetration(btCollisionObject& self, const Vec3& bottom, float radius, Vec3& push) const {
     PenetrationCallback cb;
     cb.self = &self;

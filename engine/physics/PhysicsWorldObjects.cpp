@@ -24,7 +24,11 @@ void PhysicsObject::Clear() {
   position = Vec3(0.0f);
   rotation = kQuatIdentity;
   inWorld = false;
+  outside = false;
   watched = nullptr;
+  watching = false;
+  moveVelocity = kVecZero;
+  moveSpin = kVecZero;
 }
 
 Collider* PhysicsObject::ColliderAt(int childIndex) const {
