@@ -6,6 +6,7 @@
 #include "content/weapons/EnemyRounds.h"
 #include "content/weapons/PlayerRounds.h"
 #include "engine/core/ObjectTemplate.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -50,10 +51,13 @@ TEST_F(RoundsTest, RoundsFlyOutsideThePhysicsWorldAndStillHitWithTheirRay) {
     EXPECT_FALSE(kx::Physics::Raycast(at + kx::Vec3(0.0f, 1.0f, 0.0f), kx::Vec3(0, -1, 0), hit, 2.0f,
                                       kx::PhysicsLayers::kAll, kx::QueryTriggers::Collide))
         << tmpl->name;
-    for (int i = 0; i < 60 && !round.RemovePending() && round.ActiveSelf(); ++i) {
+    // Gone at the wall: a copy of its own is destroyed, a pooled one goes back to its pool.
+    kx::Ref<kx::SceneObject> flying(&round);
+    auto inFlight = [&] { return flying.Get() && !flying->RemovePending() && flying->ActiveSelf(); };
+    for (int i = 0; i < 60 && inFlight(); ++i) {
       Step(1);
     }
-    EXPECT_TRUE(round.RemovePending() || !round.ActiveSelf()) << tmpl->name << " stopped at the wall";
+    EXPECT_FALSE(inFlight()) << tmpl->name << " stopped at the wall";
     EXPECT_EQ(count.entered, 0) << tmpl->name;
     s.Remove(zone);
     s.Remove(wall);
