@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "engine/core/ObjectTemplate.h"
+#include "engine/core/PhysicsLayers.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshBuilder.h"
@@ -12,8 +14,28 @@
 
 namespace content::weapons {
 
+namespace {
+
+// Rounds hit by their ray alone; on a layer that meets no other, their bodies leave the
+// broadphase to the things that can collide. Checked before it is set, so copies made in
+// play change nothing.
+void KeepRoundLayerApart() {
+  if (kx::PhysicsLayers::LayerToName(kRoundLayer).empty()) {
+    kx::PhysicsLayers::Define(kRoundLayer, "Round");
+  }
+  if (kx::Physics::CollisionMask(kRoundLayer) != 0) {
+    for (int layer = 0; layer < 32; ++layer) {
+      kx::Physics::IgnoreLayerCollision(kRoundLayer, layer, true);
+    }
+  }
+}
+
+}  // namespace
+
 void AddRoundBody(kx::SceneObject& root, std::shared_ptr<const kx::Mesh> tracer, const kx::Vec4& glow,
                   float mass) {
+  KeepRoundLayerApart();
+  root.SetLayer(kRoundLayer);
   root.AddComponent<kx::RigidBody>().SetMass(mass);
   root.AddComponent<kx::SphereCollider>().SetRadius(0.02f);
   kx::Material material;

@@ -6,6 +6,10 @@
 
 namespace kx {
 
+namespace {
+uint64_t g_layerChanges = 0;
+}  // namespace
+
 SceneObject::SceneObject(Scene& scene, std::string name)
     : _scene(&scene), _name(std::move(name)), _transform(*this), _life(LifeToken::Make()) {}
 
@@ -17,8 +21,13 @@ SceneObject::~SceneObject() {
 
 void SceneObject::SetLayer(int layer) {
   assert(layer >= 0 && layer < 32 && "layers are 0..31");
-  _layer = layer;
+  if (_layer != layer) {
+    _layer = layer;
+    ++g_layerChanges;
+  }
 }
+
+uint64_t SceneObject::LayerChangeCount() { return g_layerChanges; }
 
 void SceneObject::SetLayerRecursively(int layer) {
   SetLayer(layer);

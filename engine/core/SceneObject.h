@@ -34,6 +34,8 @@ class SceneObject {
   void SetLayer(int layer);
   /// Sets the layer on this object and everything below it.
   void SetLayerRecursively(int layer);
+  /// Grows whenever any object's layer changes, so a cache of layers can skip a check.
+  static uint64_t LayerChangeCount();
 
   /// The object's own active flag.
   bool ActiveSelf() const { return _activeSelf; }

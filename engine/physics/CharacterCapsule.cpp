@@ -8,7 +8,10 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/TerrainCollider.h"
+#include "engine/physics/detail/HeightField.h"
 #include "engine/physics/detail/ShapeTriangles.h"
+#include "engine/physics/detail/Sweeps.h"
 #include "engine/physics/detail/WorldState.h"
 
 namespace kx {
@@ -23,6 +26,8 @@ constexpr float kGap = 0.01f;
 constexpr int kSlideIterations = 4;
 constexpr float kPenetrationSlop = 0.002f;
 constexpr int kPenetrationPasses = 3;
+// Only surfaces the capsule moves into stop it; ones it slides along or leaves do not.
+constexpr float kGrazing = 1e-3f;
 
 bool Blocks(const PhysicsObject* o, const btCollisionObject* self, const btCollisionObject* co, int layer) {
   if (!o || co == self || o->kind == ObjectKind::Trigger) {
@@ -40,24 +45,18 @@ struct SweepHit {
   Vec3 point{0.0f};
 };
 
+// The nearest blocking contact of the objects it is run on, one at a time.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-  const btCollisionObject* self;
-  int layer;
   Vec3 dir;
   SweepHit hit;
   bool found = false;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    return Blocks(detail::ObjectOf(co), self, co, layer);
-  }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     btVector3 n = normalInWorldSpace
                       ? r.m_hitNormalLocal
                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     Vec3 normal = SafeNormalize(detail::FromBt(n));
-    // Only surfaces the capsule moves into stop it; ones it slides along or leaves do not.
-    if (glm::dot(normal, dir) > -1e-3f) {
+    if (glm::dot(normal, dir) > -kGrazing) {
       return m_closestHitFraction;
     }
     m_closestHitFraction = r.m_hitFraction;
@@ -68,32 +67,20 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   }
 };
 
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-  RayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self, int layer)
-      : ClosestRayResultCallback(from, to), self(self), layer(layer) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    return Blocks(detail::ObjectOf(co), self, co, layer);
+// Largest push per axis direction, so two contacts along one normal do not add up.
+void AddPush(Vec3& push, const Vec3& p) {
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(p[i]) > std::fabs(push[i])) {
+      push[i] = p[i];
+    }
   }
-  const btCollisionObject* self;
-  int layer;
-};
+}
 
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self;
-  int layer;
   Vec3 push{0.0f};
   bool any = false;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-    PhysicsObject* o = detail::ObjectOf(co);
-    // Dynamic bodies are pushed by the capsule, not the other way round.
-    if (o && o->kind == ObjectKind::Body && !o->body->IsKinematic()) {
-      return false;
-    }
-    return Blocks(o, self, co, layer);
-  }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
     float depth = -cp.getDistance();
@@ -105,16 +92,174 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     if (w0->getCollisionObject() != self) {
       n = -n;
     }
-    Vec3 p = n * (depth - kPenetrationSlop * 0.5f);
-    // Largest push per axis direction, so two contacts along one normal do not add up.
-    for (int i = 0; i < 3; ++i) {
-      if (std::fabs(p[i]) > std::fabs(push[i])) {
-        push[i] = p[i];
-      }
-    }
+    AddPush(push, n * (depth - kPenetrationSlop * 0.5f));
     any = true;
     return 0;
   }
+};
+
+// What one move can meet, found once from the broadphase boxes around the whole move:
+// height fields, answered from their grids through the capsule's bottom sphere (the lowest
+// part of an upright capsule over any point, so the first part to meet a height field from
+// above), and everything else, which Bullet sweeps one object at a time.
+class MoveWorld {
+ public:
+  static constexpr int kMaxFields = 4;
+
+  MoveWorld(detail::WorldState& s, const btCollisionObject* self, int layer,
+            std::vector<PhysicsObject*>& others)
+      : _state(s), _self(self), _layer(layer), _others(others) {}
+
+  void Gather(const Vec3& lo, const Vec3& hi) {
+    struct Callback : btBroadphaseAabbCallback {
+      MoveWorld* m;
+      bool process(const btBroadphaseProxy* proxy) override {
+        m->Consider(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return true;
+      }
+    };
+    _others.clear();
+    _fields = 0;
+    Callback cb;
+    cb.m = this;
+    _state.broadphase.aabbTest(detail::ToBt(lo), detail::ToBt(hi), cb);
+  }
+
+  // First blocking contact of the capsule shape moved from a shape position by delta.
+  bool Sweep(const btConvexShape& shape, float bottomOffset, float radius, const Vec3& from,
+             const Vec3& delta, SweepHit& hit) const {
+    const float len = glm::length(delta);
+    if (len < 1e-6f) {
+      return false;
+    }
+    const Vec3 dir = delta / len;
+    float best = len;
+    bool found = false;
+    if (_fields > 0) {
+      detail::SphereSweep s;
+      s.origin = from - kVecUp * bottomOffset;
+      s.dir = dir;
+      s.maxDistance = len;
+      s.radius = radius;
+      detail::HeightFieldRules rules;
+      rules.reportStart = false;
+      rules.grazing = kGrazing;
+      for (int i = 0; i < _fields; ++i) {
+        detail::SweepContact c;
+        if (detail::SweepHeightField(_field[i], s, rules, c) != detail::SweepOutcome::Miss &&
+            c.distance < best) {
+          best = c.distance;
+          s.maxDistance = best;
+          hit.distance = c.distance;
+          hit.normal = c.normal;
+          hit.point = c.point;
+          found = true;
+        }
+      }
+    }
+    if (!_others.empty()) {
+      SweepCallback cb;
+      cb.dir = dir;
+      cb.m_closestHitFraction = found ? best / len : 1.0f;
+      const btTransform a(btQuaternion::getIdentity(), detail::ToBt(from));
+      const btTransform b(btQuaternion::getIdentity(), detail::ToBt(from + delta));
+      for (PhysicsObject* o : _others) {
+        btCollisionObject* co = o->object.get();
+        btCollisionWorld::objectQuerySingle(&shape, a, b, co, co->getCollisionShape(),
+                                            co->getWorldTransform(), cb, 0.0f);
+      }
+      if (cb.found) {
+        hit = cb.hit;
+        hit.distance = cb.m_closestHitFraction * len;
+        found = true;
+      }
+    }
+    return found;
+  }
+
+  // Normal of the nearest surface a short downward ray meets, or false.
+  bool RayDown(const Vec3& from, float length, Vec3& normal) const {
+    float best = length;
+    bool found = false;
+    for (int i = 0; i < _fields; ++i) {
+      float h = 0.0f;
+      Vec3 n;
+      if (detail::SurfaceAt(_field[i], from.x, from.z, h, n) && h <= from.y && from.y - h <= best) {
+        best = from.y - h;
+        normal = n;
+        found = true;
+      }
+    }
+    if (!_others.empty()) {
+      const btVector3 a = detail::ToBt(from);
+      const btVector3 b = detail::ToBt(from - kVecUp * length);
+      btCollisionWorld::ClosestRayResultCallback cb(a, b);
+      cb.m_closestHitFraction = found ? best / length : 1.0f;
+      const btTransform ta(btQuaternion::getIdentity(), a);
+      const btTransform tb(btQuaternion::getIdentity(), b);
+      for (PhysicsObject* o : _others) {
+        btCollisionObject* co = o->object.get();
+        btCollisionWorld::rayTestSingle(ta, tb, co, co->getCollisionShape(), co->getWorldTransform(), cb);
+      }
+      if (cb.hasHit()) {
+        normal = SafeNormalize(detail::FromBt(cb.m_hitNormalWorld));
+        found = true;
+      }
+    }
+    return found;
+  }
+
+  // How far to push the capsule (its object already placed) out of what it overlaps.
+  bool Penetration(btCollisionObject& self, const Vec3& bottom, float radius, Vec3& push) const {
+    PenetrationCallback cb;
+    cb.self = &self;
+    for (int i = 0; i < _fields; ++i) {
+      const Vec3 reach(radius);
+      _field[i].ForEachTriangle(
+          bottom - reach, bottom + reach, [&](const Vec3& a, const Vec3& b, const Vec3& c) {
+            const Vec3 q = detail::ClosestOnTriangle(bottom, a, b, c);
+            const float d = glm::distance(bottom, q);
+            const float depth = radius - d;
+            if (depth <= kPenetrationSlop) {
+              return;
+            }
+            Vec3 n = d > 1e-6f ? (bottom - q) / d : SafeNormalize(glm::cross(b - a, c - a));
+            AddPush(cb.push, n * (depth - kPenetrationSlop * 0.5f));
+            cb.any = true;
+          });
+    }
+    for (PhysicsObject* o : _others) {
+      // Dynamic bodies are pushed by the capsule, not the other way round.
+      if (o->kind == ObjectKind::Body && !o->body->IsKinematic()) {
+        continue;
+      }
+      _state.world.contactPairTest(&self, o->object.get(), cb);
+    }
+    push = cb.push;
+    return cb.any;
+  }
+
+ private:
+  void Consider(btCollisionObject* co) {
+    PhysicsObject* o = detail::ObjectOf(co);
+    if (!Blocks(o, _self, co, _layer)) {
+      return;
+    }
+    if (o->kind != ObjectKind::Body && o->shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
+        _fields < kMaxFields &&
+        detail::ViewOf(static_cast<const TerrainCollider&>(*o->collider), _field[_fields])) {
+      ++_fields;
+      return;
+    }
+    _others.push_back(o);
+  }
+
+  detail::WorldState& _state;
+  const btCollisionObject* _self;
+  int _layer;
+  std::vector<PhysicsObject*>& _others;
+  detail::HeightFieldView _field[kMaxFields];
+  int _fields = 0;
 };
 
 }  // namespace
@@ -194,40 +339,37 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
   const btCollisionObject* selfObject = self->object.get();
   const int layer = Object().Layer();
   const float cosLimit = std::cos(_slopeLimit * kDeg2Rad);
-
-  auto sweep = [&](const Vec3& from, const Vec3& delta, SweepHit& hit) {
-    float len = glm::length(delta);
-    if (len < 1e-6f) {
-      return false;
-    }
-    SweepCallback cb;
-    cb.self = selfObject;
-    cb.layer = layer;
-    cb.dir = delta / len;
-    btTransform a(btQuaternion::getIdentity(), detail::ToBt(from));
-    btTransform b(btQuaternion::getIdentity(), detail::ToBt(from + delta));
-    s.world.convexSweepTest(shape, a, b, cb, 0.0f);
-    if (!cb.found) {
-      return false;
-    }
-    hit = cb.hit;
-    hit.distance = cb.m_closestHitFraction * len;
-    return true;
-  };
-  // Normal of the surface under a contact, seen from slightly past it along the move:
-  // on a stair edge that is the tread, on a slope the slope itself.
-  auto surfaceNormal = [&](const SweepHit& contact, const Vec3& along) {
-    Vec3 o = contact.point + along * 0.02f + kVecUp * 0.1f;
-    btVector3 from = detail::ToBt(o);
-    btVector3 to = detail::ToBt(o - kVecUp * 0.3f);
-    RayCallback cb(from, to, selfObject, layer);
-    s.world.rayTest(from, to, cb);
-    return cb.hasHit() ? SafeNormalize(detail::FromBt(cb.m_hitNormalWorld)) : contact.normal;
-  };
+  MoveWorld moveWorld(s, selfObject, layer, s.moveCandidates);
 
   Vec3 shapeStart;
   Quat unused;
   ShapePose(shapeStart, unused);
+  const float halfHeight = std::max(_height * 0.5f, _radius);
+  // From the shape's centre down to the centre of its bottom sphere.
+  const float bottomOffset = halfHeight - _radius;
+
+  // Everything the move can reach: up by the step and the rise, across, down by the step,
+  // the fall and the snap, the slide down a steep slope, the look at the tread past a step.
+  {
+    const Vec3 horizontalReach(std::fabs(motion.x), 0.0f, std::fabs(motion.z));
+    const float fallReach = std::max(-motion.y, 0.0f);
+    const float margin = 0.1f;
+    const Vec3 side =
+        horizontalReach + Vec3(_radius + fallReach + margin, 0.0f, _radius + fallReach + margin);
+    const float up = halfHeight + _stepOffset + std::max(motion.y, 0.0f) + margin;
+    const float down = halfHeight + 2.0f * _stepOffset + fallReach + _skinWidth + 0.3f + margin;
+    moveWorld.Gather(shapeStart - Vec3(side.x, down, side.z), shapeStart + Vec3(side.x, up, side.z));
+  }
+  auto sweep = [&](const Vec3& from, const Vec3& delta, SweepHit& hit) {
+    return moveWorld.Sweep(*shape, bottomOffset, _radius, from, delta, hit);
+  };
+  // Normal of the surface under a contact, seen from slightly past it along the move:
+  // on a stair edge that is the tread, on a slope the slope itself.
+  auto surfaceNormal = [&](const SweepHit& contact, const Vec3& along) {
+    Vec3 n;
+    return moveWorld.RayDown(contact.point + along * 0.02f + kVecUp * 0.1f, 0.3f, n) ? n : contact.normal;
+  };
+
   const Vec3 horizontal(motion.x, 0.0f, motion.z);
   const float rise = std::max(motion.y, 0.0f);
   const float fall = std::max(-motion.y, 0.0f);
@@ -317,6 +459,16 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
       flags |= static_cast<uint32_t>(CapsuleContact::Below);
       bool rose = useStep && pos.y > shapeStart.y + 1e-3f;
       Vec3 n = rose ? surfaceNormal(ground, moveDir) : ground.normal;
+      if (!rose && n.y < cosLimit - 1e-3f) {
+        // A steep contact may be the edge of a tread (the capsule stepped onto a stair and
+        // rests on its nosing): judged by the surface just past the contact, as a step is,
+        // so the next fall does not slide it back down the stair.
+        const Vec3 bottom = pos - kVecUp * bottomOffset;
+        const Vec3 toward = SafeNormalize(Vec3(ground.point.x - bottom.x, 0.0f, ground.point.z - bottom.z));
+        if (toward != kVecZero) {
+          n = surfaceNormal(ground, toward);
+        }
+      }
       grounded = n.y >= cosLimit - 1e-3f;
       // Stepped onto something too steep, or onto an edge higher than a step.
       if (rose && (!grounded || ground.point.y - footStart > _stepOffset + kGap)) {
@@ -361,16 +513,13 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
   // Push out of anything the capsule still overlaps (moved colliders, a taller capsule).
   for (int i = 0; i < kPenetrationPasses; ++i) {
     self->object->setWorldTransform(btTransform(btQuaternion::getIdentity(), detail::ToBt(end)));
-    PenetrationCallback cb;
-    cb.self = selfObject;
-    cb.layer = layer;
-    s.world.contactTest(self->object.get(), cb);
-    if (!cb.any) {
+    Vec3 push;
+    if (!moveWorld.Penetration(*self->object, end - kVecUp * bottomOffset, _radius, push)) {
       break;
     }
-    end += cb.push;
-    if (cb.push.y > 0.0f) {
-      grounded = grounded || cb.push.y > glm::length(cb.push) * cosLimit;
+    end += push;
+    if (push.y > 0.0f) {
+      grounded = grounded || push.y > glm::length(push) * cosLimit;
     }
   }
 

@@ -7,6 +7,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/ShapeSweeps.h"
+#include "engine/physics/detail/Sweeps.h"
 #include "engine/physics/detail/WorldState.h"
 
 namespace kx {
@@ -142,7 +144,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     // Small tolerance: touching at the radius counts.
-    if (cp.getDistance() > 1e-4f) {
+    if (cp.getDistance() > kTouch) {
       return 0;
     }
     bool probeFirst = w0->getCollisionObject() == probe;
@@ -197,28 +199,6 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   }
 };
 
-// Points the callback along the ray and runs it; false when the ray cannot reach anything.
-bool RunRay(WorldState& state, const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
-            QueryTriggers triggers, RayCallback& cb) {
-  Vec3 dir = SafeNormalize(direction);
-  if (dir == kVecZero || !(maxDistance > 0.0f)) {
-    return false;
-  }
-  state.Sync();
-  float length = 0.0f;
-  if (!state.ClipCast(origin, dir, maxDistance, 0.0f, length)) {
-    return false;
-  }
-  cb.mask = mask;
-  cb.triggers = triggers;
-  cb.origin = origin;
-  cb.dir = dir;
-  cb.length = length;
-  cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  state.world.rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
-  return true;
-}
-
 }  // namespace
 
 bool WorldState::ClipCast(const Vec3& origin, const Vec3& dir, float maxDistance, float inflate,
@@ -256,28 +236,204 @@ bool WorldState::ClipCast(const Vec3& origin, const Vec3& dir, float maxDistance
   return length > 0.0f;
 }
 
-}  // namespace detail
+namespace {
 
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
-                           uint32_t mask, QueryTriggers triggers) {
-  detail::RayCallback cb;
-  if (!detail::RunRay(*_state, origin, direction, maxDistance, mask, triggers, cb)) {
-    return false;
+// Objects whose broadphase boxes a box swept along a segment meets.
+struct AlongCallback : btBroadphaseRayCallback {
+  uint32_t mask;
+  QueryTriggers triggers;
+  std::vector<PhysicsObject*>* out;
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (ObjectPasses(co, mask, triggers)) {
+      out->push_back(ObjectOf(co));
+    }
+    return true;
   }
-  if (cb.found && hit) {
-    *hit = cb.best;
+};
+
+}  // namespace
+
+void WorldState::GatherAlong(const Vec3& from, const Vec3& to, float inflate, uint32_t mask,
+                             QueryTriggers triggers, std::vector<PhysicsObject*>& out) {
+  out.clear();
+  AlongCallback cb;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.out = &out;
+  // Set up as Bullet's own sweeps do: a unit direction and the length as the far limit.
+  const btVector3 a = ToBt(from);
+  const btVector3 b = ToBt(to);
+  btVector3 dir = b - a;
+  const btScalar length = dir.length();
+  dir = length > 0.0f ? dir / length : btVector3(1, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    cb.m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+  }
+  cb.m_signs[0] = cb.m_rayDirectionInverse[0] < 0.0f;
+  cb.m_signs[1] = cb.m_rayDirectionInverse[1] < 0.0f;
+  cb.m_signs[2] = cb.m_rayDirectionInverse[2] < 0.0f;
+  cb.m_lambda_max = length;
+  const btVector3 grow(inflate, inflate, inflate);
+  broadphase.rayTest(a, b, cb, -grow, grow);
+}
+
+bool WorldState::SweepWithBullet(PhysicsObject& o, const SphereSweep& s, uint32_t mask,
+                                 QueryTriggers triggers, RaycastHit& hit) {
+  // What the sphere starts in is left out, as in every cast.
+  probeSphere.setUnscaledRadius(s.radius);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(s.origin)));
+  overlapScratch.clear();
+  OverlapCallback overlap;
+  overlap.probe = &probe;
+  overlap.mask = mask;
+  overlap.triggers = triggers;
+  overlap.radius = s.radius;
+  overlap.out = &overlapScratch;
+  world.contactPairTest(&probe, o.object.get(), overlap);
+  startOverlaps.clear();
+  for (const auto& f : overlapScratch) {
+    startOverlaps.push_back(f.first);
+  }
+  SweepCallback cb;
+  cb.mask = mask;
+  cb.triggers = triggers;
+  cb.origin = s.origin;
+  cb.dir = s.dir;
+  cb.length = s.maxDistance;
+  cb.skip = &startOverlaps;
+  const btTransform from(btQuaternion::getIdentity(), ToBt(s.origin));
+  const btTransform to(btQuaternion::getIdentity(), ToBt(s.origin + s.dir * s.maxDistance));
+  btCollisionWorld::objectQuerySingle(&probeSphere, from, to, o.object.get(), o.object->getCollisionShape(),
+                                      o.object->getWorldTransform(), cb, 0.0f);
+  if (cb.found) {
+    hit = cb.best;
   }
   return cb.found;
 }
 
+}  // namespace detail
+
+namespace detail {
+
+namespace {
+
+// A cast along a unit direction clipped to the world's bounds; false when it reaches nothing.
+bool Aim(WorldState& state, const Vec3& origin, const Vec3& direction, float maxDistance, float radius,
+         SphereSweep& sweep) {
+  sweep.origin = origin;
+  sweep.dir = SafeNormalize(direction);
+  sweep.radius = radius;
+  if (sweep.dir == kVecZero || !(maxDistance > 0.0f)) {
+    return false;
+  }
+  state.Sync();
+  return state.ClipCast(origin, sweep.dir, maxDistance, radius, sweep.maxDistance);
+}
+
+}  // namespace
+
+bool WorldState::Cast(SphereSweep& s, uint32_t mask, QueryTriggers triggers, RaycastHit& best,
+                      std::vector<RaycastHit>* all) {
+  GatherAlong(s.origin, s.origin + s.dir * s.maxDistance, s.radius, mask, triggers, castCandidates);
+  bool found = false;
+  auto keep = [&](Collider& c, const SweepContact& contact) {
+    Vec3 normal = contact.normal;
+    if (glm::dot(normal, s.dir) > 0.0f) {
+      normal = -normal;
+    }
+    found = true;
+    if (all) {
+      all->emplace_back();
+      Fill(all->back(), c, contact.point, normal, contact.distance);
+    } else if (contact.distance < best.distance || best.collider == nullptr) {
+      Fill(best, c, contact.point, normal, contact.distance);
+      s.maxDistance = contact.distance;
+    }
+  };
+  best.collider = nullptr;
+  for (PhysicsObject* o : castCandidates) {
+    const btTransform& pose = o->object->getWorldTransform();
+    bool known = true;
+    SweepOutcome outcome;
+    SweepContact contact;
+    if (o->kind == ObjectKind::Body) {
+      const auto* compound = static_cast<const btCompoundShape*>(o->shape.get());
+      for (size_t i = 0; i < o->children.size() && known; ++i) {
+        Collider* c = o->children[i];
+        if (!ColliderPasses(c, mask, triggers)) {
+          continue;
+        }
+        known = SweepShape(*o->childShapes[i], pose * compound->getChildTransform(static_cast<int>(i)), *c, s,
+                           outcome, contact);
+        if (known && outcome == SweepOutcome::Hit) {
+          keep(*c, contact);
+        }
+      }
+    } else {
+      known = SweepShape(*o->shape, pose, *o->collider, s, outcome, contact);
+      if (known && outcome == SweepOutcome::Hit) {
+        keep(*o->collider, contact);
+      }
+    }
+    if (known) {
+      continue;
+    }
+    // Shapes of other kinds (convex hulls) go through Bullet's own cast.
+    if (s.radius > 0.0f) {
+      RaycastHit other;
+      if (SweepWithBullet(*o, s, mask, triggers, other)) {
+        keep(*other.collider, SweepContact{other.distance, other.normal, other.point});
+      }
+      continue;
+    }
+    RayCallback cb;
+    cb.mask = mask;
+    cb.triggers = triggers;
+    cb.origin = s.origin;
+    cb.dir = s.dir;
+    cb.length = s.maxDistance;
+    cb.all = all;
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    const btTransform from(btQuaternion::getIdentity(), ToBt(s.origin));
+    const btTransform to(btQuaternion::getIdentity(), ToBt(s.origin + s.dir * s.maxDistance));
+    btCollisionWorld::rayTestSingle(from, to, o->object.get(), o->object->getCollisionShape(), pose, cb);
+    if (all) {
+      found = found || !all->empty();
+    } else if (cb.found) {
+      keep(*cb.best.collider, SweepContact{cb.best.distance, cb.best.normal, cb.best.point});
+    }
+  }
+  return found;
+}
+
+}  // namespace detail
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                           uint32_t mask, QueryTriggers triggers) {
+  detail::SphereSweep ray;
+  if (!detail::Aim(*_state, origin, direction, maxDistance, 0.0f, ray)) {
+    return false;
+  }
+  RaycastHit best;
+  if (!_state->Cast(ray, mask, triggers, best, nullptr)) {
+    return false;
+  }
+  if (hit) {
+    *hit = best;
+  }
+  return true;
+}
+
 int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out,
                              float maxDistance, uint32_t mask, QueryTriggers triggers) {
-  size_t first = out.size();
-  detail::RayCallback cb;
-  cb.all = &out;
-  if (!detail::RunRay(*_state, origin, direction, maxDistance, mask, triggers, cb)) {
+  const size_t first = out.size();
+  detail::SphereSweep ray;
+  if (!detail::Aim(*_state, origin, direction, maxDistance, 0.0f, ray)) {
     return 0;
   }
+  RaycastHit unused;
+  _state->Cast(ray, mask, triggers, unused, &out);
   std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
             [](const RaycastHit& a, const RaycastHit& b) {
               return a.distance != b.distance ? a.distance < b.distance
@@ -288,33 +444,20 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vec
 
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
                               float maxDistance, uint32_t mask, QueryTriggers triggers) {
-  Vec3 dir = SafeNormalize(direction);
-  if (dir == kVecZero || !(maxDistance > 0.0f) || !(radius > 0.0f)) {
+  detail::SphereSweep sweep;
+  if (!(radius > 0.0f) || !detail::Aim(*_state, origin, direction, maxDistance, radius, sweep)) {
     return false;
   }
-  _state->Sync();
-  float length = 0.0f;
-  if (!_state->ClipCast(origin, dir, maxDistance, radius, length)) {
+  // Touching at the start counts as starting inside, as for OverlapSphere.
+  sweep.touch = detail::kTouch;
+  RaycastHit best;
+  if (!_state->Cast(sweep, mask, triggers, best, nullptr)) {
     return false;
   }
-  // What the sphere overlaps where it starts is never reported.
-  _state->overlapScratch.clear();
-  OverlapSphere(origin, radius, _state->startOverlaps, mask, triggers);
-  _state->probeSphere.setUnscaledRadius(radius);
-  detail::SweepCallback cb;
-  cb.mask = mask;
-  cb.triggers = triggers;
-  cb.origin = origin;
-  cb.dir = dir;
-  cb.length = length;
-  cb.skip = &_state->startOverlaps;
-  btTransform from(btQuaternion::getIdentity(), detail::ToBt(origin));
-  btTransform to(btQuaternion::getIdentity(), detail::ToBt(origin + dir * length));
-  _state->world.convexSweepTest(&_state->probeSphere, from, to, cb, 0.0f);
-  if (cb.found && hit) {
-    *hit = cb.best;
+  if (hit) {
+    *hit = best;
   }
-  return cb.found;
+  return true;
 }
 
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, uint32_t mask,

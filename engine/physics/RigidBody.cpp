@@ -17,6 +17,12 @@ btRigidBody* Built(PhysicsWorld* world, detail::PhysicsObject*& object) {
   return object ? object->Rigid() : nullptr;
 }
 
+// A body kept out of the world: its transform and its last move are the truth, not Bullet.
+const detail::PhysicsObject* Outside(PhysicsWorld* world, detail::PhysicsObject*& object) {
+  Built(world, object);
+  return object && object->outside ? object : nullptr;
+}
+
 }  // namespace
 
 RigidBody::RigidBody() = default;
@@ -34,6 +40,10 @@ void RigidBody::SetKinematic(bool kinematic) {
     return;
   }
   _kinematic = kinematic;
+  if (_world) {
+    // Its triggers may go out of the world or come back with it.
+    _world->State().placementDirty = true;
+  }
   if (_object) {
     _world->State().ApplyBodySettings(*this);
   }
@@ -68,6 +78,9 @@ void RigidBody::SetConstraints(RigidBodyConstraints constraints) {
 }
 
 Vec3 RigidBody::Velocity() const {
+  if (const auto* o = Outside(_world, const_cast<RigidBody*>(this)->_object)) {
+    return o->moveVelocity;
+  }
   btRigidBody* rb = Built(_world, const_cast<RigidBody*>(this)->_object);
   return rb ? detail::FromBt(rb->getLinearVelocity()) : kVecZero;
 }
@@ -80,6 +93,9 @@ void RigidBody::SetVelocity(const Vec3& velocity) {
 }
 
 Vec3 RigidBody::AngularVelocity() const {
+  if (const auto* o = Outside(_world, const_cast<RigidBody*>(this)->_object)) {
+    return o->moveSpin;
+  }
   btRigidBody* rb = Built(_world, const_cast<RigidBody*>(this)->_object);
   return rb ? detail::FromBt(rb->getAngularVelocity()) : kVecZero;
 }
@@ -92,6 +108,9 @@ void RigidBody::SetAngularVelocity(const Vec3& velocity) {
 }
 
 Vec3 RigidBody::PointVelocity(const Vec3& worldPoint) const {
+  if (const auto* o = Outside(_world, const_cast<RigidBody*>(this)->_object)) {
+    return o->moveVelocity + glm::cross(o->moveSpin, worldPoint - GetTransform().Position());
+  }
   btRigidBody* rb = Built(_world, const_cast<RigidBody*>(this)->_object);
   if (!rb) {
     return kVecZero;
@@ -101,11 +120,17 @@ Vec3 RigidBody::PointVelocity(const Vec3& worldPoint) const {
 }
 
 Vec3 RigidBody::Position() const {
+  if (Outside(_world, const_cast<RigidBody*>(this)->_object)) {
+    return GetTransform().Position();
+  }
   btRigidBody* rb = Built(_world, const_cast<RigidBody*>(this)->_object);
   return rb ? detail::FromBt(rb->getWorldTransform().getOrigin()) : GetTransform().Position();
 }
 
 Quat RigidBody::Rotation() const {
+  if (Outside(_world, const_cast<RigidBody*>(this)->_object)) {
+    return GetTransform().Rotation();
+  }
   btRigidBody* rb = Built(_world, const_cast<RigidBody*>(this)->_object);
   return rb ? detail::FromBt(rb->getWorldTransform().getRotation()) : GetTransform().Rotation();
 }

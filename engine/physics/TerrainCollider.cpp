@@ -28,6 +28,9 @@ void TerrainCollider::SetData(std::shared_ptr<const TerrainData> data) {
     data.reset();
   }
   _data = std::move(data);
+  // Both walk every sample: once here, not at every pose sync.
+  _minHeight = _data ? _data->MinHeight() : 0.0f;
+  _maxHeight = _data ? _data->MaxHeight() : 0.0f;
   ShapeChanged();
 }
 
@@ -37,8 +40,8 @@ btCollisionShape* TerrainCollider::CreateShape(const Vec3& scale) const {
     return new btEmptyShape();
   }
   const TerrainData& d = *_data;
-  auto* shape = new btHeightfieldTerrainShape(d.resolution, d.resolution, d.heights.data(), 1.0f,
-                                              d.MinHeight(), d.MaxHeight(), 1, PHY_FLOAT, false);
+  auto* shape = new btHeightfieldTerrainShape(d.resolution, d.resolution, d.heights.data(), 1.0f, _minHeight,
+                                              _maxHeight, 1, PHY_FLOAT, false);
   float cell = d.CellSize();
   shape->setLocalScaling(btVector3(cell, 1.0f, cell));
   // Long rays over a large terrain walk its cells in chunks instead of testing them all.
@@ -50,8 +53,7 @@ void TerrainCollider::ShapePose(Vec3& position, Quat& rotation) const {
   position = GetTransform().Position();
   rotation = kQuatIdentity;
   if (Valid(_data.get())) {
-    position +=
-        Vec3(_data->size * 0.5f, (_data->MinHeight() + _data->MaxHeight()) * 0.5f, _data->size * 0.5f);
+    position += Vec3(_data->size * 0.5f, (_minHeight + _maxHeight) * 0.5f, _data->size * 0.5f);
   }
 }
 
@@ -59,8 +61,8 @@ void TerrainCollider::LocalBox(Vec3& min, Vec3& max) const {
   min = Vec3(0.0f);
   max = Vec3(0.0f);
   if (Valid(_data.get())) {
-    min = Vec3(0.0f, _data->MinHeight(), 0.0f);
-    max = Vec3(_data->size, _data->MaxHeight(), _data->size);
+    min = Vec3(0.0f, _minHeight, 0.0f);
+    max = Vec3(_data->size, _maxHeight, _data->size);
   }
 }
 

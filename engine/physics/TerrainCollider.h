@@ -14,6 +14,9 @@ class TerrainCollider : public Collider {
   /// The height field, shared with the renderer and the navmesh bake.
   const std::shared_ptr<const TerrainData>& Data() const { return _data; }
   void SetData(std::shared_ptr<const TerrainData> data);
+  /// Lowest and highest sample, heights above the object (kept from SetData).
+  float MinHeight() const { return _minHeight; }
+  float MaxHeight() const { return _maxHeight; }
 
   void AppendTriangles(const Bounds& bounds, std::vector<Vec3>& vertices,
                        std::vector<int>& indices) const override;
@@ -24,6 +27,8 @@ class TerrainCollider : public Collider {
 
  private:
   std::shared_ptr<const TerrainData> _data;
+  float _minHeight = 0.0f;
+  float _maxHeight = 0.0f;
 };
 
 }  // namespace kx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,11 @@ class WheelCollider;
 
 namespace kx::detail {
 
+struct SphereSweep;
+
+/// Within this distance a shape counts as touched (overlaps, where a sweep starts).
+inline constexpr float kTouch = 1e-4f;
+
 enum class ObjectKind { Static, Trigger, Body, Capsule };
 
 /// One Bullet collision object and what it stands for.
@@ -44,8 +50,15 @@ struct PhysicsObject {
   Vec3 position{0.0f};
   Quat rotation{kQuatIdentity};
   bool inWorld = false;
+  /// Kept out of Bullet's world altogether (see WorldState::KeptOutside).
+  bool outside = false;
   /// The transform whose moves this object follows (the body's, or the collider's).
   Transform* watched = nullptr;
+  /// True while the watches of its transforms are on.
+  bool watching = false;
+  /// A body kept outside: velocities of its last physics step's move, m/s and rad/s.
+  Vec3 moveVelocity{0.0f};
+  Vec3 moveSpin{0.0f};
 
   btRigidBody* Rigid() const { return static_cast<btRigidBody*>(object.get()); }
   /// Back to a blank object (Bullet's parts freed, the lists keeping their room) for reuse.
@@ -105,6 +118,10 @@ class WorldState {
   std::vector<Joint*> joints;
   bool jointsDirty = false;
   uint32_t layerVersion = 0;
+  /// SceneObject::LayerChangeCount when objects were last placed in or out of the world.
+  uint64_t layerStamp = 0;
+  /// Objects must be placed again (a body turned kinematic or lost, a joint or wheel added).
+  bool placementDirty = false;
   /// Transform::ChangeCount when the poses were last compared; ~0 asks for a full pass.
   uint64_t poseStamp = ~0ull;
   /// Watched transforms that moved since the last pass, and who follows each.
@@ -124,6 +141,8 @@ class WorldState {
   btSphereShape probeSphere{1.0f};
   btCollisionObject probe;
   std::vector<Collider*> gatherScratch;
+  std::vector<PhysicsObject*> castCandidates;
+  std::vector<PhysicsObject*> moveCandidates;
 
   void Sync();
   void Rebuild();
@@ -147,7 +166,21 @@ class WorldState {
   void DetachChild(PhysicsObject& o, Collider& c);
   /// Lets go of the Bullet object a collider stands in (its own, or its part of a body).
   void ReleaseObject(Collider& c);
-  void SyncObject(PhysicsObject& o);
+  /// Writes the transform's pose into Bullet when it moved (or always, forced).
+  void SyncObject(PhysicsObject& o, bool force = false);
+  /// A kinematic body whose layer collides with no layer, and a trigger on such a body on
+  /// such a layer, meet nothing: no pair can form, and no trigger can report them. They are
+  /// kept out of Bullet's world (casts do not see them either), their transforms are not
+  /// watched, and the body's moves only move its transform.
+  bool KeptOutside(const PhysicsObject& o) const;
+  /// Puts an object in the world or keeps it outside, by that rule.
+  void Place(PhysicsObject& o);
+  /// Place for every body and every trigger on a body.
+  void PlaceAll();
+  void WatchAll(PhysicsObject& o);
+  void UnwatchAll(PhysicsObject& o);
+  /// A move of a body kept outside, applied to its transform at the physics step.
+  void MoveOutside(RigidBody& b, PhysicsObject& o, float step);
   void AddToWorld(PhysicsObject& o);
   void RemoveFromWorld(PhysicsObject& o);
   void ApplyBodySettings(RigidBody& b);
@@ -166,10 +199,37 @@ class WorldState {
   void DropPairsOf(const Collider& c);
   static void Notify(Collider& self, Collider& other, int event);
 
+  /// Objects a box of half size inflate meets moving from one point to another, passing the
+  /// query's mask and trigger rule; out is cleared first.
+  void GatherAlong(const Vec3& from, const Vec3& to, float inflate, uint32_t mask, QueryTriggers triggers,
+                   std::vector<PhysicsObject*>& out);
+  /// The hits of a sweep (radius 0: a ray) against what lies along it: the nearest in best,
+  /// or the nearest of every collider appended to all. Known shapes go through the own
+  /// sweeps, others through Bullet. False when nothing is hit.
+  bool Cast(SphereSweep& sweep, uint32_t mask, QueryTriggers triggers, RaycastHit& best,
+            std::vector<RaycastHit>* all);
+  /// A sphere sweep against one object through Bullet's general sweep (shapes the own
+  /// sweeps do not know), leaving out the colliders it starts in.
+  bool SweepWithBullet(PhysicsObject& o, const SphereSweep& sweep, uint32_t mask, QueryTriggers triggers,
+                       RaycastHit& hit);
   /// Clips a cast to the world's bounds; false when it cannot reach anything.
   bool ClipCast(const Vec3& origin, const Vec3& dir, float maxDistance, float inflate, float& length) const;
   void CapsuleSweepShape(const CharacterCapsule& c, btCapsuleShape*& shape);
 };
+
+/// Appends an item unless the list holds it already.
+template <class T>
+void PushUnique(std::vector<T*>& list, T* item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) {
+    list.push_back(item);
+  }
+}
+
+/// Removes every occurrence of an item.
+template <class T>
+void EraseValue(std::vector<T*>& list, const T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
 
 /// The object a Bullet collision object stands for.
 inline PhysicsObject* ObjectOf(const btCollisionObject* o) {

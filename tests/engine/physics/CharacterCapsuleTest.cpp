@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
@@ -82,6 +86,31 @@ TEST_F(PhysicsCapsule, ClimbsLowStepsAndStairsButNotHighOnes) {
   EXPECT_NEAR(Feet(d).y, 0.0f, 0.02f);
 }
 
+TEST_F(PhysicsCapsule, ClimbsAFlightOfQuarterMetreStepsWhenItFallsInAMoveOfItsOwn) {
+  // Fourteen 0.25 m risers on 0.35 m treads up to 3.5 m, each step a box from the ground.
+  const float flight = 0.35f * 14.0f;
+  for (int i = 0; i < 14; ++i) {
+    float top = 0.25f * static_cast<float>(i + 1);
+    float depth = flight - 0.35f * static_cast<float>(i);
+    AddBox(TestScene(), {0, top * 0.5f, 2.0f + flight - depth * 0.5f}, {1.6f, top, depth}, 0, "Step");
+  }
+  // The player's capsule, walking and falling in two moves a frame: each fall starts on the
+  // nosing of the step just climbed, which must hold it rather than slide it back.
+  CharacterCapsule& c = AddWalker({0, 0, 0});
+  c.SetHeight(1.8f);
+  c.SetRadius(0.4f);
+  c.SetCenter({0, 0.9f, 0});
+  c.SetStepOffset(0.3f);
+  for (int i = 0; i < 300; ++i) {
+    Step(1, 1.0f / 60.0f);
+    c.Move(Vec3(0, 0, 1.5f) / 60.0f);
+    c.Move(Vec3(0, -50.0f, 0) / 60.0f);
+  }
+  EXPECT_NEAR(Feet(c).y, 3.5f, 0.02f);
+  EXPECT_GT(Feet(c).z, 2.0f + flight - 0.35f);
+  EXPECT_TRUE(c.IsGrounded());
+}
+
 TEST_F(PhysicsCapsule, WalksUpGentleSlopesOnly) {
   // Two ramps rising along +z: 30 degrees at x = -5, 60 degrees at x = 5.
   for (float x : {-5.0f, 5.0f}) {
@@ -159,6 +188,100 @@ TEST_F(PhysicsCapsule, CollisionSwitchLetsItThroughAndHidesItFromCasts) {
   c.GetTransform().SetPosition({2.2f, 0, 0});
   Step(10, 0.02f);
   EXPECT_GT(crate.GetTransform().Position().x, 3.05f);
+}
+
+// The same walks over a height field, which the capsule meets through the field's own grid.
+class PhysicsCapsuleOnTerrain : public test::EngineTest {
+ protected:
+  // A 100 m field of 1 m cells with its corner at (-50, 0, -50), heights from a function of x, z.
+  template <class F>
+  void AddField(F height) {
+    auto data = std::make_shared<TerrainData>(TerrainData::Flat(101, 100.0f));
+    for (int z = 0; z <= 100; ++z) {
+      for (int x = 0; x <= 100; ++x) {
+        data->SetHeightAtSample(x, z, height(static_cast<float>(x) - 50.0f, static_cast<float>(z) - 50.0f));
+      }
+    }
+    SceneObject& t = TestScene().CreateObject("Terrain");
+    t.GetTransform().SetPosition({-50, 0, -50});
+    field = data;
+    t.AddComponent<TerrainCollider>().SetData(data);
+  }
+  float GroundAt(float x, float z) const { return field->HeightAt(x + 50.0f, z + 50.0f); }
+  CharacterCapsule& AddWalker(const Vec3& feet) {
+    SceneObject& o = TestScene().CreateObject("Walker");
+    o.GetTransform().SetPosition(feet);
+    auto& c = o.AddComponent<CharacterCapsule>();
+    c.SetCenter({0, 1, 0});
+    return c;
+  }
+  void Walk(CharacterCapsule& c, const Vec3& velocity, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Step(1, 0.02f);
+      c.Move((velocity + Vec3(0, -2.0f, 0)) * 0.02f);
+    }
+  }
+  static Vec3 Feet(const CharacterCapsule& c) { return c.GetTransform().Position(); }
+  std::shared_ptr<TerrainData> field;
+};
+
+TEST_F(PhysicsCapsuleOnTerrain, WalksUpGentleSlopesAndIsStoppedBySteepOnes) {
+  // Rising along +z from z = 0: 20 degrees in the west half, 60 in the east.
+  AddField([](float x, float z) { return std::max(0.0f, z) * (x < 0.0f ? 0.364f : 1.732f); });
+  CharacterCapsule& gentle = AddWalker({-10, 0.3f, -5});
+  CharacterCapsule& steep = AddWalker({10, 0.3f, -5});
+  for (int i = 0; i < 200; ++i) {
+    Step(1, 0.02f);
+    gentle.Move(Vec3(0, -2.0f, 3) * 0.02f);
+    steep.Move(Vec3(0, -2.0f, 3) * 0.02f);
+  }
+  EXPECT_GT(Feet(gentle).z, 5.0f);
+  EXPECT_NEAR(Feet(gentle).y, GroundAt(-10, Feet(gentle).z), 0.05f);
+  EXPECT_TRUE(gentle.IsGrounded());
+  EXPECT_LT(Feet(steep).y, 0.35f);
+  EXPECT_LT(Feet(steep).z, 0.6f);
+  EXPECT_TRUE(steep.ContactFlags() & static_cast<uint32_t>(CapsuleContact::Sides));
+}
+
+TEST_F(PhysicsCapsuleOnTerrain, LandsRestsWithoutDriftAndJumpsOnHills) {
+  AddField([](float x, float z) { return 2.0f + 1.5f * std::sin(x * 0.3f) * std::cos(z * 0.25f); });
+  CharacterCapsule& c = AddWalker({3.3f, 4.5f, -2.1f});
+  Walk(c, kVecZero, 120);
+  ASSERT_TRUE(c.IsGrounded());
+  const Vec3 rest = Feet(c);
+  // Where the bottom sphere touches a slope the feet stand a little above the point below.
+  EXPECT_GT(rest.y, GroundAt(rest.x, rest.z) - 0.02f);
+  EXPECT_LT(rest.y, GroundAt(rest.x, rest.z) + 0.15f);
+  Walk(c, kVecZero, 200);
+  EXPECT_LT(glm::distance(Feet(c), rest), 1e-3f);
+  EXPECT_TRUE(c.IsGrounded());
+  Step(1, 0.02f);
+  c.Move({0, 0.2f, 0});
+  EXPECT_FALSE(c.IsGrounded());
+  // Walking over the hills keeps it on the ground.
+  Walk(c, {2.5f, 0, 1.5f}, 150);
+  EXPECT_TRUE(c.IsGrounded());
+  EXPECT_NEAR(Feet(c).y, GroundAt(Feet(c).x, Feet(c).z), 0.15f);
+}
+
+TEST_F(PhysicsCapsuleOnTerrain, SlidesAlongAWallStandingOnItAndClimbsALowStep) {
+  AddField([](float x, float z) { return 0.05f * x + 0.03f * z; });
+  // A wall face at x = 1.5 rising from the ground, and a 0.2 m step along +z at z = 6.
+  AddBox(TestScene(), {2, 1.5f, 0}, {1, 4, 8}, 0, "Wall");
+  CharacterCapsule& c = AddWalker({0, 0.3f, -3});
+  Walk(c, {3, 0, 3}, 40);
+  EXPECT_NEAR(Feet(c).x, 1.0f, 0.03f);
+  EXPECT_NEAR(Feet(c).y, GroundAt(1.0f, Feet(c).z), 0.05f);
+  EXPECT_TRUE(c.IsGrounded());
+  EXPECT_TRUE(c.ContactFlags() & static_cast<uint32_t>(CapsuleContact::Sides));
+
+  CharacterCapsule& d = AddWalker({-10, 0, 3});
+  const float stepTop = GroundAt(-10, 8) + 0.2f;
+  AddBox(TestScene(), {-10, stepTop - 1.0f, 10}, {4, 2, 8}, 0, "Step");
+  Walk(d, {0, 0, 3}, 100);
+  EXPECT_GT(Feet(d).z, 8.0f);
+  EXPECT_NEAR(Feet(d).y, stepTop, 0.03f);
+  EXPECT_TRUE(d.IsGrounded());
 }
 
 }  // namespace

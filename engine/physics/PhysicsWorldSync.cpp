@@ -1,0 +1,244 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/WorldState.h"
+
+namespace kx::detail {
+
+void WorldState::Sync() {
+  if (layerVersion != Physics::LayerMatrixVersion()) {
+    layerVersion = Physics::LayerMatrixVersion();
+    // Pairs the new matrix forbids are dropped; allowed ones are found again.
+    for (auto& o : objects) {
+      if (o->inWorld) {
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o->object->getBroadphaseHandle(),
+                                                                  &dispatcher);
+      }
+    }
+    placementDirty = true;
+  }
+  if (layerStamp != SceneObject::LayerChangeCount()) {
+    layerStamp = SceneObject::LayerChangeCount();
+    placementDirty = true;
+  }
+  if (!dirtyColliders.empty() || !dirtyBodies.empty()) {
+    Rebuild();
+    // Built objects read their poses as they were made; the rest follow the move queue.
+  }
+  if (placementDirty) {
+    PlaceAll();
+  }
+  for (auto& v : vehicles) {
+    if (v->dirty) {
+      RebuildVehicle(*v);
+    }
+  }
+  if (jointsDirty) {
+    RebuildJoints();
+  }
+  SyncPoses();
+}
+
+void WorldState::Rebuild() {
+  // Swapped with lists of the world's own, so both keep their room between frames.
+  while (!dirtyColliders.empty() || !dirtyBodies.empty()) {
+    rebuildColliders.swap(dirtyColliders);
+    for (Collider* c : rebuildColliders) {
+      BuildCollider(*c);
+    }
+    rebuildColliders.clear();
+    rebuildBodies.swap(dirtyBodies);
+    for (RigidBody* b : rebuildBodies) {
+      BuildBody(*b);
+    }
+    rebuildBodies.clear();
+  }
+}
+
+void WorldState::SyncPoses() {
+  const uint64_t now = Transform::ChangeCount();
+  if (poseStamp == now) {
+    return;
+  }
+  const bool full = poseStamp == ~0ull;
+  poseStamp = now;
+  if (full) {
+    for (auto& op : objects) {
+      SyncObject(*op);
+    }
+    for (Transform* t : moved) {
+      t->ClearMoved();
+    }
+    moved.clear();
+    return;
+  }
+  // Only what moved: a cast after each of many bullets' steps must not walk the whole map.
+  movedScratch.swap(moved);
+  for (Transform* t : movedScratch) {
+    t->ClearMoved();
+    auto it = watchers.find(t);
+    if (it == watchers.end()) {
+      continue;
+    }
+    for (PhysicsObject* o : it->second) {
+      SyncObject(*o);
+    }
+  }
+  movedScratch.clear();
+}
+
+void WorldState::SyncObject(PhysicsObject& o, bool force) {
+  const Transform& t = o.kind == ObjectKind::Body ? o.body->GetTransform() : o.collider->GetTransform();
+  Vec3 p = t.Position();
+  Quat q = t.Rotation();
+  bool childrenMoved = o.kind == ObjectKind::Body && SyncChildPoses(o);
+  if (!force && p == o.position && q == o.rotation) {
+    if (childrenMoved && o.inWorld) {
+      world.updateSingleAabb(o.object.get());
+    }
+    return;
+  }
+  o.position = p;
+  o.rotation = q;
+  if (o.kind == ObjectKind::Body) {
+    o.Rigid()->setCenterOfMassTransform(ToBt(p, q));
+    if (!o.body->IsKinematic()) {
+      o.Rigid()->activate(true);
+    }
+  } else {
+    Vec3 sp;
+    Quat sq;
+    o.collider->ShapePose(sp, sq);
+    o.object->setWorldTransform(ToBt(sp, sq));
+  }
+  if (o.inWorld) {
+    world.updateSingleAabb(o.object.get());
+  }
+}
+
+bool WorldState::SyncChildPoses(PhysicsObject& o) {
+  if (o.children.empty() || !o.shape || o.shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) {
+    return false;
+  }
+  // Animated colliders under a body (bones under a kinematic root) move inside its shape.
+  auto* compound = static_cast<btCompoundShape*>(o.shape.get());
+  const Transform& bt = o.body->GetTransform();
+  Vec3 bodyPos = bt.Position();
+  Quat inv = glm::inverse(bt.Rotation());
+  bool moved = false;
+  for (size_t i = 0; i < o.children.size(); ++i) {
+    Collider* c = o.children[i];
+    if (!c) {
+      continue;
+    }
+    Vec3 sp;
+    Quat sq;
+    c->ShapePose(sp, sq);
+    Vec3 lp = inv * (sp - bodyPos);
+    Quat lq = inv * sq;
+    if (glm::length(lp - o.childPositions[i]) < 1e-4f &&
+        std::fabs(glm::dot(lq, o.childRotations[i])) > 1.0f - 1e-7f) {
+      continue;
+    }
+    o.childPositions[i] = lp;
+    o.childRotations[i] = lq;
+    compound->updateChildTransform(static_cast<int>(i), ToBt(lp, lq), false);
+    moved = true;
+  }
+  if (moved) {
+    compound->recalculateLocalAabb();
+  }
+  return moved;
+}
+
+void WorldState::Step(float step) {
+  Sync();
+  for (RigidBody* b : bodies) {
+    PhysicsObject* o = b->_object;
+    if (o && o->outside) {
+      MoveOutside(*b, *o, step);
+      continue;
+    }
+    if (!o || (!b->_hasMovePosition && !b->_hasMoveRotation)) {
+      continue;
+    }
+    btRigidBody* rb = o->Rigid();
+    btTransform tr = rb->getWorldTransform();
+    if (b->_hasMovePosition) {
+      tr.setOrigin(ToBt(b->_movePosition));
+    }
+    if (b->_hasMoveRotation) {
+      tr.setRotation(ToBt(b->_moveRotation));
+    }
+    if (b->IsKinematic()) {
+      // The previous pose stays as the interpolation pose, so Bullet gives the body the
+      // velocity of the move and it pushes what it meets.
+      rb->setWorldTransform(tr);
+    } else {
+      rb->setCenterOfMassTransform(tr);
+      rb->activate(true);
+    }
+  }
+  PreStepVehicles(step);
+  int substeps = VehicleSubsteps();
+  world.stepSimulation(step, substeps, step / static_cast<float>(substeps) * (1.0f - 1e-5f));
+  WriteBack();
+  PostStepVehicles(step / static_cast<float>(substeps));
+  UpdateTriggers();
+}
+
+void WorldState::WriteBack() {
+  for (RigidBody* b : bodies) {
+    PhysicsObject* o = b->_object;
+    if (!o || o->outside) {
+      continue;
+    }
+    bool moved = b->_hasMovePosition || b->_hasMoveRotation;
+    b->_hasMovePosition = false;
+    b->_hasMoveRotation = false;
+    btRigidBody* rb = o->Rigid();
+    if (b->IsKinematic() ? !moved : !rb->isActive()) {
+      continue;
+    }
+    const btTransform& tr = rb->getWorldTransform();
+    b->GetTransform().SetPositionAndRotation(FromBt(tr.getOrigin()), FromBt(tr.getRotation()));
+  }
+  // Read back after all writes: a body written before its parent body moved with it.
+  for (RigidBody* b : bodies) {
+    if (PhysicsObject* o = b->_object; o && !o->outside) {
+      o->position = b->GetTransform().Position();
+      o->rotation = b->GetTransform().Rotation();
+    }
+  }
+}
+
+void WorldState::MoveOutside(RigidBody& b, PhysicsObject& o, float step) {
+  o.moveVelocity = kVecZero;
+  o.moveSpin = kVecZero;
+  if (!b._hasMovePosition && !b._hasMoveRotation) {
+    return;
+  }
+  Transform& t = b.GetTransform();
+  if (b._hasMovePosition) {
+    o.moveVelocity = (b._movePosition - t.Position()) / step;
+    t.SetPosition(b._movePosition);
+  }
+  if (b._hasMoveRotation) {
+    // The turn of this step as an axis times an angle, over the step.
+    Quat turn = b._moveRotation * glm::inverse(t.Rotation());
+    if (turn.w < 0.0f) {
+      turn = -turn;
+    }
+    const float angle = 2.0f * std::acos(std::min(1.0f, turn.w));
+    o.moveSpin = SafeNormalize(Vec3(turn.x, turn.y, turn.z)) * (angle / step);
+    t.SetRotation(b._moveRotation);
+  }
+  b._hasMovePosition = false;
+  b._hasMoveRotation = false;
+}
+
+}  // namespace kx::detail

@@ -1,0 +1,156 @@
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/physics/detail/WorldState.h"
+
+namespace kx::detail {
+
+namespace {
+
+// Wheel rays: the nearest solid surface that is not the car itself.
+class VehicleRaycaster : public btVehicleRaycaster {
+ public:
+  VehicleRaycaster(btCollisionWorld& world, btRigidBody& chassis, int layer)
+      : _world(world), _chassis(chassis), _layer(layer) {}
+
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+      Callback(const btVector3& f, const btVector3& t, const btCollisionObject* self, int layer)
+          : ClosestRayResultCallback(f, t), self(self), layer(layer) {}
+      bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        PhysicsObject* o = ObjectOf(co);
+        if (co == self || !o || o->kind == ObjectKind::Trigger || o->kind == ObjectKind::Capsule) {
+          return false;
+        }
+        if (o->kind == ObjectKind::Body && o->children.empty()) {
+          return false;
+        }
+        return !Physics::GetIgnoreLayerCollision(layer, o->Layer());
+      }
+      const btCollisionObject* self;
+      int layer;
+    };
+    Callback cb(from, to, &_chassis, _layer);
+    _world.rayTest(from, to, cb);
+    if (!cb.hasHit()) {
+      return nullptr;
+    }
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(cb.m_collisionObject);
+  }
+
+ private:
+  btCollisionWorld& _world;
+  btRigidBody& _chassis;
+  int _layer;
+};
+
+}  // namespace
+
+Vehicle* WorldState::FindVehicle(const RigidBody& b) {
+  for (auto& v : vehicles) {
+    if (v->body.GetUnchecked() == &b) {
+      return v.get();
+    }
+  }
+  return nullptr;
+}
+
+void WorldState::RebuildVehicle(Vehicle& v) {
+  v.dirty = false;
+  if (v.vehicle) {
+    world.removeAction(v.vehicle.get());
+    v.vehicle.reset();
+  }
+  v.raycaster.reset();
+  for (WheelCollider* w : v.wheels) {
+    w->_index = -1;
+  }
+  RigidBody* body = v.body.Get();
+  if (!body || !body->_object || v.wheels.empty()) {
+    return;
+  }
+  btRigidBody* rb = body->_object->Rigid();
+  v.raycaster = std::make_unique<VehicleRaycaster>(world, *rb, body->Object().Layer());
+  btRaycastVehicle::btVehicleTuning tuning;
+  v.vehicle = std::make_unique<btRaycastVehicle>(tuning, rb, v.raycaster.get());
+  v.vehicle->setCoordinateSystem(0, 1, 2);
+  rb->setActivationState(DISABLE_DEACTIVATION);
+  const Transform& bt = body->GetTransform();
+  Quat inv = glm::inverse(bt.Rotation());
+  for (WheelCollider* w : v.wheels) {
+    Vec3 local = inv * (w->GetTransform().Position() - bt.Position());
+    btWheelInfo& info = v.vehicle->addWheel(ToBt(local), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                            w->SuspensionDistance(), w->Radius(), tuning, false);
+    info.m_maxSuspensionForce = 1e7f;
+    w->_index = v.vehicle->getNumWheels() - 1;
+    w->_body = body;
+  }
+  world.addAction(v.vehicle.get());
+}
+
+void WorldState::PreStepVehicles(float step) {
+  for (auto& v : vehicles) {
+    if (!v->vehicle) {
+      continue;
+    }
+    float mass = std::max(v->body->Mass(), 1.0f);
+    for (WheelCollider* w : v->wheels) {
+      if (w->_index < 0) {
+        continue;
+      }
+      btWheelInfo& info = v->vehicle->getWheelInfo(w->_index);
+      info.m_wheelsRadius = w->Radius();
+      info.m_suspensionRestLength1 = w->SuspensionDistance();
+      info.m_maxSuspensionTravelCm = w->SuspensionDistance() * 100.0f;
+      // Bullet's suspension rates are per kilogram of chassis.
+      info.m_suspensionStiffness = w->SuspensionSpring() / mass;
+      info.m_wheelsDampingCompression = w->SuspensionDamper() / mass;
+      info.m_wheelsDampingRelaxation = w->SuspensionDamper() / mass;
+      // One grip value per wheel: the mean of the two stiffnesses times a dry-road grip.
+      info.m_frictionSlip = 1.6f * 0.5f * (w->ForwardFriction() + w->SidewaysFriction());
+      info.m_rollInfluence = 0.1f;
+      v->vehicle->setSteeringValue(w->SteerAngle() * kDeg2Rad, w->_index);
+      v->vehicle->applyEngineForce(w->Radius() > 0.0f ? w->MotorTorque() / w->Radius() : 0.0f, w->_index);
+      // Bullet brakes with a friction impulse per step.
+      v->vehicle->setBrake(w->Radius() > 0.0f ? w->BrakeTorque() / w->Radius() * step : 0.0f, w->_index);
+    }
+  }
+}
+
+void WorldState::PostStepVehicles(float substep) {
+  for (auto& v : vehicles) {
+    if (!v->vehicle) {
+      continue;
+    }
+    for (WheelCollider* w : v->wheels) {
+      if (w->_index < 0) {
+        continue;
+      }
+      const btWheelInfo& info = v->vehicle->getWheelInfo(w->_index);
+      w->_grounded = info.m_raycastInfo.m_isInContact;
+      w->_spin = info.m_rotation;
+      w->_suspensionLength = info.m_raycastInfo.m_suspensionLength;
+      w->_rpm = info.m_deltaRotation / 0.99f / substep * 60.0f / (2.0f * kPi);
+    }
+  }
+}
+
+int WorldState::VehicleSubsteps() const {
+  int n = 1;
+  for (const auto& v : vehicles) {
+    if (!v->vehicle || v->wheels.empty()) {
+      continue;
+    }
+    const WheelCollider* w = v->wheels.front();
+    float speed = v->vehicle->getRigidBody()->getLinearVelocity().length();
+    n = std::max(n, speed < w->_substepThreshold ? w->_substepsBelow : w->_substepsAbove);
+  }
+  return std::clamp(n, 1, 8);
+}
+
+}  // namespace kx::detail
