@@ -163,12 +163,14 @@ void PhysicsWorld::Remove(WheelCollider& wheel) {
 void PhysicsWorld::Add(Joint& joint) {
   _state->joints.push_back(&joint);
   _state->jointsDirty = true;
+  _state->jointSetsStale = true;
   _state->placementDirty = true;
 }
 
 void PhysicsWorld::Remove(Joint& joint) {
   _state->DestroyJoint(joint);
   detail::EraseValue(_state->joints, &joint);
+  _state->jointSetsStale = true;
   _state->placementDirty = true;
 }
 

@@ -14,8 +14,13 @@ void WorldState::DestroyJoint(Joint& j) {
 }
 
 void WorldState::DropJointsOf(const RigidBody& b) {
+  // Runs for every body built or removed (a pooled round each shot): most have no joint.
+  if (!Jointed(b)) {
+    jointsDirty = true;
+    return;
+  }
   for (Joint* j : joints) {
-    if (j->_constraint && (j->GetComponent<RigidBody>() == &b || j->ConnectedBody() == &b)) {
+    if (j->_constraint && (&j->Object() == &b.Object() || j->ConnectedBody() == &b)) {
       DestroyJoint(*j);
     }
   }

@@ -143,7 +143,22 @@ void WorldState::UnwatchAll(PhysicsObject& o) {
   }
 }
 
-bool WorldState::KeptOutside(const PhysicsObject& o) const {
+bool WorldState::Jointed(const RigidBody& b) {
+  if (jointSetsStale) {
+    jointSetsStale = false;
+    jointOwners.clear();
+    jointTargets.clear();
+    for (const Joint* j : joints) {
+      jointOwners.insert(&j->Object());
+      if (const RigidBody* c = j->ConnectedBody()) {
+        jointTargets.insert(c);
+      }
+    }
+  }
+  return jointOwners.count(&b.Object()) > 0 || jointTargets.count(&b) > 0;
+}
+
+bool WorldState::KeptOutside(const PhysicsObject& o) {
   const RigidBody* b = o.body;
   if (!b || (o.kind != ObjectKind::Body && o.kind != ObjectKind::Trigger) || !b->IsKinematic() ||
       Physics::CollisionMask(o.Layer()) != 0) {
@@ -156,10 +171,8 @@ bool WorldState::KeptOutside(const PhysicsObject& o) const {
         return false;
       }
     }
-    for (const Joint* j : joints) {
-      if (j->ConnectedBody() == b || j->GetComponent<RigidBody>() == b) {
-        return false;
-      }
+    if (Jointed(*b)) {
+      return false;
     }
   }
   return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -117,6 +118,11 @@ class WorldState {
   std::vector<std::unique_ptr<Vehicle>> vehicles;
   std::vector<Joint*> joints;
   bool jointsDirty = false;
+  /// Objects that carry a joint and bodies a joint connects to, for quick "is it jointed?"
+  /// answers; made again when the joints change.
+  std::unordered_set<const SceneObject*> jointOwners;
+  std::unordered_set<const RigidBody*> jointTargets;
+  bool jointSetsStale = true;
   uint32_t layerVersion = 0;
   /// SceneObject::LayerChangeCount when objects were last placed in or out of the world.
   uint64_t layerStamp = 0;
@@ -172,7 +178,9 @@ class WorldState {
   /// such a layer, meet nothing: no pair can form, and no trigger can report them. They are
   /// kept out of Bullet's world (casts do not see them either), their transforms are not
   /// watched, and the body's moves only move its transform.
-  bool KeptOutside(const PhysicsObject& o) const;
+  bool KeptOutside(const PhysicsObject& o);
+  /// True when a joint sits on the body's object or connects to the body.
+  bool Jointed(const RigidBody& b);
   /// Puts an object in the world or keeps it outside, by that rule.
   void Place(PhysicsObject& o);
   /// Place for every body and every trigger on a body.
