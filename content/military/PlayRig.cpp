@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "content/audio/GameSounds.h"
 #include "content/ui/UiKit.h"
 #include "content/weapons/PlayerGuns.h"
 #include "content/weapons/PlayerRounds.h"
 #include "engine/animation/HumanoidRig.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundKit.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/PhysicsLayers.h"
 #include "engine/core/Scene.h"
@@ -224,8 +224,8 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
 
   kx::SceneObject& playerObject = CreatePlayer(scene, start);
   auto& player = *playerObject.GetComponent<Korvex::PlayerBehaviour>();
-  player._sounds._jumpSound = kx::SoundKit::Footstep(kx::SoundKit::SurfaceFromName("Ground"), 1);
-  player._sounds._landSound = kx::SoundKit::Footstep(kx::SoundKit::SurfaceFromName("Ground"), 2);
+  player._sounds._jumpSound = sounds::Footstep(sounds::FootstepSurface::Ground, 1);
+  player._sounds._landSound = sounds::Footstep(sounds::FootstepSurface::Ground, 2);
   auto& playerAdapter = playerObject.AddComponent<Korvex::PlayerBehaviourGN>();
 
   // The rig follows the feet, the pivot orbits at shoulder height, the camera hangs behind
@@ -276,7 +276,7 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
   // Health, hit markers and the crosshair switch; the banner hides when the player dies.
   auto& banner = scene.CreateObject("Banner").AddComponent<BannerAdsNew>();
   auto& pain = playerObject.AddComponent<kx::AudioSource>();
-  pain.SetClip(kx::SoundKit::PainGrunt());
+  pain.SetClip(sounds::PainGrunt());
   pain.SetSpatialBlend(0.0f);
   auto& hp = playerObject.AddComponent<Korvex::PlayerHP>();
   hp._healthBarSlider = hud.healthBar;

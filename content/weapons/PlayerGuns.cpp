@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "content/audio/GameSounds.h"
+#include "content/effects/ParticlePresets.h"
 #include "content/weapons/GunModels.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundKit.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/RigidBody.h"
@@ -110,14 +112,14 @@ void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocke
     weapon._bulletPosition = muzzle;
     weapon._leftHandIk = &SupportHandGoal(scene, gun, i);
     auto& fire = gun.AddComponent<kx::AudioSource>();
-    fire.SetClip(kx::SoundKit::Gunshot(n.sound));
+    fire.SetClip(kx::SoundSynth::Gunshot(n.sound));
     fire.SetSpatialBlend(0.0f);
     auto& click = gun.AddComponent<kx::AudioSource>();
-    click.SetClip(kx::SoundKit::EmptyClick());
+    click.SetClip(sounds::EmptyClick());
     click.SetSpatialBlend(0.0f);
     weapon._fireSound = &fire;
     weapon._idleSound = &click;
-    kx::ParticleSettings flash = kx::ParticleEffect::Preset(kx::ParticlePreset::MuzzleFlash);
+    kx::ParticleSettings flash = effects::MuzzleFlash();
     flash.playOnStart = false;
     weapon._fireParticleSystem = &muzzle->Object().AddComponent<kx::ParticleEffect>(flash);
     if (n.scopeFieldOfView > 0.0f) {
@@ -133,12 +135,12 @@ void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocke
   settings._grenadeArmParent = &leftHand;
   settings._grenadePosition = &leftHand;
   auto& reload = player.Object().AddComponent<kx::AudioSource>();
-  reload.SetClip(kx::SoundKit::ReloadClick());
+  reload.SetClip(sounds::ReloadClick());
   reload.SetSpatialBlend(0.0f);
   player.reloadSes = &reload;
-  player._sounds._changeWeaponSound = kx::SoundKit::ReloadClick();
-  player._sounds._zoomInSound = kx::SoundKit::UiClick();
-  player._sounds._zoomOutSound = kx::SoundKit::UiClick();
+  player._sounds._changeWeaponSound = sounds::ReloadClick();
+  player._sounds._zoomInSound = sounds::UiClick();
+  player._sounds._zoomOutSound = sounds::UiClick();
 }
 
 }  // namespace content::weapons

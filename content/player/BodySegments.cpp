@@ -1,6 +1,8 @@
-#include "engine/animation/HumanoidRig.h"
+#include "content/player/BodySegments.h"
 
+#include <array>
 #include <memory>
+#include <string>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -8,25 +10,25 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 
-namespace kx {
+namespace content {
 
 namespace {
 
-using B = HumanBone;
+using B = kx::HumanBone;
 
 enum class Shape { Box, Capsule };
 
 struct SegmentLook {
   Shape shape;
   /// Box size, or (radius, length, -) of a capsule.
-  Vec3 size;
+  kx::Vec3 size;
   /// Centre of the segment in the bone's space.
-  Vec3 center;
+  kx::Vec3 center;
   /// 0 clothes, 1 skin, 2 boots.
   int paint;
 };
 
-SegmentLook LookOf(HumanBone bone, const HumanoidRigSettings& s) {
+SegmentLook LookOf(kx::HumanBone bone, const kx::HumanoidRigSettings& s) {
   switch (bone) {
     case B::Hips:
       return {Shape::Box, {0.32f, 0.18f, 0.19f}, {0.0f, 0.0f, 0.0f}, 0};
@@ -67,40 +69,40 @@ SegmentLook LookOf(HumanBone bone, const HumanoidRigSettings& s) {
     case B::RightFoot:
       return {Shape::Box, {0.1f, 0.08f, s.footLength}, {0.0f, -0.01f, s.footLength * 0.3f}, 2};
     default:
-      return {Shape::Box, Vec3(0.0f), Vec3(0.0f), -1};
+      return {Shape::Box, kx::Vec3(0.0f), kx::Vec3(0.0f), -1};
   }
 }
 
-std::shared_ptr<const Mesh> MakeMesh(const SegmentLook& look) {
+std::shared_ptr<const kx::Mesh> MakeMesh(const SegmentLook& look) {
   // White meshes: the colour comes from the material, so rigs of any paint share them.
   auto mesh =
-      std::make_shared<Mesh>(look.shape == Shape::Box ? MeshBuilder::Box(look.size)
-                                                      : MeshBuilder::Capsule(look.size.x, look.size.y, 6));
+      std::make_shared<kx::Mesh>(look.shape == Shape::Box ? kx::MeshBuilder::Box(look.size)
+                                                      : kx::MeshBuilder::Capsule(look.size.x, look.size.y, 6));
   return mesh;
 }
 
 }  // namespace
 
-void HumanoidRig::AddSegments() {
+void AddBodySegments(kx::HumanoidRig& rig, const BodyPaint& paint) {
   // Rigs of the default build share their meshes; others get their own.
-  static std::array<std::shared_ptr<const Mesh>, kHumanBoneCount> shared;
-  const HumanoidRigSettings defaults;
+  static std::array<std::shared_ptr<const kx::Mesh>, kx::kHumanBoneCount> shared;
+  const kx::HumanoidRigSettings& s = rig.Settings();
+  const kx::HumanoidRigSettings defaults;
   const bool standard =
-      _settings.spineLength == defaults.spineLength && _settings.chestLength == defaults.chestLength &&
-      _settings.neckLength == defaults.neckLength && _settings.headLength == defaults.headLength &&
-      _settings.upperArmLength == defaults.upperArmLength &&
-      _settings.lowerArmLength == defaults.lowerArmLength && _settings.handLength == defaults.handLength &&
-      _settings.upperLegLength == defaults.upperLegLength &&
-      _settings.lowerLegLength == defaults.lowerLegLength && _settings.footLength == defaults.footLength;
-  const Vec4 paints[] = {_settings.clothesColor, _settings.skinColor, _settings.bootsColor};
-  Scene& scene = Object().GetScene();
-  for (int i = 0; i < kHumanBoneCount; ++i) {
-    const HumanBone bone = static_cast<HumanBone>(i);
-    const SegmentLook look = LookOf(bone, _settings);
+      s.spineLength == defaults.spineLength && s.chestLength == defaults.chestLength &&
+      s.neckLength == defaults.neckLength && s.headLength == defaults.headLength &&
+      s.upperArmLength == defaults.upperArmLength && s.lowerArmLength == defaults.lowerArmLength &&
+      s.handLength == defaults.handLength && s.upperLegLength == defaults.upperLegLength &&
+      s.lowerLegLength == defaults.lowerLegLength && s.footLength == defaults.footLength;
+  const kx::Vec4 paints[] = {paint.clothes, paint.skin, paint.boots};
+  kx::Scene& scene = rig.GetScene();
+  for (int i = 0; i < kx::kHumanBoneCount; ++i) {
+    const kx::HumanBone bone = static_cast<kx::HumanBone>(i);
+    const SegmentLook look = LookOf(bone, s);
     if (look.paint < 0) {
       continue;
     }
-    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<const kx::Mesh> mesh;
     if (standard) {
       if (!shared[static_cast<size_t>(i)]) {
         shared[static_cast<size_t>(i)] = MakeMesh(look);
@@ -109,14 +111,13 @@ void HumanoidRig::AddSegments() {
     } else {
       mesh = MakeMesh(look);
     }
-    SceneObject& seg = scene.CreateObject(std::string(HumanBoneName(bone)) + "Mesh", &Bone(bone));
-    seg.SetLayer(Object().Layer());
+    kx::SceneObject& seg = scene.CreateObject(std::string(kx::HumanBoneName(bone)) + "Mesh", &rig.Bone(bone));
+    seg.SetLayer(rig.Object().Layer());
     seg.GetTransform().SetLocalPosition(look.center);
-    Material material;
+    kx::Material material;
     material.color = paints[look.paint];
-    seg.AddComponent<MeshRenderer>(std::move(mesh), material);
-    _segments[static_cast<size_t>(i)] = &seg;
+    seg.AddComponent<kx::MeshRenderer>(std::move(mesh), material);
   }
 }
 
-}  // namespace kx
+}  // namespace content
