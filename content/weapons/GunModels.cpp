@@ -1,5 +1,7 @@
 #include "content/weapons/GunModels.h"
 
+#include "content/weapons/GunRows.h"
+
 #include <array>
 #include <cassert>
 #include <memory>
@@ -20,8 +22,6 @@ using kx::Vec3;
 using kx::Vec4;
 
 namespace {
-
-constexpr int kGunCount = 9;
 
 const Vec4 kMetal(0.15f, 0.16f, 0.17f, 1.0f);
 const Vec4 kBlack(0.07f, 0.07f, 0.08f, 1.0f);
@@ -169,7 +169,13 @@ GunLook Pistol(float s, bool heavy) {
   return g;
 }
 
-GunLook CompactSmg() {
+}  // namespace
+
+GunLook PistolLook() { return Pistol(1.0f, false); }
+
+GunLook HeavyPistolLook() { return Pistol(1.22f, true); }
+
+GunLook CompactSmgLook() {
   GunLook g;
   Mesh& m = g.mesh;
   Receiver(m, -0.06f, 0.15f, 0.065f, 0.042f, kMetal);
@@ -193,7 +199,7 @@ GunLook CompactSmg() {
   return g;
 }
 
-GunLook AssaultRifle() {
+GunLook AssaultRifleLook() {
   GunLook g;
   Mesh& m = g.mesh;
   Receiver(m, -0.08f, 0.2f, 0.07f, 0.045f, kMetal);
@@ -216,7 +222,7 @@ GunLook AssaultRifle() {
   return g;
 }
 
-GunLook BattleRifle() {
+GunLook BattleRifleLook() {
   GunLook g;
   Mesh& m = g.mesh;
   Receiver(m, -0.1f, 0.22f, 0.075f, 0.048f, kMetal);
@@ -237,7 +243,7 @@ GunLook BattleRifle() {
   return g;
 }
 
-GunLook PumpShotgun() {
+GunLook PumpShotgunLook() {
   GunLook g;
   Mesh& m = g.mesh;
   Receiver(m, -0.05f, 0.16f, 0.07f, 0.045f, kMetal);
@@ -260,7 +266,7 @@ GunLook PumpShotgun() {
   return g;
 }
 
-GunLook LightMachineGun() {
+GunLook LightMachineGunLook() {
   GunLook g;
   Mesh& m = g.mesh;
   Receiver(m, -0.1f, 0.24f, 0.09f, 0.058f, kMetal);
@@ -289,7 +295,7 @@ GunLook LightMachineGun() {
   return g;
 }
 
-GunLook MarksmanRifle() {
+GunLook MarksmanRifleLook() {
   GunLook g;
   Mesh& m = g.mesh;
   Receiver(m, -0.08f, 0.2f, 0.068f, 0.044f, kMetal);
@@ -312,7 +318,7 @@ GunLook MarksmanRifle() {
   return g;
 }
 
-GunLook SniperRifle() {
+GunLook SniperRifleLook() {
   GunLook g;
   Mesh& m = g.mesh;
   // Round bolt-action receiver with the bolt handle on the right.
@@ -355,12 +361,11 @@ GunLook SniperRifle() {
   return g;
 }
 
-const char* const kNames[kGunCount] = {"Pistol",          "HeavyPistol",   "CompactSmg",
-                                       "AssaultRifle",    "BattleRifle",   "PumpShotgun",
-                                       "LightMachineGun", "MarksmanRifle", "SniperRifle"};
+namespace {
 
 // Built once per gun and shared, so every object of one gun draws the same uploaded mesh.
 const GunLook& SharedLook(int index, std::shared_ptr<const Mesh>& mesh) {
+  assert(index >= 0 && index < kGunCount && "a gun index is 0..GunCount()-1");
   static std::array<GunLook, kGunCount> looks;
   static std::array<std::shared_ptr<const Mesh>, kGunCount> meshes;
   if (!meshes[index]) {
@@ -378,41 +383,10 @@ void AddPoint(kx::Scene& scene, kx::Transform& gun, const char* name, const Vec3
 
 }  // namespace
 
-int GunCount() { return kGunCount; }
-
 GunLook BuildGunLook(int index) {
-  assert(index >= 0 && index < kGunCount);
-  GunLook g;
-  switch (index) {
-    case 0:
-      g = Pistol(1.0f, false);
-      break;
-    case 1:
-      g = Pistol(1.22f, true);
-      break;
-    case 2:
-      g = CompactSmg();
-      break;
-    case 3:
-      g = AssaultRifle();
-      break;
-    case 4:
-      g = BattleRifle();
-      break;
-    case 5:
-      g = PumpShotgun();
-      break;
-    case 6:
-      g = LightMachineGun();
-      break;
-    case 7:
-      g = MarksmanRifle();
-      break;
-    default:
-      g = SniperRifle();
-      break;
-  }
-  g.name = kNames[index];
+  const GunRow& row = Gun(index);
+  GunLook g = row.model();
+  g.name = row.name;
   g.rightHandGrip = Vec3(0.0f);
   g.mesh = MeshBuilder::FlatShaded(g.mesh);
   g.mesh.MarkChanged();
@@ -420,7 +394,6 @@ GunLook BuildGunLook(int index) {
 }
 
 kx::SceneObject& CreateGunObject(kx::Scene& scene, int index, kx::Transform* parent) {
-  assert(index >= 0 && index < kGunCount);
   std::shared_ptr<const Mesh> mesh;
   const GunLook& look = SharedLook(index, mesh);
   kx::SceneObject& gun = scene.CreateObject(look.name, parent);
