@@ -16,7 +16,6 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
-#include "engine/ui/UiText.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/weapons/PlayerWeapon.h"
 
@@ -62,8 +61,7 @@ kx::Transform& SupportHandGoal(kx::Scene& scene, kx::SceneObject& gun, bool hand
 
 }  // namespace
 
-void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocket, kx::Transform& leftHand,
-                     kx::UiText* bulletCount) {
+void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocket, kx::Transform& leftHand) {
   kx::Scene& scene = player.GetScene();
   auto& settings = player._weaponSettings;
   settings._allWeapons.clear();
@@ -106,7 +104,6 @@ void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocke
     settings._allWeapons.push_back(&gun);
   }
   settings._currentWeapon = settings._allWeapons[kStartingGun];
-  settings._bulletCountText = bulletCount;
   settings._grenadePrefab = &Grenade();
   settings._grenadeArmParent = &leftHand;
   settings._grenadePosition = &leftHand;

@@ -2,7 +2,6 @@
 
 namespace kx {
 class Transform;
-class UiText;
 }  // namespace kx
 
 namespace Korvex {
@@ -15,9 +14,8 @@ namespace content::weapons {
 inline constexpr int kStartingGun = 3;
 
 /// Puts the nine guns in the player's hand (under the rig's weapon socket), each with its
-/// magazine, reserve, rate, recoil numbers, sounds, muzzle flash, grip point and scope;
-/// gives the player its grenade and reload sound, and the bullet count text.
-void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocket, kx::Transform& leftHand,
-                     kx::UiText* bulletCount);
+/// row's magazine, reserve, rate, recoil numbers, sounds, muzzle flash, grip point and
+/// scope; gives the player its grenade and reload sound.
+void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocket, kx::Transform& leftHand);
 
 }  // namespace content::weapons

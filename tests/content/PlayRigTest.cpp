@@ -7,6 +7,8 @@
 #include "engine/ui/UiText.h"
 #include "game/camera/TPSCamera.h"
 #include "game/flow/GameManager.h"
+#include "game/input/InputController.h"
+#include "game/player/PlayerAim.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/weapons/PlayerWeapon.h"
 #include "tests/content/PlayYard.h"
@@ -22,6 +24,37 @@ class PlayRigTest : public content::test::PlayYardTest {
  protected:
   kx::Vec3 PlayerPosition() const { return player->GetTransform().Position(); }
 };
+
+// Runs at the default order, like the world's soldiers and props.
+class WorldProbe : public kx::Component {};
+
+class PlayRigOrderTest : public content::test::PlayYardTest {
+ protected:
+  void BuildMore(kx::Scene& s) override { s.CreateObject("Probe").AddComponent<WorldProbe>(); }
+};
+
+TEST_F(PlayRigOrderTest, SubsystemsRunInTheirBandsWhateverTheyWereBuiltIn) {
+  // Input, camera, player, the world, then the HUD and the flow controller, in every pass.
+  const auto& all = TestScene().AllComponents();
+  auto at = [&all]<class T>(T*) {
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (dynamic_cast<T*>(all[i])) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  };
+  const int chain[] = {
+      at(static_cast<Korvex::InputController*>(nullptr)), at(static_cast<Korvex::TPSCamera*>(nullptr)),
+      at(static_cast<Korvex::PlayerBehaviour*>(nullptr)), at(static_cast<WorldProbe*>(nullptr)),
+      at(static_cast<Korvex::PlayerAim*>(nullptr)),       at(static_cast<Korvex::GameManager*>(nullptr))};
+  for (size_t i = 0; i < std::size(chain); ++i) {
+    ASSERT_GE(chain[i], 0) << "link " << i;
+    if (i > 0) {
+      EXPECT_LT(chain[i - 1], chain[i]) << "link " << i;
+    }
+  }
+}
 
 TEST_F(PlayRigTest, BuildsWithoutErrorsAndStandsOnTheGround) {
   EXPECT_TRUE(kx::Log::Errors().empty()) << kx::Log::Errors()[0];
