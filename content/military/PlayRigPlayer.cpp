@@ -7,6 +7,7 @@
 #include "content/audio/GameSounds.h"
 #include "content/weapons/PlayerGuns.h"
 #include "content/weapons/PlayerRounds.h"
+#include "content/world/LastSafeSpot.h"
 #include "engine/animation/HumanoidRig.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ObjectTemplate.h"
@@ -70,6 +71,8 @@ Korvex::PlayerBehaviour& BuildPlayer(kx::Scene& scene, const PlayerPose& start) 
   player._sounds._jumpSound = sounds::Footstep(sounds::FootstepSurface::Ground, 1);
   player._sounds._landSound = sounds::Footstep(sounds::FootstepSurface::Ground, 2);
   playerObject.AddComponent<Korvex::PlayerBehaviourGN>();
+  // Where to put him back should he ever fall out of the world.
+  playerObject.AddComponent<LastSafeSpot>();
   // The nine guns in the right hand, the grenade in the left.
   if (auto* rig = playerObject.GetComponent<kx::HumanoidRig>()) {
     weapons::EquipPlayerGuns(player, rig->Bone(kx::HumanBone::WeaponSocket),
