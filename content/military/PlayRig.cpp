@@ -35,7 +35,7 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
 
   Korvex::DesktopInputController& input = BuildInput(scene);
   Korvex::PlayerBehaviour& player = BuildPlayer(scene, start);
-  Korvex::TPSCamera& camera = BuildCameraRig(scene, player, start.yaw);
+  Korvex::TPSCamera& camera = BuildCameraRig(scene, player, input, start.yaw);
   const Hud hud = BuildHud(scene);
   BuildFlow(scene, *hud.canvas);
 

@@ -13,10 +13,14 @@ namespace content::playrig {
 namespace {
 using kx::Vec2;
 using ui::Box;
+// Width of the crosshair's outline round each bar, reference units.
+constexpr float kOutline = 2.0f;
+const kx::Vec4 kOutlineColor{0.0f, 0.0f, 0.0f, 0.7f};
 using ui::Element;
 using ui::Label;
 
-// Four short bars around the screen centre, white, or red over an enemy.
+// Four short bars around the screen centre, white, or red over an enemy, each on a dark
+// outline so that it reads over snow and sky as well as over dark ground.
 void BuildCrosshair(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
   kx::UiRect& cross =
       Element(scene, "Crosshair", canvas, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(64, 64));
@@ -33,6 +37,12 @@ void BuildCrosshair(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
     aims[k]->SetColor(kx::Vec4(0.0f));
     aims[k]->SetRaycastTarget(false);
     for (const auto& b : bars) {
+      Box(Element(scene, "Outline", aim, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), b[0],
+                  b[1] + Vec2(2.0f * kOutline)),
+          kOutlineColor)
+          .SetRaycastTarget(false);
+    }
+    for (const auto& b : bars) {
       Box(Element(scene, "Bar", aim, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), b[0], b[1]), aimColors[k])
           .SetRaycastTarget(false);
     }
@@ -42,12 +52,19 @@ void BuildCrosshair(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
   aims[1]->Object().SetActive(false);
 }
 
-// Health top left; ammunition bottom right as "reserve/magazine".
+// Health top left; ammunition bottom right as "reserve/magazine", the gun's name on it.
 void BuildGauges(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
   kx::UiRect& count =
       Element(scene, "BulletCount", canvas, Vec2(1, 0), Vec2(1, 0), Vec2(1, 0), Vec2(-24, 24), Vec2(300, 80));
   Box(count, ui::kShade).SetRaycastTarget(false);
   hud.bulletCount = &Label(scene, count, "", 56, kx::TextAlignH::Center, kx::FontStyle::Bold);
+  hud.bulletPanel = &count.Object();
+  kx::UiRect& gun =
+      Element(scene, "GunName", canvas, Vec2(1, 0), Vec2(1, 0), Vec2(1, 0), Vec2(-24, 108), Vec2(300, 48));
+  Box(gun, ui::kShade).SetRaycastTarget(false);
+  hud.gunName = &Label(scene, gun, "", 32, kx::TextAlignH::Center);
+  hud.gunName->SetColor(ui::kAccent);
+  hud.gunPanel = &gun.Object();
 
   kx::UiRect& health =
       Element(scene, "HealthBar", canvas, Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(24, -24), Vec2(420, 28));
@@ -77,12 +94,15 @@ void BuildPrompts(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
   hud.carPrompt = &car.Object();
   hud.carPrompt->SetActive(false);
 
+  // Top right, clear of the character, who stands in the lower left of the view.
   kx::UiRect& help =
-      Element(scene, "KeyHelp", canvas, Vec2(0, 0), Vec2(0, 0), Vec2(0, 0), Vec2(24, 24), Vec2(740, 80));
+      Element(scene, "KeyHelp", canvas, Vec2(1, 1), Vec2(1, 1), Vec2(1, 1), Vec2(-24, -24), Vec2(660, 116));
   Box(help, ui::kShade).SetRaycastTarget(false);
   Label(scene, help,
-        "WASD move  Shift run  Space jump  C crouch  Esc pause\nClick fire  1-9 guns  R reload  G grenade",
-        28, kx::TextAlignH::Left);
+        "WASD move  Shift run  Space jump  C crouch\nClick fire  1-9 guns  R reload  G grenade\nV shoulder  "
+        "Esc "
+        "pause",
+        26, kx::TextAlignH::Left);
   hud.help = &help.Object();
 }
 

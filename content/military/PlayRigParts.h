@@ -15,6 +15,7 @@ class UiText;
 namespace Korvex {
 class DesktopInputController;
 class GameManager;
+class InputController;
 class PlayerBehaviour;
 class TPSCamera;
 }  // namespace Korvex
@@ -27,6 +28,9 @@ struct Hud {
   kx::Canvas* canvas;
   kx::UiText* bulletCount;
   kx::UiText* gunName;
+  /// The boxes that hold the two texts.
+  kx::SceneObject* bulletPanel;
+  kx::SceneObject* gunPanel;
   kx::UiImage* peacefulAim;
   kx::UiImage* enemyAim;
   kx::UiSlider* healthBar;
@@ -43,8 +47,10 @@ void InBand(kx::SceneObject& root, int band);
 
 /// The desktop input controller (tagged "InputController") with its pause adapter.
 Korvex::DesktopInputController& BuildInput(kx::Scene& scene);
-/// The camera rig (rig, pivot, main camera, aim target) following the player.
-Korvex::TPSCamera& BuildCameraRig(kx::Scene& scene, Korvex::PlayerBehaviour& player, float startYaw);
+/// The camera rig (rig, pivot, main camera, aim target) following the player, fading him
+/// when it comes close and swapping shoulders on request.
+Korvex::TPSCamera& BuildCameraRig(kx::Scene& scene, Korvex::PlayerBehaviour& player,
+                                  Korvex::InputController& input, float startYaw);
 /// The crosshair, bullet count, gun name, health bar, hit markers, prompts and key help.
 Hud BuildHud(kx::Scene& scene);
 /// The flow controller (tagged "GameManager") and its panels on the HUD's canvas.

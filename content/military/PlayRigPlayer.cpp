@@ -5,6 +5,7 @@
 
 #include "content/ExecutionOrder.h"
 #include "content/audio/GameSounds.h"
+#include "content/ui/GunNameLabel.h"
 #include "content/weapons/PlayerGuns.h"
 #include "content/weapons/PlayerRounds.h"
 #include "content/world/LastSafeSpot.h"
@@ -97,9 +98,12 @@ void WirePlayerToHud(Korvex::PlayerBehaviour& player, const Hud& hud) {
   auto& banner = scene.CreateObject("Banner").AddComponent<BannerAdsNew>();
   auto& hp = *playerObject.GetComponent<Korvex::PlayerHP>();
   hp._healthBarSlider = hud.healthBar;
-  hp._disappearingUI = {hud.crosshair, hud.help, &hud.healthBar->Object(), &hud.bulletCount->Object()};
+  hp._disappearingUI = {hud.crosshair, hud.help, &hud.healthBar->Object(), hud.bulletPanel, hud.gunPanel};
   hp.script = &banner;
   playerObject.GetComponent<Korvex::PlayerHitMarker>()->_damageImgParent = hud.markerParent;
+  auto& name = hud.gunName->Object().AddComponent<GunNameLabel>();
+  name._player = &player;
+  name._text = hud.gunName;
   auto& aimSwitch = scene.CreateObject("Aim").AddComponent<Korvex::PlayerAim>();
   aimSwitch._peacefulAim = hud.peacefulAim;
   aimSwitch._enemyAim = hud.enemyAim;

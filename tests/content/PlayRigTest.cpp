@@ -4,6 +4,8 @@
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/platform/PlatformService.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 #include "game/camera/TPSCamera.h"
 #include "game/flow/GameManager.h"
@@ -52,6 +54,35 @@ TEST_F(PlayRigOrderTest, SubsystemsRunInTheirBandsWhateverTheyWereBuiltIn) {
     ASSERT_GE(chain[i], 0) << "link " << i;
     if (i > 0) {
       EXPECT_LT(chain[i - 1], chain[i]) << "link " << i;
+    }
+  }
+}
+
+TEST_F(PlayRigTest, EveryCrosshairBarLiesOnADarkOutlineDrawnUnderIt) {
+  // White bars alone vanish against snow and bright sky.
+  kx::SceneObject* crosshair = TestScene().Find("Crosshair");
+  ASSERT_NE(crosshair, nullptr);
+  ASSERT_EQ(crosshair->GetTransform().ChildCount(), 2u) << "the white and the red one";
+  for (kx::Transform* aimTransform : crosshair->GetTransform().Children()) {
+    kx::SceneObject* aim = &aimTransform->Object();
+    SCOPED_TRACE(aim->Name());
+    std::vector<kx::UiImage*> bars, outlines;
+    for (kx::Transform* child : aim->GetTransform().Children()) {
+      auto* image = child->Object().GetComponent<kx::UiImage>();
+      (child->Object().Name() == "Bar" ? bars : outlines).push_back(image);
+    }
+    ASSERT_EQ(bars.size(), 4u);
+    ASSERT_EQ(outlines.size(), 4u);
+    for (size_t i = 0; i < bars.size(); ++i) {
+      auto& bar = *bars[i]->Object().GetComponent<kx::UiRect>();
+      auto& outline = *outlines[i]->Object().GetComponent<kx::UiRect>();
+      EXPECT_LT(outline.GetTransform().SiblingIndex(), bar.GetTransform().SiblingIndex()) << "drawn first";
+      EXPECT_EQ(outline.AnchoredPosition(), bar.AnchoredPosition());
+      const kx::Vec2 margin = outline.SizeDelta() - bar.SizeDelta();
+      EXPECT_GE(std::min(margin.x, margin.y), 4.0f) << "two units round every side";
+      const kx::Vec4 c = outlines[i]->Color();
+      EXPECT_LT(c.x + c.y + c.z, 0.6f);
+      EXPECT_GE(c.w, 0.5f);
     }
   }
 }
@@ -112,9 +143,12 @@ namespace {
 
 TEST_F(PlayRigTest, TheGunsFireReloadByTheClipAndChangeWithDigits) {
   auto* count = TestScene().Find("BulletCount")->GetComponentInChildren<kx::UiText>();
+  auto* name = TestScene().Find("GunName")->GetComponentInChildren<kx::UiText>();
   ASSERT_NE(count, nullptr);
+  ASSERT_NE(name, nullptr);
   EXPECT_EQ(player->CurrentWeaponIndex(), 3);
   EXPECT_EQ(count->Text(), "90/30");
+  EXPECT_EQ(name->Text(), "Assault rifle");
   platform->Inject(kx::InputEvent::ButtonEvent(0, true));
   Step(60);
   platform->Inject(kx::InputEvent::ButtonEvent(0, false));
@@ -137,6 +171,7 @@ TEST_F(PlayRigTest, TheGunsFireReloadByTheClipAndChangeWithDigits) {
   Step(1);
   EXPECT_EQ(player->CurrentWeaponIndex(), 0);
   EXPECT_EQ(count->Text(), "48/12");
+  EXPECT_EQ(name->Text(), "Pistol") << "the name follows the gun in hand";
 }
 
 }  // namespace
