@@ -23,7 +23,7 @@ class CharacterFade : public kx::Component {
   /// The point the distance is measured from, usually the head bone.
   kx::Ref<kx::SceneObject> _head;
   /// At this distance from the head and further the character is fully drawn, m.
-  float _visibleDistance = 0.8f;
+  float _visibleDistance = 1.0f;
   /// At this distance and closer he is not drawn at all, m.
   float _hiddenDistance = 0.45f;
 

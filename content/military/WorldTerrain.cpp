@@ -84,7 +84,9 @@ std::shared_ptr<kx::TerrainData> MakeData() {
   data->layerColors[0] = {0.38f, 0.54f, 0.24f, 1.0f};  // grass
   data->layerColors[1] = {0.58f, 0.47f, 0.33f, 1.0f};  // dirt
   data->layerColors[2] = {0.5f, 0.49f, 0.47f, 1.0f};   // rock
-  data->layerColors[3] = {0.93f, 0.95f, 0.98f, 1.0f};  // snow
+  // Snow a little blue-grey, so that the sun on its slopes stays short of pure white and its
+  // shape reads; shaded faces take the sky's blue.
+  data->layerColors[3] = {0.7f, 0.72f, 0.76f, 1.0f};  // snow
   const float cell = data->CellSize();
   for (int z = 0; z < kResolution; ++z) {
     for (int x = 0; x < kResolution; ++x) {
