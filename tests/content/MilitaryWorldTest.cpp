@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Terrain.h"
+#include "tests/content/CapsuleWalker.h"
 #include "tests/support/TestEngine.h"
 
 namespace content {
@@ -47,16 +48,7 @@ class MilitaryWorldTest : public kx::test::EngineTest {
       c.Move((velocity - Vec3(0.0f, fall, 0.0f)) * 0.02f);
     }
   }
-  kx::CharacterCapsule& AddWalker(const Vec3& feet) {
-    kx::SceneObject& o = TestScene().CreateObject("Walker");
-    o.GetTransform().SetPosition(feet);
-    auto& c = o.AddComponent<kx::CharacterCapsule>();
-    c.SetHeight(1.8f);
-    c.SetRadius(0.3f);
-    c.SetStepOffset(0.3f);
-    c.SetCenter({0.0f, 0.9f, 0.0f});
-    return c;
-  }
+  kx::CharacterCapsule& AddWalker(const Vec3& feet) { return test::AddWalker(TestScene(), feet); }
   MilitaryWorld _world{};
 };
 

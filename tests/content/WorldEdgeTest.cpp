@@ -14,6 +14,7 @@
 #include "engine/platform/PlatformService.h"
 #include "engine/render/Terrain.h"
 #include "game/player/PlayerBehaviour.h"
+#include "tests/content/CapsuleWalker.h"
 #include "tests/support/TestEngine.h"
 
 namespace content {
@@ -43,15 +44,8 @@ class WorldEdgeTest : public kx::test::EngineTest {
     const Vec3 lo = kMilitaryMapCorner, hi = kMilitaryMapCorner + Vec3(kMilitaryMapSize, 0, kMilitaryMapSize);
     return std::min({p.x - lo.x, hi.x - p.x, p.z - lo.z, hi.z - p.z});
   }
-  kx::CharacterCapsule& AddWalker(const Vec3& feet) {
-    kx::SceneObject& o = TestScene().CreateObject("Walker");
-    o.GetTransform().SetPosition(feet);
-    auto& c = o.AddComponent<kx::CharacterCapsule>();
-    c.SetHeight(1.8f);
-    c.SetRadius(0.4f);
-    c.SetCenter({0.0f, 0.9f, 0.0f});
-    return c;
-  }
+  // The player's own radius: he is the one who must not get past the walls.
+  kx::CharacterCapsule& AddWalker(const Vec3& feet) { return test::AddWalker(TestScene(), feet, 0.4f); }
 
   Korvex::PlayerBehaviour* player = nullptr;
   kx::Terrain* ground = nullptr;
