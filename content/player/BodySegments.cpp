@@ -75,10 +75,20 @@ SegmentLook LookOf(kx::HumanBone bone, const kx::HumanoidRigSettings& s) {
 
 std::shared_ptr<const kx::Mesh> MakeMesh(const SegmentLook& look) {
   // White meshes: the colour comes from the material, so rigs of any paint share them.
-  auto mesh =
-      std::make_shared<kx::Mesh>(look.shape == Shape::Box ? kx::MeshBuilder::Box(look.size)
-                                                      : kx::MeshBuilder::Capsule(look.size.x, look.size.y, 6));
+  auto mesh = std::make_shared<kx::Mesh>(look.shape == Shape::Box
+                                             ? kx::MeshBuilder::Box(look.size)
+                                             : kx::MeshBuilder::Capsule(look.size.x, look.size.y, 6));
   return mesh;
+}
+
+void AddGear(kx::HumanoidRig& rig, kx::HumanBone bone, const char* name, std::shared_ptr<const kx::Mesh> mesh,
+             const kx::Vec3& at, const kx::Vec4& color) {
+  kx::SceneObject& o = rig.GetScene().CreateObject(name, &rig.Bone(bone));
+  o.SetLayer(rig.Object().Layer());
+  o.GetTransform().SetLocalPosition(at);
+  kx::Material material;
+  material.color = color;
+  o.AddComponent<kx::MeshRenderer>(std::move(mesh), material);
 }
 
 }  // namespace
@@ -88,12 +98,12 @@ void AddBodySegments(kx::HumanoidRig& rig, const BodyPaint& paint) {
   static std::array<std::shared_ptr<const kx::Mesh>, kx::kHumanBoneCount> shared;
   const kx::HumanoidRigSettings& s = rig.Settings();
   const kx::HumanoidRigSettings defaults;
-  const bool standard =
-      s.spineLength == defaults.spineLength && s.chestLength == defaults.chestLength &&
-      s.neckLength == defaults.neckLength && s.headLength == defaults.headLength &&
-      s.upperArmLength == defaults.upperArmLength && s.lowerArmLength == defaults.lowerArmLength &&
-      s.handLength == defaults.handLength && s.upperLegLength == defaults.upperLegLength &&
-      s.lowerLegLength == defaults.lowerLegLength && s.footLength == defaults.footLength;
+  const bool standard = s.spineLength == defaults.spineLength && s.chestLength == defaults.chestLength &&
+                        s.neckLength == defaults.neckLength && s.headLength == defaults.headLength &&
+                        s.upperArmLength == defaults.upperArmLength &&
+                        s.lowerArmLength == defaults.lowerArmLength && s.handLength == defaults.handLength &&
+                        s.upperLegLength == defaults.upperLegLength &&
+                        s.lowerLegLength == defaults.lowerLegLength && s.footLength == defaults.footLength;
   const kx::Vec4 paints[] = {paint.clothes, paint.skin, paint.boots};
   kx::Scene& scene = rig.GetScene();
   for (int i = 0; i < kx::kHumanBoneCount; ++i) {
@@ -118,6 +128,14 @@ void AddBodySegments(kx::HumanoidRig& rig, const BodyPaint& paint) {
     material.color = paints[look.paint];
     seg.AddComponent<kx::MeshRenderer>(std::move(mesh), material);
   }
+  // A helmet over the head and a vest over the chest: the figure reads as a soldier, even
+  // from behind, where the face does not show.
+  static const auto helmet =
+      std::make_shared<const kx::Mesh>(kx::MeshBuilder::Box(kx::Vec3(0.23f, 0.1f, 0.25f)));
+  static const auto vest =
+      std::make_shared<const kx::Mesh>(kx::MeshBuilder::Box(kx::Vec3(0.42f, 0.17f, 0.25f)));
+  AddGear(rig, B::Head, "HelmetMesh", helmet, kx::Vec3(0.0f, s.headLength * 0.88f, 0.0f), paint.gear);
+  AddGear(rig, B::Chest, "VestMesh", vest, kx::Vec3(0.0f, s.chestLength * 0.45f, 0.0f), paint.gear);
 }
 
 }  // namespace content
