@@ -15,8 +15,8 @@ void BuildMilitaryEdge(kx::Scene& scene, const kx::Terrain& ground) {
       kMilitaryMapCorner + kx::Vec3(kMilitaryMapSize * 0.5f, 0.0f, kMilitaryMapSize * 0.5f);
   const float half = kMilitaryMapSize * 0.5f - kMilitaryEdgeInset;
   constexpr float kThickness = 20.0f;
-  // Tall enough that no jump or flight clears them, and clear of the catch volume below.
-  const float bottom = low - 10.0f, top = high + 300.0f;
+  // Tall enough that no jump clears them over the highest ground, clear of the catch volume below.
+  const float bottom = low - 10.0f, top = high + 20.0f;
   // Casts pass through them: bullets leave no holes in the air, the aim ray sees the hills.
   const kx::Vec3 sides[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
   for (const kx::Vec3& side : sides) {
