@@ -60,25 +60,29 @@ Clip Idle() {
 }
 
 Clip Walk() {
-  return kx::GaitCycle("Walk", {1.0f, 25.0f, 35.0f, 20.0f, 0.02f, 3.0f, 0.0f, false, kHip}, {0.0f, kWalkSpeed});
+  return kx::GaitCycle("Walk", {1.0f, 25.0f, 35.0f, 20.0f, 0.02f, 3.0f, 0.0f, false, kHip},
+                       {0.0f, kWalkSpeed});
 }
 
 Clip Run() {
-  return kx::GaitCycle("Run", {0.7f, 40.0f, 80.0f, 35.0f, 0.04f, 12.0f, 0.03f, false, kHip}, {0.0f, kRunSpeed});
+  return kx::GaitCycle("Run", {0.7f, 40.0f, 80.0f, 35.0f, 0.04f, 12.0f, 0.03f, false, kHip},
+                       {0.0f, kRunSpeed});
 }
 
 Clip StrafeLeft() {
-  return kx::GaitCycle("StrafeLeft", {1.0f, 15.0f, 25.0f, 5.0f, 0.02f, 2.0f, 0.0f, true, kHip}, {-kStrafeSpeed, 0.0f});
+  return kx::GaitCycle("StrafeLeft", {1.0f, 15.0f, 25.0f, 5.0f, 0.02f, 2.0f, 0.0f, true, kHip},
+                       {-kStrafeSpeed, 0.0f});
 }
 
 Clip StrafeRight() {
-  return kx::GaitCycle("StrafeRight", {1.0f, -15.0f, 25.0f, 5.0f, 0.02f, 2.0f, 0.0f, true, kHip}, {kStrafeSpeed, 0.0f});
+  return kx::GaitCycle("StrafeRight", {1.0f, -15.0f, 25.0f, 5.0f, 0.02f, 2.0f, 0.0f, true, kHip},
+                       {kStrafeSpeed, 0.0f});
 }
 
 Clip WalkBack() {
   // The forward gait with the legs swinging the other way round.
   return kx::GaitCycle("WalkBack", {1.1f, -20.0f, 30.0f, 12.0f, 0.015f, -2.0f, 0.0f, false, kHip},
-                  {0.0f, -kWalkBackSpeed});
+                       {0.0f, -kWalkBackSpeed});
 }
 
 Clip CrouchIdle() {
@@ -98,7 +102,7 @@ Clip CrouchIdle() {
 
 Clip CrouchWalk() {
   auto c = kx::GaitCycle("CrouchWalk", {1.2f, 15.0f, 20.0f, 8.0f, 0.015f, 20.0f, 0.3f, false, kHip},
-                    {0.0f, kCrouchWalkSpeed});
+                         {0.0f, kCrouchWalkSpeed});
   return c;
 }
 
@@ -212,7 +216,6 @@ Clip AimPose() {
   Keys(*c, B::Head, {{0.0f, {0, -25, 0}}});
   return c;
 }
-
 
 Clip RifleCarry() {
   auto c = std::make_shared<kx::AnimationClip>("RifleCarry", 1.0f, true);
