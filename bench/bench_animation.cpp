@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "content/player/HumanoidClips.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimationController.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
-#include "engine/animation/HumanoidClips.h"
 #include "engine/animation/HumanoidRig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -42,15 +42,15 @@ std::shared_ptr<AnimationController> SoldierController() {
   c->AddTrigger("Reload");
   int base = c->AddLayer("Base", 1.0f, BoneMask::All(), true);
   c->AddBlendState(base, "Move", "Strafe", "Forward",
-                   {{HumanoidClips::Idle(), {0, 0}},
-                    {HumanoidClips::Walk(), {0, 0.5f}},
-                    {HumanoidClips::Run(), {0, 1}},
-                    {HumanoidClips::StrafeLeft(), {-1, 0}},
-                    {HumanoidClips::StrafeRight(), {1, 0}},
-                    {HumanoidClips::WalkBack(), {0, -1}}});
+                   {{content::clips::Idle(), {0, 0}},
+                    {content::clips::Walk(), {0, 0.5f}},
+                    {content::clips::Run(), {0, 1}},
+                    {content::clips::StrafeLeft(), {-1, 0}},
+                    {content::clips::StrafeRight(), {1, 0}},
+                    {content::clips::WalkBack(), {0, -1}}});
   int upper = c->AddLayer("Upper", 1.0f, BoneMask::UpperBody(), true);
-  int aim = c->AddState(upper, "Aim", HumanoidClips::AimPose());
-  int reload = c->AddState(upper, "Reload", HumanoidClips::Reload());
+  int aim = c->AddState(upper, "Aim", content::clips::AimPose());
+  int reload = c->AddState(upper, "Reload", content::clips::Reload());
   c->AddTransition(upper, aim, reload).When("Reload", ConditionMode::Trigger).Duration(0.2f);
   c->AddTransition(upper, reload, aim).ExitTime(1.0f).Duration(0.2f);
   return c;

@@ -3,18 +3,21 @@
 #include <array>
 #include <cmath>
 
+#include "content/audio/GameSounds.h"
+#include "content/effects/ParticlePresets.h"
 #include "content/enemies/SoldierParts.h"
+#include "content/player/BodySegments.h"
+#include "content/player/HumanoidClips.h"
 #include "content/weapons/EnemyRounds.h"
 #include "content/weapons/GunModels.h"
+#include "content/weapons/GunRows.h"
 #include "content/weapons/PlayerGuns.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimationController.h"
 #include "engine/animation/Animator.h"
-#include "engine/animation/HumanoidClips.h"
 #include "engine/animation/HumanoidRig.h"
 #include "engine/animation/Ragdoll.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundKit.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/PhysicsLayers.h"
 #include "engine/core/Scene.h"
@@ -94,7 +97,7 @@ const kx::ObjectTemplate& RoundOf(SoldierKind kind) {
 kx::SceneObject& AddGun(kx::Scene& scene, kx::SceneObject& root, kx::HumanoidRig& rig, const KindNumbers& n,
                         SoldierKind kind) {
   kx::SceneObject& gun = weapons::CreateGunObject(scene, n.gun, &rig.Bone(kx::HumanBone::WeaponSocket));
-  gun.SetLayer(kx::PhysicsLayers::kIgnoreRaycast);
+  gun.SetLayer(kCarriedLayer);
   gun.GetTransform().SetLocalRotation(kx::Euler(70.0f, 0.0f, 0.0f));
   // Held, it rides the hand; dropped, it falls.
   auto& body = gun.AddComponent<kx::RigidBody>();
@@ -111,18 +114,18 @@ kx::SceneObject& AddGun(kx::Scene& scene, kx::SceneObject& root, kx::HumanoidRig
   weapon._shootFrequency = n.shootFrequency;
   weapon._bulletLifeTime = 1.5f;
   auto& fire = gun.AddComponent<kx::AudioSource>();
-  fire.SetClip(kind == SoldierKind::Shotgunner ? kx::SoundKit::Shotgun()
-               : kind == SoldierKind::Sniper   ? kx::SoundKit::Sniper()
-                                               : kx::SoundKit::Rifle());
+  fire.SetClip(kind == SoldierKind::Shotgunner ? sounds::Shotgun()
+               : kind == SoldierKind::Sniper   ? sounds::Sniper()
+                                               : sounds::Rifle());
   fire.SetSpatialBlend(1.0f);
   weapon._fireSound = &fire;
   if (muzzle) {
-    kx::ParticleSettings flash = kx::ParticleEffect::Preset(kx::ParticlePreset::MuzzleFlash);
+    kx::ParticleSettings flash = effects::MuzzleFlash();
     flash.playOnStart = false;
     weapon._fireParticleSystem = &muzzle->Object().AddComponent<kx::ParticleEffect>(flash);
   }
   auto& grip = root.AddComponent<SoldierGrip>();
-  grip._supportHandGoal = &weapons::SupportHandGoal(scene, gun, n.gun);
+  grip._supportHandGoal = &weapons::SupportHandGoal(scene, gun, weapons::Gun(n.gun).handgun);
   return gun;
 }
 
@@ -150,8 +153,12 @@ void BuildSoldier(kx::SceneObject& root, SoldierKind kind) {
   kx::HumanoidRigSettings body;
   body.upperArmLength = 0.31f;
   body.lowerArmLength = 0.27f;
-  body.clothesColor = n.clothes;
   kx::HumanoidRig& rig = kx::HumanoidRig::Build(root, body);
+  BodyPaint paint;
+  paint.clothes = n.clothes;
+  paint.gear = n.clothes * 0.7f;
+  paint.gear.w = 1.0f;
+  AddBodySegments(rig, paint);
   auto& animator = root.AddComponent<kx::Animator>();
   animator.SetController(SoldierAnimationController());
   animator.SetApplyRootMotion(true);
@@ -167,7 +174,7 @@ void BuildSoldier(kx::SceneObject& root, SoldierKind kind) {
 
   auto& bloodObject = scene.CreateObject("Blood", &root.GetTransform());
   bloodObject.GetTransform().SetLocalPosition(kx::Vec3(0.0f, 1.3f, 0.0f));
-  kx::ParticleSettings blood = kx::ParticleEffect::Preset(kx::ParticlePreset::Blood);
+  kx::ParticleSettings blood = effects::Blood();
   blood.playOnStart = false;
   auto& bloodEffect = bloodObject.AddComponent<kx::ParticleEffect>(blood);
 
@@ -192,7 +199,7 @@ void BuildSoldier(kx::SceneObject& root, SoldierKind kind) {
 
 std::shared_ptr<const kx::AnimationController> SoldierAnimationController() {
   static std::shared_ptr<const kx::AnimationController> shared = [] {
-    using kx::HumanoidClips;
+    namespace HumanoidClips = clips;
     auto c = std::make_shared<kx::AnimationController>();
     c->AddFloat("Forward");
     c->AddFloat("Strafe");
@@ -231,8 +238,10 @@ void SetUpSoldierCollisions() {
   kx::Physics::IgnoreLayerCollision(Korvex::Layers::kEnemyBase, Korvex::Layers::kEnemy);
   kx::Physics::IgnoreLayerCollision(Korvex::Layers::kPlayer, Korvex::Layers::kEnemy);
   // Carried guns ride inside their soldier and, dropped, lie on the ground without tripping anyone.
-  for (int character : {Korvex::Layers::kPlayer, Korvex::Layers::kEnemy, Korvex::Layers::kEnemyBase}) {
-    kx::Physics::IgnoreLayerCollision(kx::PhysicsLayers::kIgnoreRaycast, character);
+  kx::PhysicsLayers::Define(kCarriedLayer, "Carried");
+  for (int character : {Korvex::Layers::kPlayer, Korvex::Layers::kEnemy, Korvex::Layers::kEnemyBase,
+                        Korvex::Layers::kThrown}) {
+    kx::Physics::IgnoreLayerCollision(kCarriedLayer, character);
   }
 }
 

@@ -22,9 +22,13 @@ std::shared_ptr<const kx::AnimationController> SoldierAnimationController();
 /// Routes are set on the copy's EnemyBehaviour by the scene.
 const kx::ObjectTemplate& SoldierTemplate(SoldierKind kind);
 
-/// Soldiers' capsules pass through their own limbs and guns, and the player's capsule through
-/// soldiers' limbs and dropped guns: call once when a scene with soldiers is built (the layer matrix is
-/// shared).
+/// The layer of the guns soldiers carry: they lie on the ground when dropped, but no
+/// character bumps into them and no ray meets them.
+inline constexpr int kCarriedLayer = 13;
+
+/// Names the carried-gun layer, and lets soldiers' capsules pass through their own limbs and
+/// guns, and the player's capsule through soldiers' limbs and dropped guns: call once when a
+/// scene with soldiers is built (the layer matrix is shared).
 void SetUpSoldierCollisions();
 
 /// The radar dot of soldiers: a small red disc.

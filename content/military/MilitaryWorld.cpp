@@ -42,6 +42,7 @@ MilitaryWorld BuildMilitaryWorld(kx::Scene& scene) {
   BuildMilitaryBase(scene, terrain);
   BuildMilitaryVillage(scene, terrain);
   BuildMilitaryScenery(scene, terrain);
+  BuildMilitaryEdge(scene, terrain);
   // Facing +z looks down the practice yard towards the range.
   return MilitaryWorld{kMilitaryStart, 0.0f};
 }

@@ -22,6 +22,13 @@ inline const kx::Vec3 kMilitaryStart{14.66f, 95.173f, 2277.05f};
 /// Height of the flat ground around the start point, world units.
 inline constexpr float kMilitaryPlateauHeight = 95.0f;
 
+/// The map: the ground covers x and z from this corner over kMilitaryMapSize, world units.
+inline const kx::Vec3 kMilitaryMapCorner{-1250.0f, 0.0f, 1000.0f};
+inline constexpr float kMilitaryMapSize = 2500.0f;
+/// The invisible walls stand this far inside the map's edge, at the foot of the mountains
+/// on its rim, world units.
+inline constexpr float kMilitaryEdgeInset = 60.0f;
+
 /// Centre of the village on the west road (x, z), world units.
 inline const kx::Vec2 kMilitaryVillage{-430.0f, 2486.0f};
 
@@ -33,6 +40,9 @@ kx::Terrain& BuildMilitaryTerrain(kx::Scene& scene);
 void BuildMilitaryBase(kx::Scene& scene, const kx::Terrain& ground);
 void BuildMilitaryVillage(kx::Scene& scene, const kx::Terrain& ground);
 void BuildMilitaryScenery(kx::Scene& scene, const kx::Terrain& ground);
+/// Walls round the map that nothing walks or drives through, and a catch volume under the
+/// ground for whatever still falls out of the world.
+void BuildMilitaryEdge(kx::Scene& scene, const kx::Terrain& ground);
 
 /// Distance from a world point (x, z) to the nearest dirt road's centre line, world units.
 float MilitaryRoadDistance(float x, float z);

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "content/audio/GameSounds.h"
+#include "content/effects/ParticlePresets.h"
 #include "content/weapons/EnemyRounds.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundKit.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -147,15 +148,15 @@ PracticeShooter& CreatePracticeShooter(kx::Scene& scene, const kx::Vec3& positio
   auto& muzzle = scene.CreateObject("Muzzle", &root);
   // Out in front of the head so that rounds do not start inside its own zones.
   muzzle.GetTransform().SetLocalPosition(kx::Vec3(0.0f, 1.6f, 0.95f));
-  kx::ParticleSettings flashSettings = kx::ParticleEffect::Preset(kx::ParticlePreset::MuzzleFlash);
+  kx::ParticleSettings flashSettings = effects::MuzzleFlash();
   flashSettings.playOnStart = false;
   auto& flash = muzzle.AddComponent<kx::ParticleEffect>(flashSettings);
   auto& sparksObject = scene.CreateObject("HitSparks", &root);
-  kx::ParticleSettings sparkSettings = kx::ParticleEffect::Preset(kx::ParticlePreset::Sparks);
+  kx::ParticleSettings sparkSettings = effects::Sparks();
   sparkSettings.playOnStart = false;
   auto& sparks = sparksObject.AddComponent<kx::ParticleEffect>(sparkSettings);
   auto& sound = o.AddComponent<kx::AudioSource>();
-  sound.SetClip(kx::SoundKit::Rifle());
+  sound.SetClip(sounds::Rifle());
   sound.SetSpatialBlend(1.0f);
 
   auto& gun = o.AddComponent<Korvex::EnemyWeapon>();

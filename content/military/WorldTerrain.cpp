@@ -21,9 +21,9 @@ using kx::Vec4;
 using props::SmoothStep;
 using props::ValueNoise;
 
-constexpr float kSize = 2500.0f;
+constexpr float kSize = kMilitaryMapSize;
 constexpr int kResolution = 401;  // 6.25 m cells: large facets, roads still read
-const Vec3 kCorner{-1250.0f, 0.0f, 1000.0f};
+const Vec3 kCorner = kMilitaryMapCorner;
 // Inside this distance from the start point the ground is exactly level.
 constexpr float kPlateauRadius = 105.0f;
 constexpr float kRoadHalfWidth = 4.0f;
@@ -56,9 +56,12 @@ float Landscape(float x, float z, float fine) {
   h += (ValueNoise(x * 0.04f + 1.0f, z * 0.04f) - 0.5f) * 6.0f * fine;
   // Snowy mountains on the far side.
   h += SmoothStep(2900.0f, 3350.0f, z) * (55.0f + 70.0f * ValueNoise(x * 0.006f, z * 0.006f + 2.0f));
-  // A rim of high ground hides the edge of the map.
+  // A rim of high ground hides the edge of the map, and steep peaks crown it where the
+  // walls stand, so that the way out reads as mountains.
   float edge = std::min({x - kCorner.x, kCorner.x + kSize - x, z - kCorner.z, kCorner.z + kSize - z});
   h += SmoothStep(320.0f, 40.0f, edge) * (70.0f + 50.0f * ValueNoise(x * 0.01f, z * 0.01f));
+  h +=
+      SmoothStep(kMilitaryEdgeInset + 10.0f, 5.0f, edge) * (45.0f + 50.0f * ValueNoise(x * 0.02f, z * 0.02f));
   return h;
 }
 
@@ -81,7 +84,9 @@ std::shared_ptr<kx::TerrainData> MakeData() {
   data->layerColors[0] = {0.38f, 0.54f, 0.24f, 1.0f};  // grass
   data->layerColors[1] = {0.58f, 0.47f, 0.33f, 1.0f};  // dirt
   data->layerColors[2] = {0.5f, 0.49f, 0.47f, 1.0f};   // rock
-  data->layerColors[3] = {0.93f, 0.95f, 0.98f, 1.0f};  // snow
+  // Snow a little blue-grey, so that the sun on its slopes stays short of pure white and its
+  // shape reads; shaded faces take the sky's blue.
+  data->layerColors[3] = {0.7f, 0.72f, 0.76f, 1.0f};  // snow
   const float cell = data->CellSize();
   for (int z = 0; z < kResolution; ++z) {
     for (int x = 0; x < kResolution; ++x) {

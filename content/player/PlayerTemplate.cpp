@@ -1,9 +1,11 @@
 #include "content/player/PlayerTemplate.h"
 
+#include "content/player/BodySegments.h"
+#include "content/player/HumanoidClips.h"
+
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimationController.h"
 #include "engine/animation/Animator.h"
-#include "engine/animation/HumanoidClips.h"
 #include "engine/animation/HumanoidRig.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
@@ -16,12 +18,11 @@ namespace content {
 
 namespace {
 using kx::ConditionMode;
-using kx::HumanoidClips;
 using kx::Vec2;
 
 // The jump clip's take-off and landing frames carry the player's animation events.
 std::shared_ptr<kx::AnimationClip> JumpWithEvents() {
-  auto clip = HumanoidClips::Jump();
+  auto clip = clips::Jump();
   clip->AddEvent(0.3f, "StartJumping");
   clip->AddEvent(0.85f, "FinishedJumping");
   clip->AddEvent(0.85f, "LandSound");
@@ -29,26 +30,13 @@ std::shared_ptr<kx::AnimationClip> JumpWithEvents() {
 }
 
 std::shared_ptr<kx::AnimationClip> ReloadWithEvent() {
-  auto clip = HumanoidClips::Reload();
+  auto clip = clips::Reload();
   clip->AddEvent(clip->Length() * 0.95f, "FinishedReloading");
   return clip;
 }
 
-// Running with the pose off: the rifle low at the right of the chest, 30 degrees down and
-// 12 degrees left, the support hand on the fore-end by IK. Keyed for the gun's pitch in the hand.
-std::shared_ptr<kx::AnimationClip> RifleCarry() {
-  auto c = std::make_shared<kx::AnimationClip>("RifleCarry", 1.0f, true);
-  c->AddEulerKey(kx::HumanBone::RightUpperArm, 0.0f, {32, -42, 25});
-  c->AddEulerKey(kx::HumanBone::RightLowerArm, 0.0f, {-127, 0, 0});
-  c->AddEulerKey(kx::HumanBone::RightHand, 0.0f, {34, 62, 59});
-  c->AddEulerKey(kx::HumanBone::LeftUpperArm, 0.0f, {-28, 61, -21});
-  c->AddEulerKey(kx::HumanBone::LeftLowerArm, 0.0f, {-42, 0, 0});
-  c->AddEulerKey(kx::HumanBone::LeftHand, 0.0f, {7, -134, 0});
-  return c;
-}
-
 std::shared_ptr<kx::AnimationClip> ThrowWithEvents() {
-  auto clip = HumanoidClips::GrenadeThrow();
+  auto clip = clips::GrenadeThrow();
   clip->AddEvent(0.7f, "GrenadeStartFlying");
   clip->AddEvent(clip->Length() * 0.95f, "GrenadeThrown");
   return clip;
@@ -76,26 +64,26 @@ std::shared_ptr<const kx::AnimationController> PlayerAnimationController() {
     const auto& y = p.VerticalMovementFloat();
     int base = c->AddLayer("Base");
     int move = c->AddBlendState(base, "Locomotion", x, y,
-                                {{HumanoidClips::Idle(), Vec2(0, 0)},
-                                 {HumanoidClips::Walk(), Vec2(0, 1)},
-                                 {HumanoidClips::WalkBack(), Vec2(0, -1)},
-                                 {HumanoidClips::StrafeLeft(), Vec2(-1, 0)},
-                                 {HumanoidClips::StrafeRight(), Vec2(1, 0)}});
+                                {{clips::Idle(), Vec2(0, 0)},
+                                 {clips::Walk(), Vec2(0, 1)},
+                                 {clips::WalkBack(), Vec2(0, -1)},
+                                 {clips::StrafeLeft(), Vec2(-1, 0)},
+                                 {clips::StrafeRight(), Vec2(1, 0)}});
     int run = c->AddBlendState(base, "Run", x, y,
-                               {{HumanoidClips::Idle(), Vec2(0, 0)},
-                                {HumanoidClips::Run(), Vec2(0, 1)},
-                                {HumanoidClips::StrafeLeft(), Vec2(-1, 0)},
-                                {HumanoidClips::StrafeRight(), Vec2(1, 0)}});
+                               {{clips::Idle(), Vec2(0, 0)},
+                                {clips::Run(), Vec2(0, 1)},
+                                {clips::StrafeLeft(), Vec2(-1, 0)},
+                                {clips::StrafeRight(), Vec2(1, 0)}});
     int crouch = c->AddBlendState(base, "Crouch", x, y,
-                                  {{HumanoidClips::CrouchIdle(), Vec2(0, 0)},
-                                   {HumanoidClips::CrouchWalk(), Vec2(0, 1)},
-                                   {HumanoidClips::WalkBack(), Vec2(0, -1)},
-                                   {HumanoidClips::StrafeLeft(), Vec2(-1, 0)},
-                                   {HumanoidClips::StrafeRight(), Vec2(1, 0)}},
+                                  {{clips::CrouchIdle(), Vec2(0, 0)},
+                                   {clips::CrouchWalk(), Vec2(0, 1)},
+                                   {clips::WalkBack(), Vec2(0, -1)},
+                                   {clips::StrafeLeft(), Vec2(-1, 0)},
+                                   {clips::StrafeRight(), Vec2(1, 0)}},
                                   0.7f);
     int jump = c->AddState(base, "Jump", JumpWithEvents());
-    int death = c->AddState(base, "Death", HumanoidClips::Death());
-    int sitting = c->AddState(base, "Sitting", HumanoidClips::Sitting());
+    int death = c->AddState(base, "Death", clips::Death());
+    int sitting = c->AddState(base, "Sitting", clips::Sitting());
     c->SetDefaultState(base, move);
 
     c->AddTransition(base, move, run).When(p.RunBool(), ConditionMode::True).Duration(0.15f);
@@ -117,10 +105,10 @@ std::shared_ptr<const kx::AnimationController> PlayerAnimationController() {
     // and throw clips over them. Death and the car seat leave the arms to the base layer.
     int upper = c->AddLayer("UpperBody", 1.0f, kx::BoneMask::UpperBody(), true);
     int relaxed = c->AddState(upper, "Relaxed", nullptr);
-    int aim = c->AddState(upper, "Aim", HumanoidClips::AimPose());
-    int carry = c->AddState(upper, "Carry", RifleCarry());
+    int aim = c->AddState(upper, "Aim", clips::AimPose());
+    int carry = c->AddState(upper, "Carry", clips::RifleCarry());
     int reload = c->AddState(upper, "Reload", ReloadWithEvent());
-    int hold = c->AddState(upper, "HoldGrenade", HumanoidClips::AimPose());
+    int hold = c->AddState(upper, "HoldGrenade", clips::AimPose());
     int toss = c->AddState(upper, "ThrowGrenade", ThrowWithEvents());
     c->SetDefaultState(upper, relaxed);
     c->AddTransition(upper, relaxed, aim).When(p.AimingBool(), ConditionMode::True).Duration(0.15f);
@@ -173,6 +161,7 @@ kx::SceneObject& CreatePlayer(kx::Scene& scene, const PlayerPose& pose) {
   body.upperArmLength = 0.31f;
   body.lowerArmLength = 0.27f;
   kx::HumanoidRig& rig = kx::HumanoidRig::Build(p, body);
+  AddBodySegments(rig);
   auto& animator = p.AddComponent<kx::Animator>();
   animator.SetController(PlayerAnimationController());
   animator.SetApplyRootMotion(true);

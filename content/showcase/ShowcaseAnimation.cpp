@@ -2,11 +2,12 @@
 
 #include <memory>
 
+#include "content/player/BodySegments.h"
+#include "content/player/HumanoidClips.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimationController.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/ClipPlayer.h"
-#include "engine/animation/HumanoidClips.h"
 #include "engine/animation/HumanoidRig.h"
 #include "engine/animation/Ragdoll.h"
 #include "engine/core/Scene.h"
@@ -67,10 +68,10 @@ float GroundAt(kx::Scene& scene, float x, float z) {
 
 kx::Animator& MakeHumanoid(kx::Scene& scene, const char* name, const Vec3& at, float yaw,
                            std::shared_ptr<const kx::AnimationController> controller,
-                           const kx::HumanoidRigSettings& looks) {
+                           const BodyPaint& paint = {}) {
   kx::SceneObject& o = scene.CreateObject(name);
   o.GetTransform().SetPositionAndRotation(at, kx::Euler(0.0f, yaw, 0.0f));
-  kx::HumanoidRig::Build(o, looks);
+  AddBodySegments(kx::HumanoidRig::Build(o), paint);
   auto& animator = o.AddComponent<kx::Animator>();
   animator.SetController(std::move(controller));
   return animator;
@@ -78,32 +79,30 @@ kx::Animator& MakeHumanoid(kx::Scene& scene, const char* name, const Vec3& at, f
 
 void BuildWalker(kx::Scene& scene) {
   // The walk cycle turning 30 degrees a second: a circle of about 2.9 m radius every 12 s.
-  auto circle = kx::HumanoidClips::Walk();
-  circle->SetRootMotionVelocity({0.0f, kx::HumanoidClips::kWalkSpeed}, 30.0f);
+  auto circle = clips::Walk();
+  circle->SetRootMotionVelocity({0.0f, clips::kWalkSpeed}, 30.0f);
   auto controller = std::make_shared<kx::AnimationController>();
   controller->AddTrigger("Reload");
   int base = controller->AddLayer("Base");
   controller->AddState(base, "Walk", circle);
   int upper = controller->AddLayer("Upper", 1.0f, kx::BoneMask::UpperBody());
   int empty = controller->AddState(upper, "Empty", nullptr);
-  int reload = controller->AddState(upper, "Reload", kx::HumanoidClips::Reload());
+  int reload = controller->AddState(upper, "Reload", clips::Reload());
   // Every three seconds the arms run a reload over the walk.
   controller->AddTransition(upper, empty, reload).ExitTime(3.0f).Duration(0.25f);
   controller->AddTransition(upper, reload, empty).ExitTime(1.0f).Duration(0.25f);
 
-  kx::HumanoidRigSettings looks;
   const float x = -6.0f;
   const float z = 4.0f;
-  auto& walker =
-      MakeHumanoid(scene, "AnimationWalker", Vec3(x, GroundAt(scene, x, z), z), 0.0f, controller, looks);
+  auto& walker = MakeHumanoid(scene, "AnimationWalker", Vec3(x, GroundAt(scene, x, z), z), 0.0f, controller);
   walker.Object().AddComponent<TerrainFollower>();
 }
 
 void BuildFaller(kx::Scene& scene) {
   auto controller = std::make_shared<kx::AnimationController>();
-  controller->AddState(controller->AddLayer("Base"), "Idle", kx::HumanoidClips::Idle());
-  kx::HumanoidRigSettings looks;
-  looks.clothesColor = Vec4(0.55f, 0.5f, 0.4f, 1.0f);
+  controller->AddState(controller->AddLayer("Base"), "Idle", clips::Idle());
+  BodyPaint looks;
+  looks.clothes = Vec4(0.55f, 0.5f, 0.4f, 1.0f);
   const float x = -1.5f;
   const float z = 2.0f;
   const float y = GroundAt(scene, x, z);

@@ -1,9 +1,9 @@
 #include "content/showcase/Showcase.h"
 
+#include "content/audio/GameSounds.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundKit.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TraceWriter.h"
@@ -34,8 +34,8 @@ class RangeShots : public kx::Component {
 
   void OnStart() override {
     _source = GetComponent<kx::AudioSource>();
-    _shot = kx::SoundKit::Rifle();
-    _reload = kx::SoundKit::ReloadClick();
+    _shot = sounds::Rifle();
+    _reload = sounds::ReloadClick();
     StartRoutine(Fire());
   }
 
@@ -78,7 +78,7 @@ void BuildShowcaseAudio(kx::Scene& scene) {
 
   kx::SceneObject& ambient = scene.CreateObject("Ambient Rain");
   auto& rain = ambient.AddComponent<kx::AudioSource>();
-  rain.SetClip(kx::SoundKit::Rain());
+  rain.SetClip(sounds::Rain());
   rain.SetLoop(true);
   rain.SetVolume(0.35f);
   rain.SetPlayOnCreate(true);

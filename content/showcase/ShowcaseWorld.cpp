@@ -1,5 +1,6 @@
 #include "content/showcase/Showcase.h"
 
+#include "content/effects/ParticlePresets.h"
 #include "content/props/PropMeshes.h"
 
 #include <algorithm>
@@ -218,12 +219,12 @@ void BuildShowcaseWorld(kx::Scene& scene) {
   smoke.GetTransform().SetPosition(Vec3(-18.0f, 0.0f, 16.0f) +
                                    Vec3(0.0f, terrain.HeightAt(Vec3(-18.0f, 0.0f, 16.0f)) + 5.4f, 0.0f));
   smoke.GetTransform().SetEulerAngles(Vec3(-90.0f, 0.0f, 0.0f));  // emit upward
-  smoke.AddComponent<kx::ParticleEffect>(kx::ParticlePreset::Smoke);
+  smoke.AddComponent<kx::ParticleEffect>(effects::Smoke());
 
   kx::SceneObject& rain = scene.CreateObject("Rain");
   rain.GetTransform().SetPosition(Vec3(0.0f, 16.0f, 0.0f));
   rain.GetTransform().SetEulerAngles(Vec3(90.0f, 0.0f, 0.0f));  // fall downward
-  rain.AddComponent<kx::ParticleEffect>(kx::ParticlePreset::Rain);
+  rain.AddComponent<kx::ParticleEffect>(effects::Rain());
 
   kx::SceneObject& cameraObject = scene.CreateObject("Main Camera");
   cameraObject.SetTag("MainCamera");

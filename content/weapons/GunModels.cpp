@@ -1,5 +1,7 @@
 #include "content/weapons/GunModels.h"
 
+#include "content/weapons/GunRows.h"
+
 #include <array>
 #include <cassert>
 #include <memory>
@@ -21,16 +23,22 @@ using kx::Vec4;
 
 namespace {
 
-constexpr int kGunCount = 9;
-
 const Vec4 kMetal(0.15f, 0.16f, 0.17f, 1.0f);
 const Vec4 kBlack(0.07f, 0.07f, 0.08f, 1.0f);
-const Vec4 kPolymer(0.22f, 0.22f, 0.21f, 1.0f);
 const Vec4 kTan(0.55f, 0.47f, 0.34f, 1.0f);
-const Vec4 kOlive(0.3f, 0.33f, 0.22f, 1.0f);
-const Vec4 kWood(0.47f, 0.29f, 0.15f, 1.0f);
 const Vec4 kSteel(0.55f, 0.56f, 0.58f, 1.0f);
 const Vec4 kLens(0.25f, 0.45f, 0.6f, 1.0f);
+// Each gun's own finish, so that the one in hand reads even seen from behind the player.
+const Vec4 kOliveDrab(0.3f, 0.33f, 0.22f, 1.0f);
+const Vec4 kChrome(0.7f, 0.71f, 0.74f, 1.0f);
+const Vec4 kSand(0.7f, 0.6f, 0.42f, 1.0f);
+const Vec4 kKhaki(0.44f, 0.46f, 0.27f, 1.0f);
+const Vec4 kLightWood(0.62f, 0.36f, 0.15f, 1.0f);
+const Vec4 kUrban(0.28f, 0.34f, 0.43f, 1.0f);
+const Vec4 kSnowCamo(0.78f, 0.78f, 0.75f, 1.0f);
+const Vec4 kForest(0.17f, 0.31f, 0.19f, 1.0f);
+const Vec4 kRedDot(0.95f, 0.15f, 0.1f, 1.0f);
+const Vec4 kGreenGlass(0.3f, 0.85f, 0.55f, 1.0f);
 
 // Long guns all carry the bore this high over the grip.
 constexpr float kBore = 0.06f;
@@ -108,6 +116,14 @@ void Magazine(Mesh& m, float z, float y, float length, float depth, float width,
   }
 }
 
+// A boxy sight on the rail at z, its lens pane facing the eye in a bright accent colour: the
+// top of the gun is what shows over the player's shoulder.
+void ReflexSight(Mesh& m, float z, float railTop, const Vec3& size, const Vec4& body, const Vec4& lens) {
+  Block(m, Vec3(0.0f, railTop + size.y * 0.5f, z), size, body);
+  Block(m, Vec3(0.0f, railTop + size.y * 0.6f, z - size.z * 0.5f - 0.001f),
+        Vec3(size.x * 0.75f, size.y * 0.6f, 0.002f), lens);
+}
+
 struct Scope {
   float z0, z1, radius, objective, axisY;
 };
@@ -140,16 +156,18 @@ GunLook Pistol(float s, bool heavy) {
   Mesh& m = g.mesh;
   const float bore = 0.075f * s;
   const float rear = -0.045f * s, front = 0.145f * s;
-  const Vec4 slide = heavy ? kSteel : kMetal;
+  // The heavy pistol's slide is bright steel on black; the light one is black on olive.
+  const Vec4 slide = heavy ? kChrome : kBlack;
+  const Vec4 frame = heavy ? kBlack : kOliveDrab;
   Block(m, Vec3(0.0f, bore, (rear + front) * 0.5f), Vec3(0.028f, 0.032f, front - rear) * Vec3(1.0f, s, 1.0f),
         slide);
   // Serrations at the back of the slide.
   for (int i = 0; i < 4; ++i) {
     const float z = rear + (0.008f + 0.006f * static_cast<float>(i)) * s;
-    Block(m, Vec3(0.0f, bore, z), Vec3(0.03f, 0.026f * s, 0.002f), kBlack);
+    Block(m, Vec3(0.0f, bore, z), Vec3(0.03f, 0.026f * s, 0.002f), kMetal);
   }
   Block(m, Vec3(0.0f, bore - 0.027f * s, (rear + front) * 0.5f + 0.002f),
-        Vec3(0.026f, 0.022f * s, front - rear - 0.025f * s), kPolymer);
+        Vec3(0.026f, 0.022f * s, front - rear - 0.025f * s), frame);
   if (heavy) {
     // Full-length lug under the barrel.
     Block(m, Vec3(0.0f, bore - 0.03f * s, front - 0.03f * s), Vec3(0.024f, 0.024f * s, 0.06f * s), slide);
@@ -159,7 +177,7 @@ GunLook Pistol(float s, bool heavy) {
   Block(m, Vec3(0.0f, bore + 0.018f * s, front - 0.012f * s), Vec3(0.004f, 0.006f, 0.006f), kBlack);
   Block(m, Vec3(0.0f, bore + 0.018f * s, rear + 0.012f * s), Vec3(0.02f, 0.006f, 0.006f), kBlack);
   TriggerGuard(m, 0.012f * s, 0.06f * s, bore - 0.036f * s);
-  Grip(m, kPolymer, s);
+  Grip(m, frame, s);
   Block(m, Vec3(0.0f, -0.076f * s, -0.03f * s), Vec3(0.032f * s, 0.008f, 0.04f * s), kBlack,
         Vec3(-12.0f, 0, 0));
   g.muzzle = Vec3(0.0f, bore, muzzle);
@@ -169,36 +187,44 @@ GunLook Pistol(float s, bool heavy) {
   return g;
 }
 
-GunLook CompactSmg() {
+}  // namespace
+
+GunLook PistolLook() { return Pistol(1.0f, false); }
+
+GunLook HeavyPistolLook() { return Pistol(1.22f, true); }
+
+GunLook CompactSmgLook() {
   GunLook g;
   Mesh& m = g.mesh;
-  Receiver(m, -0.06f, 0.15f, 0.065f, 0.042f, kMetal);
+  // Sand-coloured, short, with a red-dot sight on its rail.
+  Receiver(m, -0.06f, 0.15f, 0.065f, 0.042f, kSand);
   Rail(m, -0.04f, 0.13f, kBore + 0.032f);
-  Block(m, Vec3(0.0f, kBore - 0.005f, 0.195f), Vec3(0.046f, 0.055f, 0.09f), kPolymer);
+  Block(m, Vec3(0.0f, kBore - 0.005f, 0.195f), Vec3(0.046f, 0.055f, 0.09f), kSand);
   Tube(m, 0.0f, kBore, 0.24f, 0.3f, 0.009f, kBlack);
   Tube(m, 0.0f, kBore, 0.3f, 0.32f, 0.012f, kBlack);
   // Vertical foregrip for the support hand.
-  Profile(m, {{0.2f, 0.025f}, {0.175f, 0.025f}, {0.172f, -0.05f}, {0.198f, -0.052f}}, 0.026f, kPolymer);
-  Grip(m, kPolymer);
+  Profile(m, {{0.2f, 0.025f}, {0.175f, 0.025f}, {0.172f, -0.05f}, {0.198f, -0.052f}}, 0.026f, kSand);
+  Grip(m, kSand);
   TriggerGuard(m, 0.01f, 0.06f, 0.025f);
-  Magazine(m, 0.105f, 0.02f, 0.032f, 0.15f, 0.024f, 0.0f, kBlack);
+  Magazine(m, 0.105f, 0.02f, 0.032f, 0.15f, 0.024f, 0.0f, kSand);
   // Folding wire stock, opened.
   Tube(m, 0.014f, kBore + 0.005f, -0.27f, -0.06f, 0.005f, kMetal, 6);
   Tube(m, -0.014f, kBore + 0.005f, -0.27f, -0.06f, 0.005f, kMetal, 6);
   Block(m, Vec3(0.0f, kBore - 0.025f, -0.275f), Vec3(0.04f, 0.1f, 0.012f), kBlack);
-  Block(m, Vec3(0.0f, kBore + 0.042f, 0.13f), Vec3(0.004f, 0.012f, 0.006f), kBlack);
+  ReflexSight(m, 0.03f, kBore + 0.037f, Vec3(0.03f, 0.036f, 0.045f), kBlack, kRedDot);
   g.muzzle = Vec3(0.0f, kBore, 0.32f);
   g.leftHandGrip = Vec3(0.0f, -0.01f, 0.186f);
   g.scopeEye = Vec3(0.0f, kBore + 0.045f, -0.15f);
   return g;
 }
 
-GunLook AssaultRifle() {
+GunLook AssaultRifleLook() {
   GunLook g;
   Mesh& m = g.mesh;
-  Receiver(m, -0.08f, 0.2f, 0.07f, 0.045f, kMetal);
+  // Black with tan furniture, a curved magazine and a sight with a green glass.
+  Receiver(m, -0.08f, 0.2f, 0.07f, 0.045f, kBlack);
   Rail(m, -0.06f, 0.2f, kBore + 0.035f);
-  Block(m, Vec3(0.0f, kBore - 0.002f, 0.34f), Vec3(0.052f, 0.058f, 0.28f), kPolymer);
+  Block(m, Vec3(0.0f, kBore - 0.002f, 0.34f), Vec3(0.052f, 0.058f, 0.28f), kTan);
   for (float z = 0.23f; z < 0.46f; z += 0.04f) {
     Block(m, Vec3(0.0f, kBore - 0.002f, z), Vec3(0.054f, 0.02f, 0.014f), kBlack);
   }
@@ -206,103 +232,108 @@ GunLook AssaultRifle() {
   Tube(m, 0.0f, kBore, 0.6f, 0.64f, 0.012f, kMetal);
   // Front sight tower.
   Block(m, Vec3(0.0f, kBore + 0.028f, 0.5f), Vec3(0.008f, 0.045f, 0.014f), kBlack);
-  Grip(m, kPolymer);
+  Grip(m, kTan);
   TriggerGuard(m, 0.01f, 0.065f, 0.025f);
   Magazine(m, 0.11f, 0.025f, 0.034f, 0.16f, 0.026f, 9.0f, kTan);
-  Stock(m, -0.08f, -0.3f, 0.0f, kPolymer);
+  Stock(m, -0.08f, -0.3f, 0.0f, kTan);
+  ReflexSight(m, 0.02f, kBore + 0.04f, Vec3(0.04f, 0.045f, 0.07f), kBlack, kGreenGlass);
   g.muzzle = Vec3(0.0f, kBore, 0.64f);
   g.leftHandGrip = Vec3(0.0f, kBore - 0.02f, 0.33f);
   g.scopeEye = Vec3(0.0f, kBore + 0.05f, -0.14f);
   return g;
 }
 
-GunLook BattleRifle() {
+GunLook BattleRifleLook() {
   GunLook g;
   Mesh& m = g.mesh;
-  Receiver(m, -0.1f, 0.22f, 0.075f, 0.048f, kMetal);
+  // Long and khaki, with a straight box magazine and tall iron sights.
+  Receiver(m, -0.1f, 0.22f, 0.075f, 0.048f, kKhaki);
   Block(m, Vec3(0.0f, kBore + 0.039f, 0.06f), Vec3(0.02f, 0.008f, 0.3f), kMetal);
-  Block(m, Vec3(0.0f, kBore - 0.004f, 0.37f), Vec3(0.056f, 0.062f, 0.3f), kOlive);
+  Block(m, Vec3(0.0f, kBore - 0.004f, 0.37f), Vec3(0.056f, 0.062f, 0.3f), kKhaki);
   Tube(m, 0.0f, kBore, 0.52f, 0.66f, 0.01f, kBlack);
   Tube(m, 0.0f, kBore + 0.025f, 0.5f, 0.58f, 0.006f, kMetal, 6);
   Tube(m, 0.0f, kBore, 0.66f, 0.7f, 0.013f, kMetal);
-  Block(m, Vec3(0.0f, kBore + 0.045f, 0.57f), Vec3(0.008f, 0.03f, 0.012f), kBlack);
-  Block(m, Vec3(0.0f, kBore + 0.05f, -0.06f), Vec3(0.02f, 0.02f, 0.012f), kBlack);
-  Grip(m, kOlive);
+  Block(m, Vec3(0.0f, kBore + 0.05f, 0.57f), Vec3(0.01f, 0.04f, 0.014f), kBlack);
+  Block(m, Vec3(0.0f, kBore + 0.055f, -0.06f), Vec3(0.03f, 0.03f, 0.016f), kBlack);
+  Grip(m, kKhaki);
   TriggerGuard(m, 0.01f, 0.065f, 0.022f);
   Magazine(m, 0.12f, 0.022f, 0.045f, 0.12f, 0.03f, 0.0f, kBlack);
-  Stock(m, -0.1f, -0.3f, 0.0f, kOlive, 0.045f);
+  Stock(m, -0.1f, -0.3f, 0.0f, kKhaki, 0.045f);
   g.muzzle = Vec3(0.0f, kBore, 0.7f);
   g.leftHandGrip = Vec3(0.0f, kBore - 0.025f, 0.36f);
   g.scopeEye = Vec3(0.0f, kBore + 0.05f, -0.16f);
   return g;
 }
 
-GunLook PumpShotgun() {
+GunLook PumpShotgunLook() {
   GunLook g;
   Mesh& m = g.mesh;
   Receiver(m, -0.05f, 0.16f, 0.07f, 0.045f, kMetal);
-  Tube(m, 0.0f, kBore + 0.005f, 0.16f, 0.72f, 0.011f, kMetal);
-  Tube(m, 0.0f, kBore - 0.02f, 0.16f, 0.68f, 0.01f, kMetal);
+  // Bright wood and a steel barrel over its magazine tube.
+  Tube(m, 0.0f, kBore + 0.005f, 0.16f, 0.72f, 0.011f, kChrome);
+  Tube(m, 0.0f, kBore - 0.02f, 0.16f, 0.68f, 0.01f, kSteel);
   Block(m, Vec3(0.0f, kBore - 0.0075f, 0.675f), Vec3(0.012f, 0.03f, 0.01f), kMetal);
   // Ribbed wooden pump around the magazine tube.
-  Block(m, Vec3(0.0f, kBore - 0.022f, 0.38f), Vec3(0.042f, 0.04f, 0.2f), kWood);
+  Block(m, Vec3(0.0f, kBore - 0.022f, 0.38f), Vec3(0.042f, 0.04f, 0.2f), kLightWood);
   for (float z = 0.3f; z < 0.47f; z += 0.025f) {
-    Block(m, Vec3(0.0f, kBore - 0.022f, z), Vec3(0.045f, 0.032f, 0.008f), kWood * 0.8f);
+    Block(m, Vec3(0.0f, kBore - 0.022f, z), Vec3(0.045f, 0.032f, 0.008f), kLightWood * 0.8f);
   }
   Tube(m, 0.0f, kBore + 0.018f, 0.705f, 0.71f, 0.003f, kSteel, 6);
   Block(m, Vec3(0.024f, kBore + 0.01f, 0.06f), Vec3(0.004f, 0.02f, 0.07f), kBlack);
-  Grip(m, kWood);
+  Grip(m, kLightWood);
   TriggerGuard(m, 0.01f, 0.06f, 0.025f);
-  Stock(m, -0.05f, -0.36f, 0.025f, kWood, 0.04f);
+  Stock(m, -0.05f, -0.36f, 0.025f, kLightWood, 0.04f);
   g.muzzle = Vec3(0.0f, kBore + 0.005f, 0.72f);
   g.leftHandGrip = Vec3(0.0f, kBore - 0.03f, 0.38f);
   g.scopeEye = Vec3(0.0f, kBore + 0.03f, -0.15f);
   return g;
 }
 
-GunLook LightMachineGun() {
+GunLook LightMachineGunLook() {
   GunLook g;
   Mesh& m = g.mesh;
-  Receiver(m, -0.1f, 0.24f, 0.09f, 0.058f, kMetal);
+  // Bulky and blue-grey, a khaki ammunition box at its side and a tall carry handle.
+  Receiver(m, -0.1f, 0.24f, 0.09f, 0.058f, kUrban);
   Block(m, Vec3(0.0f, kBore + 0.05f, 0.1f), Vec3(0.06f, 0.016f, 0.2f), kMetal);
   Rail(m, -0.08f, 0.0f, kBore + 0.045f);
-  Block(m, Vec3(0.0f, kBore - 0.01f, 0.33f), Vec3(0.058f, 0.07f, 0.18f), kPolymer);
+  Block(m, Vec3(0.0f, kBore - 0.01f, 0.33f), Vec3(0.058f, 0.07f, 0.18f), kUrban);
   Tube(m, 0.0f, kBore, 0.42f, 0.78f, 0.012f, kBlack);
   Tube(m, 0.0f, kBore, 0.78f, 0.82f, 0.015f, kMetal);
   // Carry handle on the barrel and a folded bipod under it.
-  Block(m, Vec3(0.0f, kBore + 0.05f, 0.48f), Vec3(0.012f, 0.012f, 0.1f), kBlack);
-  Block(m, Vec3(0.0f, kBore + 0.025f, 0.44f), Vec3(0.01f, 0.04f, 0.01f), kBlack);
-  Block(m, Vec3(0.0f, kBore + 0.025f, 0.52f), Vec3(0.01f, 0.04f, 0.01f), kBlack);
+  Block(m, Vec3(0.0f, kBore + 0.075f, 0.48f), Vec3(0.014f, 0.014f, 0.12f), kBlack);
+  Block(m, Vec3(0.0f, kBore + 0.04f, 0.43f), Vec3(0.012f, 0.07f, 0.012f), kBlack);
+  Block(m, Vec3(0.0f, kBore + 0.04f, 0.53f), Vec3(0.012f, 0.07f, 0.012f), kBlack);
   Block(m, Vec3(0.0f, kBore - 0.018f, 0.66f), Vec3(0.03f, 0.014f, 0.02f), kMetal);
   Tube(m, 0.013f, kBore - 0.022f, 0.5f, 0.66f, 0.005f, kMetal, 6);
   Tube(m, -0.013f, kBore - 0.022f, 0.5f, 0.66f, 0.005f, kMetal, 6);
   Block(m, Vec3(0.0f, kBore + 0.04f, 0.7f), Vec3(0.008f, 0.035f, 0.012f), kBlack);
-  Grip(m, kPolymer);
+  Grip(m, kBlack);
   TriggerGuard(m, 0.01f, 0.065f, 0.02f);
   // Ammunition box under the feed.
-  Block(m, Vec3(-0.01f, -0.04f, 0.13f), Vec3(0.08f, 0.11f, 0.11f), kOlive);
+  Block(m, Vec3(-0.01f, -0.04f, 0.13f), Vec3(0.08f, 0.11f, 0.11f), kKhaki);
   Block(m, Vec3(-0.01f, 0.018f, 0.13f), Vec3(0.07f, 0.01f, 0.09f), kBlack);
-  Stock(m, -0.1f, -0.33f, 0.0f, kPolymer, 0.05f);
+  Stock(m, -0.1f, -0.33f, 0.0f, kUrban, 0.05f);
   g.muzzle = Vec3(0.0f, kBore, 0.82f);
   g.leftHandGrip = Vec3(0.0f, kBore - 0.03f, 0.33f);
   g.scopeEye = Vec3(0.0f, kBore + 0.07f, -0.16f);
   return g;
 }
 
-GunLook MarksmanRifle() {
+GunLook MarksmanRifleLook() {
   GunLook g;
   Mesh& m = g.mesh;
-  Receiver(m, -0.08f, 0.2f, 0.068f, 0.044f, kMetal);
+  // In white winter finish under a black scope.
+  Receiver(m, -0.08f, 0.2f, 0.068f, 0.044f, kSnowCamo);
   Rail(m, -0.06f, 0.2f, kBore + 0.034f);
-  Block(m, Vec3(0.0f, kBore - 0.01f, 0.34f), Vec3(0.05f, 0.062f, 0.28f), kWood);
+  Block(m, Vec3(0.0f, kBore - 0.01f, 0.34f), Vec3(0.05f, 0.062f, 0.28f), kSnowCamo);
   Tube(m, 0.0f, kBore, 0.48f, 0.7f, 0.009f, kBlack);
   Tube(m, 0.0f, kBore, 0.7f, 0.74f, 0.012f, kMetal);
-  Grip(m, kWood);
+  Grip(m, kSnowCamo);
   TriggerGuard(m, 0.01f, 0.065f, 0.025f);
   Magazine(m, 0.11f, 0.025f, 0.038f, 0.08f, 0.026f, 0.0f, kBlack);
-  Stock(m, -0.08f, -0.32f, 0.012f, kWood);
+  Stock(m, -0.08f, -0.32f, 0.012f, kSnowCamo);
   // Cheek rest.
-  Block(m, Vec3(0.0f, kBore + 0.012f, -0.2f), Vec3(0.04f, 0.02f, 0.12f), kWood * 0.85f);
+  Block(m, Vec3(0.0f, kBore + 0.012f, -0.2f), Vec3(0.04f, 0.02f, 0.12f), kSnowCamo * 0.9f);
   const Scope s{-0.04f, 0.2f, 0.014f, 0.02f, kBore + 0.075f};
   AddScope(m, s, kBore + 0.044f);
   g.muzzle = Vec3(0.0f, kBore, 0.74f);
@@ -312,10 +343,11 @@ GunLook MarksmanRifle() {
   return g;
 }
 
-GunLook SniperRifle() {
+GunLook SniperRifleLook() {
   GunLook g;
   Mesh& m = g.mesh;
-  // Round bolt-action receiver with the bolt handle on the right.
+  // Forest green, the longest, under a big scope. Round bolt-action receiver with the bolt
+  // handle on the right.
   Tube(m, 0.0f, kBore, -0.07f, 0.18f, 0.02f, kMetal, 10);
   Tube(m, 0.035f, kBore - 0.005f, 0.02f, 0.035f, 0.008f, kMetal, 6);
   Block(m, Vec3(0.022f, kBore, 0.025f), Vec3(0.03f, 0.008f, 0.008f), kMetal);
@@ -334,7 +366,7 @@ GunLook SniperRifle() {
            {-0.13f, kBore + 0.012f},
            {-0.09f, kBore - 0.015f},
            {-0.07f, kBore - 0.008f}},
-          0.046f, kOlive);
+          0.046f, kForest);
   Block(m, Vec3(0.0f, kBore - 0.055f, -0.406f), Vec3(0.048f, 0.14f, 0.012f), kBlack);
   TriggerGuard(m, 0.012f, 0.06f, kBore - 0.048f);
   Tube(m, 0.0f, kBore, 0.18f, 0.8f, 0.011f, kBlack);
@@ -355,12 +387,11 @@ GunLook SniperRifle() {
   return g;
 }
 
-const char* const kNames[kGunCount] = {"Pistol",          "HeavyPistol",   "CompactSmg",
-                                       "AssaultRifle",    "BattleRifle",   "PumpShotgun",
-                                       "LightMachineGun", "MarksmanRifle", "SniperRifle"};
+namespace {
 
 // Built once per gun and shared, so every object of one gun draws the same uploaded mesh.
 const GunLook& SharedLook(int index, std::shared_ptr<const Mesh>& mesh) {
+  assert(index >= 0 && index < kGunCount && "a gun index is 0..GunCount()-1");
   static std::array<GunLook, kGunCount> looks;
   static std::array<std::shared_ptr<const Mesh>, kGunCount> meshes;
   if (!meshes[index]) {
@@ -378,41 +409,10 @@ void AddPoint(kx::Scene& scene, kx::Transform& gun, const char* name, const Vec3
 
 }  // namespace
 
-int GunCount() { return kGunCount; }
-
 GunLook BuildGunLook(int index) {
-  assert(index >= 0 && index < kGunCount);
-  GunLook g;
-  switch (index) {
-    case 0:
-      g = Pistol(1.0f, false);
-      break;
-    case 1:
-      g = Pistol(1.22f, true);
-      break;
-    case 2:
-      g = CompactSmg();
-      break;
-    case 3:
-      g = AssaultRifle();
-      break;
-    case 4:
-      g = BattleRifle();
-      break;
-    case 5:
-      g = PumpShotgun();
-      break;
-    case 6:
-      g = LightMachineGun();
-      break;
-    case 7:
-      g = MarksmanRifle();
-      break;
-    default:
-      g = SniperRifle();
-      break;
-  }
-  g.name = kNames[index];
+  const GunRow& row = Gun(index);
+  GunLook g = row.model();
+  g.name = row.name;
   g.rightHandGrip = Vec3(0.0f);
   g.mesh = MeshBuilder::FlatShaded(g.mesh);
   g.mesh.MarkChanged();
@@ -420,7 +420,6 @@ GunLook BuildGunLook(int index) {
 }
 
 kx::SceneObject& CreateGunObject(kx::Scene& scene, int index, kx::Transform* parent) {
-  assert(index >= 0 && index < kGunCount);
   std::shared_ptr<const Mesh> mesh;
   const GunLook& look = SharedLook(index, mesh);
   kx::SceneObject& gun = scene.CreateObject(look.name, parent);

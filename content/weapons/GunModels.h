@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/weapons/GunRows.h"
 #include "engine/math/Math.h"
 #include "engine/render/Mesh.h"
 
@@ -14,7 +15,7 @@ namespace content::weapons {
 /// How a gun looks and where hands, eye and muzzle go, in the gun's own frame: +z along the
 /// barrel, +y up, the right-hand grip at the origin, metres.
 struct GunLook {
-  /// Generic name, also the name of the object CreateGunObject makes.
+  /// The row's name, also the name of the object CreateGunObject makes.
   const char* name = "";
   /// Flat-shaded, vertex-coloured mesh.
   kx::Mesh mesh;
@@ -30,10 +31,18 @@ struct GunLook {
   bool hasScope = false;
 };
 
-/// Number of guns: pistol, heavy pistol, compact submachine gun, assault rifle, battle rifle,
-/// pump shotgun, light machine gun, marksman rifle, scoped sniper rifle.
-int GunCount();
-/// Builds the look of gun index (0..GunCount()-1).
+/// The models of the guns' rows, as built, before flat shading.
+GunLook PistolLook();
+GunLook HeavyPistolLook();
+GunLook CompactSmgLook();
+GunLook AssaultRifleLook();
+GunLook BattleRifleLook();
+GunLook PumpShotgunLook();
+GunLook LightMachineGunLook();
+GunLook MarksmanRifleLook();
+GunLook SniperRifleLook();
+
+/// Builds the look of gun index (0..GunCount()-1): its row's model, flat-shaded, named.
 GunLook BuildGunLook(int index);
 /// Makes the gun's object (named after it) with a MeshRenderer and the children "Muzzle",
 /// "LeftHandGrip" and, when scoped, "ScopeEye" at the look's points. The mesh is shared

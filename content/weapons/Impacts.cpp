@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/effects/ParticlePresets.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Scene.h"
 #include "engine/render/MeshBuilder.h"
@@ -21,7 +22,7 @@ void AddBurst(kx::SceneObject& root, const kx::ParticleSettings& settings) {
 }
 
 kx::ParticleSettings Dust(const kx::Vec4& color) {
-  kx::ParticleSettings s = kx::ParticleEffect::Preset(kx::ParticlePreset::Dust);
+  kx::ParticleSettings s = effects::Dust();
   s.looping = false;
   s.playOnStart = true;
   s.duration = 0.6f;
@@ -35,7 +36,7 @@ kx::ParticleSettings Dust(const kx::Vec4& color) {
 }
 
 kx::ParticleSettings Sparks() {
-  kx::ParticleSettings s = kx::ParticleEffect::Preset(kx::ParticlePreset::Sparks);
+  kx::ParticleSettings s = effects::Sparks();
   s.looping = false;
   s.playOnStart = true;
   s.duration = 0.4f;

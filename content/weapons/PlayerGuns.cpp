@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "content/audio/GameSounds.h"
+#include "content/effects/ParticlePresets.h"
 #include "content/weapons/GunModels.h"
+#include "content/weapons/GunRows.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundKit.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/RigidBody.h"
@@ -13,38 +16,12 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
-#include "engine/ui/UiText.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/weapons/PlayerWeapon.h"
 
 namespace content::weapons {
 
 namespace {
-
-// Each gun's numbers: from a light pistol to a slow, hard-kicking scoped rifle.
-struct GunNumbers {
-  int magazine;
-  int reserve;
-  float interval;
-  float minKick;
-  float maxKick;
-  float sideKick;
-  float roll;
-  kx::GunshotParams sound;
-  float scopeFieldOfView;
-};
-
-const GunNumbers kNumbers[9] = {
-    {12, 48, 0.25f, 0.3f, 0.6f, 0.15f, 1.5f, {0.3f, 0.05f, 180.0f, 0.8f, 0.2f, 11}, 0.0f},
-    {7, 35, 0.4f, 0.8f, 1.4f, 0.3f, 3.0f, {0.45f, 0.08f, 110.0f, 0.7f, 0.3f, 12}, 0.0f},
-    {30, 120, 0.08f, 0.1f, 0.25f, 0.15f, 1.5f, {0.25f, 0.04f, 160.0f, 0.75f, 0.15f, 13}, 0.0f},
-    {30, 90, 0.12f, 0.15f, 0.35f, 0.1f, 2.5f, {0.4f, 0.07f, 120.0f, 0.7f, 0.3f, 14}, 0.0f},
-    {20, 80, 0.18f, 0.3f, 0.6f, 0.15f, 3.0f, {0.5f, 0.09f, 100.0f, 0.7f, 0.35f, 15}, 0.0f},
-    {6, 30, 0.8f, 1.5f, 2.5f, 0.5f, 4.0f, {0.6f, 0.12f, 80.0f, 0.5f, 0.4f, 16}, 0.0f},
-    {100, 200, 0.09f, 0.12f, 0.3f, 0.2f, 2.0f, {0.4f, 0.07f, 110.0f, 0.65f, 0.3f, 17}, 0.0f},
-    {10, 40, 0.35f, 0.6f, 1.0f, 0.1f, 2.5f, {0.55f, 0.1f, 95.0f, 0.8f, 0.4f, 18}, 30.0f},
-    {5, 25, 1.2f, 2.0f, 3.0f, 0.2f, 4.0f, {0.8f, 0.15f, 70.0f, 0.9f, 0.5f, 19}, 18.0f},
-};
 
 const kx::ObjectTemplate& Grenade() {
   static const std::shared_ptr<const kx::Mesh> body = std::make_shared<kx::Mesh>(
@@ -68,9 +45,8 @@ constexpr float kSupportReach = 0.22f;
 // drives the wrist, so it sits back from the grip point by the hand's length: under the
 // fore-end palm up with the fingers round its right side, or on a handgun cupping the
 // trigger hand from the left.
-kx::Transform& SupportHandGoal(kx::Scene& scene, kx::SceneObject& gun, int index) {
+kx::Transform& SupportHandGoal(kx::Scene& scene, kx::SceneObject& gun, bool handgun) {
   kx::Transform& grip = *gun.GetTransform().Find("LeftHandGrip");
-  const bool handgun = index <= 1;
   kx::Vec3 at = grip.LocalPosition();
   kx::Quat turn = handgun ? kx::Euler(-30.0f, 0.0f, 0.0f) : kx::Euler(0.0f, -30.0f, 90.0f);
   if (!handgun) {
@@ -85,13 +61,13 @@ kx::Transform& SupportHandGoal(kx::Scene& scene, kx::SceneObject& gun, int index
   return goal.GetTransform();
 }
 
-void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocket, kx::Transform& leftHand,
-                     kx::UiText* bulletCount) {
+void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocket, kx::Transform& leftHand) {
   kx::Scene& scene = player.GetScene();
   auto& settings = player._weaponSettings;
   settings._allWeapons.clear();
   for (int i = 0; i < GunCount(); ++i) {
-    const GunNumbers& n = kNumbers[i];
+    const GunRow& row = Gun(i);
+    const GunNumbers& n = row.numbers;
     kx::SceneObject& gun = CreateGunObject(scene, i, &weaponSocket);
     gun.SetTag(gun.Name());
     // The grip sits in the palm with the barrel 20 degrees above the hand's length, the top
@@ -108,37 +84,36 @@ void EquipPlayerGuns(Korvex::PlayerBehaviour& player, kx::Transform& weaponSocke
     weapon._shakeForce = n.roll;
     kx::Transform* muzzle = gun.GetTransform().Find("Muzzle");
     weapon._bulletPosition = muzzle;
-    weapon._leftHandIk = &SupportHandGoal(scene, gun, i);
+    weapon._leftHandIk = &SupportHandGoal(scene, gun, row.handgun);
     auto& fire = gun.AddComponent<kx::AudioSource>();
-    fire.SetClip(kx::SoundKit::Gunshot(n.sound));
+    fire.SetClip(kx::SoundSynth::Gunshot(row.sound));
     fire.SetSpatialBlend(0.0f);
     auto& click = gun.AddComponent<kx::AudioSource>();
-    click.SetClip(kx::SoundKit::EmptyClick());
+    click.SetClip(sounds::EmptyClick());
     click.SetSpatialBlend(0.0f);
     weapon._fireSound = &fire;
     weapon._idleSound = &click;
-    kx::ParticleSettings flash = kx::ParticleEffect::Preset(kx::ParticlePreset::MuzzleFlash);
+    kx::ParticleSettings flash = effects::MuzzleFlash();
     flash.playOnStart = false;
     weapon._fireParticleSystem = &muzzle->Object().AddComponent<kx::ParticleEffect>(flash);
-    if (n.scopeFieldOfView > 0.0f) {
+    if (row.scopeFieldOfView > 0.0f) {
       weapon._scopeSettings._isScopeAvailable = true;
-      weapon._scopeSettings._fieldOfView = n.scopeFieldOfView;
+      weapon._scopeSettings._fieldOfView = row.scopeFieldOfView;
       weapon._scopeSettings._cameraPosition = gun.GetTransform().Find("ScopeEye");
     }
     settings._allWeapons.push_back(&gun);
   }
   settings._currentWeapon = settings._allWeapons[kStartingGun];
-  settings._bulletCountText = bulletCount;
   settings._grenadePrefab = &Grenade();
   settings._grenadeArmParent = &leftHand;
   settings._grenadePosition = &leftHand;
   auto& reload = player.Object().AddComponent<kx::AudioSource>();
-  reload.SetClip(kx::SoundKit::ReloadClick());
+  reload.SetClip(sounds::ReloadClick());
   reload.SetSpatialBlend(0.0f);
   player.reloadSes = &reload;
-  player._sounds._changeWeaponSound = kx::SoundKit::ReloadClick();
-  player._sounds._zoomInSound = kx::SoundKit::UiClick();
-  player._sounds._zoomOutSound = kx::SoundKit::UiClick();
+  player._sounds._changeWeaponSound = sounds::ReloadClick();
+  player._sounds._zoomInSound = sounds::UiClick();
+  player._sounds._zoomOutSound = sounds::UiClick();
 }
 
 }  // namespace content::weapons

@@ -1,10 +1,13 @@
 #include "content/weapons/PlayerRounds.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 
+#include "content/enemies/SoldierTemplates.h"
 #include "content/weapons/EnemyRounds.h"
+#include "content/weapons/GunRows.h"
 #include "content/weapons/Impacts.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/core/PhysicsLayers.h"
@@ -19,40 +22,17 @@ namespace content::weapons {
 
 namespace {
 
-// Speed (m/s), damage and mass (kg) of each gun's round; the mass sets how hard a hit
-// pushes what it strikes. Pool: rounds of that gun alive at once in a long burst.
-struct RoundNumbers {
-  const char* name;
-  float speed;
-  float damage;
-  float mass;
-  float tracerLength;
-  int pool;
-};
-
-constexpr RoundNumbers kRounds[9] = {
-    {"PistolRound", 250.0f, 20.0f, 0.008f, 0.35f, 6},
-    {"HeavyPistolRound", 280.0f, 45.0f, 0.012f, 0.4f, 4},
-    {"SmgRound", 260.0f, 14.0f, 0.006f, 0.35f, 16},
-    {"RifleRound", 360.0f, 25.0f, 0.004f, 0.5f, 12},
-    {"BattleRifleRound", 420.0f, 34.0f, 0.009f, 0.55f, 8},
-    {"ShotgunSlug", 220.0f, 70.0f, 0.03f, 0.3f, 3},
-    {"MachineGunRound", 380.0f, 22.0f, 0.005f, 0.5f, 14},
-    {"MarksmanRound", 480.0f, 55.0f, 0.01f, 0.6f, 4},
-    {"SniperRound", 650.0f, 100.0f, 0.012f, 0.7f, 3},
-};
-
 uint32_t PlayerBulletMask() {
-  // Everything a ray normally meets except the player's own capsule and the soldiers'
-  // capsules: their limbs are what a round hits.
+  // Everything a ray normally meets except the player's own capsule, the soldiers' capsules
+  // (their limbs are what a round hits) and the guns they carry.
   return kx::PhysicsLayers::kDefaultRaycastLayers & ~(1u << Korvex::Layers::kPlayer) &
-         ~(1u << Korvex::Layers::kEnemyBase);
+         ~(1u << Korvex::Layers::kEnemyBase) & ~(1u << enemies::kCarriedLayer);
 }
 
-std::array<kx::ObjectTemplate, 9> MakeRounds() {
-  std::array<kx::ObjectTemplate, 9> rounds;
-  for (int i = 0; i < 9; ++i) {
-    const RoundNumbers& n = kRounds[i];
+std::array<kx::ObjectTemplate, kGunCount> MakeRounds() {
+  std::array<kx::ObjectTemplate, kGunCount> rounds;
+  for (int i = 0; i < kGunCount; ++i) {
+    const RoundNumbers& n = Gun(i).round;
     auto tracer = std::make_shared<const kx::Mesh>(
         kx::MeshBuilder::Box(kx::Vec3(0.018f, 0.018f, n.tracerLength), kx::Vec4(1.0f, 0.9f, 0.55f, 1.0f)));
     rounds[static_cast<size_t>(i)] =
@@ -76,13 +56,13 @@ std::array<kx::ObjectTemplate, 9> MakeRounds() {
 }  // namespace
 
 const kx::ObjectTemplate& PlayerRound(int gunIndex) {
-  static const std::array<kx::ObjectTemplate, 9> rounds = MakeRounds();
-  return rounds[static_cast<size_t>(gunIndex < 0 ? 0 : gunIndex > 8 ? 8 : gunIndex)];
+  static const std::array<kx::ObjectTemplate, kGunCount> rounds = MakeRounds();
+  return rounds[static_cast<size_t>(std::clamp(gunIndex, 0, kGunCount - 1))];
 }
 
 void LoadPlayerRounds(Korvex::PlayerBehaviour& player) {
   const auto& guns = player.WeaponSettings().AllWeapons();
-  for (size_t i = 0; i < guns.size() && i < 9; ++i) {
+  for (size_t i = 0; i < guns.size() && i < static_cast<size_t>(kGunCount); ++i) {
     if (guns[i]) {
       if (auto* w = guns[i]->GetComponent<Korvex::PlayerWeapon>()) {
         w->_bulletPrefab = &PlayerRound(static_cast<int>(i));
@@ -92,8 +72,8 @@ void LoadPlayerRounds(Korvex::PlayerBehaviour& player) {
 }
 
 void PrewarmShotPools(kx::Scene& scene) {
-  for (int i = 0; i < 9; ++i) {
-    scene.Prewarm(PlayerRound(i), kRounds[i].pool);
+  for (int i = 0; i < kGunCount; ++i) {
+    scene.Prewarm(PlayerRound(i), Gun(i).round.pool);
   }
   scene.Prewarm(EnemyRifleRound(), 8);
   // A long burst at a wall leaves a hole for every round of the last five seconds.

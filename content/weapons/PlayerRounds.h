@@ -11,7 +11,7 @@ class PlayerBehaviour;
 
 namespace content::weapons {
 
-/// The round gun index (0..8) fires: a small tracer with a kinematic body, a trigger
+/// The round gun index (0..GunCount()-1) fires: a small tracer with a kinematic body, a trigger
 /// collider and a PlayerBullet with the gun's speed, damage and mass, leaving the ground,
 /// metal and concrete impacts and bullet holes. The player's own layer is not hit.
 const kx::ObjectTemplate& PlayerRound(int gunIndex);

@@ -87,9 +87,6 @@ void HumanoidRig::Create(SceneObject& root, const HumanoidRigSettings& p) {
     bone.GetTransform().SetLocalPosition(_rest[static_cast<size_t>(i)].position);
     _bones[static_cast<size_t>(i)] = &bone.GetTransform();
   }
-  if (_settings.visible) {
-    AddSegments();
-  }
 }
 
 float HumanoidRig::SegmentLength(HumanBone bone) const {

@@ -71,7 +71,7 @@ struct BonePose {
 /// A pose of every humanoid bone.
 using HumanPose = std::array<BonePose, kHumanBoneCount>;
 
-/// Proportions (metres) and looks of the built rig.
+/// Proportions of the built rig, metres.
 struct HumanoidRigSettings {
   float hipHeight = 0.95f;
   float spineLength = 0.12f;
@@ -86,16 +86,11 @@ struct HumanoidRigSettings {
   float upperLegLength = 0.42f;
   float lowerLegLength = 0.43f;
   float footLength = 0.22f;
-  /// Gives every bone a flat-shaded box or capsule segment (child objects named "<Bone>Mesh").
-  bool visible = true;
-  /// Colours of the clothes, the skin (head, hands) and the boots, RGBA 0..1.
-  Vec4 clothesColor{0.33f, 0.4f, 0.25f, 1.0f};
-  Vec4 skinColor{0.85f, 0.68f, 0.55f, 1.0f};
-  Vec4 bootsColor{0.15f, 0.13f, 0.1f, 1.0f};
 };
 
-/// A low-poly segmented humanoid: one scene object per bone under the object that carries
-/// this component, rest pose standing with arms down, facing +z, feet on the object's origin.
+/// A humanoid skeleton: one scene object per bone under the object that carries this
+/// component, rest pose standing with arms down, facing +z, feet on the object's origin.
+/// It draws nothing itself: the game hangs its meshes on the bones.
 class HumanoidRig : public Component {
  public:
   /// Builds the bone objects under root and attaches the rig to it.
@@ -110,15 +105,11 @@ class HumanoidRig : public Component {
   float SegmentLength(HumanBone bone) const;
   /// Writes a pose to the bone transforms.
   void ApplyPose(const HumanPose& pose);
-  /// The segment drawn for a bone, or nullptr (invisible rig, weapon socket).
-  SceneObject* Segment(HumanBone bone) const { return _segments[BoneIndex(bone)]; }
 
  private:
   void Create(SceneObject& root, const HumanoidRigSettings& settings);
-  void AddSegments();
 
   std::array<Transform*, kHumanBoneCount> _bones{};
-  std::array<SceneObject*, kHumanBoneCount> _segments{};
   HumanPose _rest{};
   HumanoidRigSettings _settings;
 };

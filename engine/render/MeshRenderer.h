@@ -23,6 +23,10 @@ class MeshRenderer : public Component {
   Material& GetMaterial() { return _material; }
   const Material& GetMaterial() const { return _material; }
   void SetMaterial(const Material& material) { _material = material; }
+  /// Share of the surface drawn, 0..1: below 1 a fine screen-door pattern leaves the rest
+  /// open, so the mesh fades without sorting; at 0 it is not drawn. Its shadow stays.
+  float Opacity() const { return _opacity; }
+  void SetOpacity(float opacity) { _opacity = Clamp01(opacity); }
   /// Whether the mesh casts a shadow from the sun.
   bool CastShadows() const { return _castShadows; }
   void SetCastShadows(bool cast) { _castShadows = cast; }
@@ -51,6 +55,7 @@ class MeshRenderer : public Component {
   std::vector<Lod> _lods;
   Material _material;
   float _cullDistance = 0.0f;
+  float _opacity = 1.0f;
   bool _castShadows = true;
 };
 

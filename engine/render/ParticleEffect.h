@@ -8,9 +8,6 @@
 
 namespace kx {
 
-/// Ready-made looks for ParticleEffect.
-enum class ParticlePreset { MuzzleFlash, Sparks, Dust, Blood, Smoke, Explosion, Rain, Snow };
-
 /// How an effect emits and moves its particles.
 struct ParticleSettings {
   /// Pool size: the most particles alive at once (fixed at creation).
@@ -62,11 +59,7 @@ class ParticleEffect : public Component {
     float lifetime;
   };
 
-  explicit ParticleEffect(ParticlePreset preset);
   explicit ParticleEffect(const ParticleSettings& settings);
-
-  /// The settings of a preset.
-  static ParticleSettings Preset(ParticlePreset preset);
 
   /// Starts a new cycle (bursts again).
   void Play();

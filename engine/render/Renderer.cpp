@@ -45,6 +45,7 @@ bool Renderer::Impl::InitLitProgram(LitProgram& p, const char* name, const char*
   p.fog = loc("uFog");
   p.fogColor = loc("uFogColor");
   p.cameraPos = loc("uCameraPos");
+  p.opacity = loc("uOpacity");
   glUseProgram(p.id);
   glUniform1i(p.texture, 0);
   glUniform1i(p.shadowMap, 1);
@@ -67,8 +68,10 @@ bool Renderer::Impl::Init(const RendererOptions& options) {
   billboard.id = detail::BuildProgram("billboard", detail::kBillboardVertex, detail::kBillboardFragment);
   ui.id = detail::BuildProgram("ui", detail::kUiVertex, detail::kUiFragment);
   if (!InitLitProgram(lit, "lit", "") || !InitLitProgram(texturedLit, "textured", "#define TEXTURED 1\n") ||
-      !InitLitProgram(terrainLit, "terrain", "#define TERRAIN 1\n") || !shadow.id || !sky.id ||
-      !billboard.id || !ui.id) {
+      !InitLitProgram(terrainLit, "terrain", "#define TERRAIN 1\n") ||
+      !InitLitProgram(ditherLit, "dithered", "#define DITHER 1\n") ||
+      !InitLitProgram(ditherTexturedLit, "dithered textured", "#define DITHER 1\n#define TEXTURED 1\n") ||
+      !shadow.id || !sky.id || !billboard.id || !ui.id) {
     return false;
   }
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
@@ -177,7 +180,8 @@ void Renderer::Impl::Shutdown() {
   glDeleteFramebuffers(1, &fbo);
   glDeleteRenderbuffers(1, &colorBuffer);
   glDeleteRenderbuffers(1, &depthBuffer);
-  for (GLuint p : {lit.id, texturedLit.id, terrainLit.id, shadow.id, sky.id, billboard.id, ui.id}) {
+  for (GLuint p : {lit.id, texturedLit.id, terrainLit.id, ditherLit.id, ditherTexturedLit.id, shadow.id,
+                   sky.id, billboard.id, ui.id}) {
     glDeleteProgram(p);
   }
   ready = false;

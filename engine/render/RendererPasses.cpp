@@ -207,8 +207,9 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
   SetLitFrameUniforms(texturedLit, s, light, view);
   SetLitFrameUniforms(lit, s, light, view);
   const LitProgram* program = &lit;
+  bool ditherReady = false;
   for (MeshRenderer* r : lists.MeshRenderers()) {
-    if (!r->GetMesh()) {
+    if (!r->GetMesh() || r->Opacity() <= 0.0f) {
       continue;
     }
     const Mat4& model = r->GetTransform().LocalToWorld();
@@ -223,10 +224,22 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
       continue;
     }
     const Material& material = r->GetMaterial();
-    const LitProgram* wanted = material.texture ? &texturedLit : &lit;
+    const bool dithered = r->Opacity() < 1.0f;
+    if (dithered && !ditherReady) {
+      // Few meshes are ever see-through: their programs are set up only in frames that have one.
+      SetLitFrameUniforms(ditherTexturedLit, s, light, view);
+      SetLitFrameUniforms(ditherLit, s, light, view);
+      program = &ditherLit;
+      ditherReady = true;
+    }
+    const LitProgram* wanted = dithered ? (material.texture ? &ditherTexturedLit : &ditherLit)
+                                        : (material.texture ? &texturedLit : &lit);
     if (wanted != program) {
       program = wanted;
       glUseProgram(program->id);
+    }
+    if (dithered) {
+      glUniform1f(program->opacity, r->Opacity());
     }
     DrawLit(*program, *mesh, model, material, stats);
   }

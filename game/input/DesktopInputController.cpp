@@ -118,6 +118,10 @@ void DesktopInputController::UpdateVariables() {
       _isCrouchPressed = true;
     }
 
+    // Apart from the requests above: it may come in the same frame as any of them.
+    if (Input::GetKeyDown(_shoulderSwapKeyCode) && !driving) {
+      _isShoulderSwapPressed = true;
+    }
     _isLookOutLeft = Input::GetKey(_lookOutLeftKeyCode);
     _isLookOutRight = Input::GetKey(_lookOutRightKeyCode);
 

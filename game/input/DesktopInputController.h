@@ -30,6 +30,7 @@ class DesktopInputController : public InputController {
   kx::KeyCode _crouchKeyCode = kx::KeyCode::C;
   kx::KeyCode _carBrakeKeyCode = kx::KeyCode::B;
   kx::KeyCode _useKeyCode = kx::KeyCode::F;
+  kx::KeyCode _shoulderSwapKeyCode = kx::KeyCode::V;
   kx::Ref<kx::UiText> _availableCarText;
   kx::Ref<PlayerBehaviour> _playerBehaviour;
   bool canUpdateVariables = true;

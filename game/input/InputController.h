@@ -52,6 +52,8 @@ class InputController : public kx::Component {
   kx::Ref<kx::SceneObject> _gameManagerObj;
   kx::Ref<GameManager> _gameManager;
   bool isUsedReloadUI = false;
+  /// The camera is asked to move over the other shoulder (the game's own request).
+  bool _isShoulderSwapPressed = false;
 
   void OnStart() override;
   void OnUpdate() override;
@@ -98,6 +100,7 @@ class InputController : public kx::Component {
   bool IsChangeWeaponPressed() { return Take(_isChangeWeaponPressed); }
   bool IsGrenadeThrowingStart() { return Take(_isGrenadeThrowingStart); }
   bool IsGrenadeThrow() { return Take(_isGrenadeThrow); }
+  bool IsShoulderSwapPressed() { return Take(_isShoulderSwapPressed); }
 
   void ShowReloadUI();
   void DisableReloadUI();

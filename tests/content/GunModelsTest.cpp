@@ -1,8 +1,11 @@
 #include "content/weapons/GunModels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -180,6 +183,52 @@ TEST(GunModelsTest, ScopedGunsPutTheEyeAboveTheBoreBehindTheScope) {
     ASSERT_TRUE(down.has_value());
     EXPECT_GT(*up + *down, 0.02f) << "scope diameter";
     EXPECT_LT(*up + *down, 0.06f);
+  }
+}
+
+// The colour that covers most of the gun's surface.
+kx::Vec4 MainColour(const kx::Mesh& mesh) {
+  std::vector<std::pair<kx::Vec4, float>> areas;
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const Vec3 a = mesh.positions[mesh.indices[i]];
+    const float area = 0.5f * glm::length(glm::cross(mesh.positions[mesh.indices[i + 1]] - a,
+                                                     mesh.positions[mesh.indices[i + 2]] - a));
+    const kx::Vec4 c = mesh.colors[mesh.indices[i]];
+    auto known = std::find_if(areas.begin(), areas.end(),
+                              [&](const auto& e) { return glm::length(e.first - c) < 1e-3f; });
+    if (known == areas.end()) {
+      areas.emplace_back(c, area);
+    } else {
+      known->second += area;
+    }
+  }
+  return std::max_element(areas.begin(), areas.end(),
+                          [](const auto& x, const auto& y) { return x.second < y.second; })
+      ->first;
+}
+
+TEST(GunModelsTest, EveryGunHasAFinishAndAShapeOfItsOwn) {
+  // Seen from behind the player only the gun's top and finish show: each has its own of both.
+  struct Signature {
+    kx::Vec4 colour;
+    float length, height;
+    bool scoped;
+  };
+  std::vector<Signature> seen;
+  for (int i = 0; i < 9; ++i) {
+    const GunLook g = BuildGunLook(i);
+    const kx::RenderBounds& b = g.mesh.LocalBounds();
+    seen.push_back({MainColour(g.mesh), b.max.z - b.min.z, b.max.y - g.muzzle.y, g.hasScope});
+  }
+  for (int i = 0; i < 9; ++i) {
+    for (int j = i + 1; j < 9; ++j) {
+      SCOPED_TRACE(testing::Message() << kCases[i].name << " and " << kCases[j].name);
+      const Signature &a = seen[static_cast<size_t>(i)], &b = seen[static_cast<size_t>(j)];
+      EXPECT_GT(glm::length(kx::Vec3(a.colour) - kx::Vec3(b.colour)), 0.1f) << "the same main colour";
+      const bool shaped = std::fabs(a.length - b.length) > 0.15f * std::min(a.length, b.length) ||
+                          std::fabs(a.height - b.height) > 0.01f || a.scoped != b.scoped;
+      EXPECT_TRUE(shaped) << "the same outline";
+    }
   }
 }
 

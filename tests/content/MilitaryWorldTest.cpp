@@ -8,18 +8,24 @@
 #include "engine/core/Log.h"
 #include "engine/core/PhysicsLayers.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TerrainData.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/render/DirectionalLight.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderScene.h"
 #include "engine/render/Terrain.h"
+#include "tests/content/CapsuleWalker.h"
 #include "tests/support/TestEngine.h"
 
 namespace content {
 namespace {
 
 using kx::Vec3;
+
+float Luminance(const Vec3& c) { return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z; }
 
 class MilitaryWorldTest : public kx::test::EngineTest {
  protected:
@@ -42,16 +48,7 @@ class MilitaryWorldTest : public kx::test::EngineTest {
       c.Move((velocity - Vec3(0.0f, fall, 0.0f)) * 0.02f);
     }
   }
-  kx::CharacterCapsule& AddWalker(const Vec3& feet) {
-    kx::SceneObject& o = TestScene().CreateObject("Walker");
-    o.GetTransform().SetPosition(feet);
-    auto& c = o.AddComponent<kx::CharacterCapsule>();
-    c.SetHeight(1.8f);
-    c.SetRadius(0.3f);
-    c.SetStepOffset(0.3f);
-    c.SetCenter({0.0f, 0.9f, 0.0f});
-    return c;
-  }
+  kx::CharacterCapsule& AddWalker(const Vec3& feet) { return test::AddWalker(TestScene(), feet); }
   MilitaryWorld _world{};
 };
 
@@ -117,6 +114,32 @@ TEST_F(MilitaryWorldTest, PaintsRoadsRockSlopesAndTheSnowyFarSide) {
     }
   }
   EXPECT_GT(steep, 20);
+}
+
+TEST_F(MilitaryWorldTest, SnowKeepsItsShapeUnderTheSun) {
+  // The ground's colour is the layer's times ambient plus sun: snow too bright is clipped to
+  // flat white on every lit slope, and its hills no longer read.
+  const kx::Vec4 snow = Ground().Data()->layerColors[3];
+  const kx::RenderSettings& look = TestScene().System<kx::RenderScene>().Settings();
+  kx::DirectionalLight* sun = TestScene().FindObjectOfType<kx::DirectionalLight>();
+  ASSERT_NE(sun, nullptr);
+  const Vec3 toSun = -sun->Direction();
+  auto lit = [&](const Vec3& normal) {
+    return Vec3(snow) *
+           (look.ambientLight + sun->Color() * sun->Intensity() * std::max(0.0f, glm::dot(normal, toSun)));
+  };
+  const Vec3 facing = lit(toSun);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_LT(facing[c], 1.0f) << "a slope facing the sun stays short of white, channel " << c;
+  }
+  // A slope of 30 degrees turned from the sun is clearly darker than one turned to it.
+  const Vec3 flatToSun = glm::normalize(Vec3(toSun.x, 0.0f, toSun.z));
+  const Vec3 towards = glm::normalize(kx::kVecUp * std::cos(0.52f) + flatToSun * std::sin(0.52f));
+  const Vec3 away = glm::normalize(kx::kVecUp * std::cos(0.52f) - flatToSun * std::sin(0.52f));
+  EXPECT_GT(Luminance(lit(towards)) - Luminance(lit(away)), 0.15f);
+  // Still snow: light, and a little blue rather than yellow.
+  EXPECT_GT(Luminance(lit(kx::kVecUp)), 0.6f);
+  EXPECT_GT(snow.z, snow.x);
 }
 
 TEST_F(MilitaryWorldTest, StartAreaIsClearAndFacesIntoTheBase) {

@@ -4,9 +4,13 @@
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/platform/InputEvent.h"
 #include "engine/platform/PlatformService.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 #include "game/camera/TPSCamera.h"
 #include "game/flow/GameManager.h"
+#include "game/input/InputController.h"
+#include "game/player/PlayerAim.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/weapons/PlayerWeapon.h"
 #include "tests/content/PlayYard.h"
@@ -22,6 +26,66 @@ class PlayRigTest : public content::test::PlayYardTest {
  protected:
   kx::Vec3 PlayerPosition() const { return player->GetTransform().Position(); }
 };
+
+// Runs at the default order, like the world's soldiers and props.
+class WorldProbe : public kx::Component {};
+
+class PlayRigOrderTest : public content::test::PlayYardTest {
+ protected:
+  void BuildMore(kx::Scene& s) override { s.CreateObject("Probe").AddComponent<WorldProbe>(); }
+};
+
+TEST_F(PlayRigOrderTest, SubsystemsRunInTheirBandsWhateverTheyWereBuiltIn) {
+  // Input, camera, player, the world, then the HUD and the flow controller, in every pass.
+  const auto& all = TestScene().AllComponents();
+  auto at = [&all]<class T>(T*) {
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (dynamic_cast<T*>(all[i])) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  };
+  const int chain[] = {
+      at(static_cast<Korvex::InputController*>(nullptr)), at(static_cast<Korvex::TPSCamera*>(nullptr)),
+      at(static_cast<Korvex::PlayerBehaviour*>(nullptr)), at(static_cast<WorldProbe*>(nullptr)),
+      at(static_cast<Korvex::PlayerAim*>(nullptr)),       at(static_cast<Korvex::GameManager*>(nullptr))};
+  for (size_t i = 0; i < std::size(chain); ++i) {
+    ASSERT_GE(chain[i], 0) << "link " << i;
+    if (i > 0) {
+      EXPECT_LT(chain[i - 1], chain[i]) << "link " << i;
+    }
+  }
+}
+
+TEST_F(PlayRigTest, EveryCrosshairBarLiesOnADarkOutlineDrawnUnderIt) {
+  // White bars alone vanish against snow and bright sky.
+  kx::SceneObject* crosshair = TestScene().Find("Crosshair");
+  ASSERT_NE(crosshair, nullptr);
+  ASSERT_EQ(crosshair->GetTransform().ChildCount(), 2u) << "the white and the red one";
+  for (kx::Transform* aimTransform : crosshair->GetTransform().Children()) {
+    kx::SceneObject* aim = &aimTransform->Object();
+    SCOPED_TRACE(aim->Name());
+    std::vector<kx::UiImage*> bars, outlines;
+    for (kx::Transform* child : aim->GetTransform().Children()) {
+      auto* image = child->Object().GetComponent<kx::UiImage>();
+      (child->Object().Name() == "Bar" ? bars : outlines).push_back(image);
+    }
+    ASSERT_EQ(bars.size(), 4u);
+    ASSERT_EQ(outlines.size(), 4u);
+    for (size_t i = 0; i < bars.size(); ++i) {
+      auto& bar = *bars[i]->Object().GetComponent<kx::UiRect>();
+      auto& outline = *outlines[i]->Object().GetComponent<kx::UiRect>();
+      EXPECT_LT(outline.GetTransform().SiblingIndex(), bar.GetTransform().SiblingIndex()) << "drawn first";
+      EXPECT_EQ(outline.AnchoredPosition(), bar.AnchoredPosition());
+      const kx::Vec2 margin = outline.SizeDelta() - bar.SizeDelta();
+      EXPECT_GE(std::min(margin.x, margin.y), 4.0f) << "two units round every side";
+      const kx::Vec4 c = outlines[i]->Color();
+      EXPECT_LT(c.x + c.y + c.z, 0.6f);
+      EXPECT_GE(c.w, 0.5f);
+    }
+  }
+}
 
 TEST_F(PlayRigTest, BuildsWithoutErrorsAndStandsOnTheGround) {
   EXPECT_TRUE(kx::Log::Errors().empty()) << kx::Log::Errors()[0];
@@ -79,9 +143,12 @@ namespace {
 
 TEST_F(PlayRigTest, TheGunsFireReloadByTheClipAndChangeWithDigits) {
   auto* count = TestScene().Find("BulletCount")->GetComponentInChildren<kx::UiText>();
+  auto* name = TestScene().Find("GunName")->GetComponentInChildren<kx::UiText>();
   ASSERT_NE(count, nullptr);
+  ASSERT_NE(name, nullptr);
   EXPECT_EQ(player->CurrentWeaponIndex(), 3);
   EXPECT_EQ(count->Text(), "90/30");
+  EXPECT_EQ(name->Text(), "Assault rifle");
   platform->Inject(kx::InputEvent::ButtonEvent(0, true));
   Step(60);
   platform->Inject(kx::InputEvent::ButtonEvent(0, false));
@@ -104,6 +171,7 @@ TEST_F(PlayRigTest, TheGunsFireReloadByTheClipAndChangeWithDigits) {
   Step(1);
   EXPECT_EQ(player->CurrentWeaponIndex(), 0);
   EXPECT_EQ(count->Text(), "48/12");
+  EXPECT_EQ(name->Text(), "Pistol") << "the name follows the gun in hand";
 }
 
 }  // namespace

@@ -64,15 +64,15 @@ TEST_F(PracticeShooterTest, TheCrosshairTurnsRedOverEitherOfItsZones) {
   auto* input = TestScene().FindWithTag("InputController")->GetComponent<Korvex::InputController>();
   auto* aim = TestScene().FindObjectOfType<Korvex::PlayerAim>();
   ASSERT_NE(aim, nullptr);
-  // The view runs level at 1.8 m, 0.55 m right of the player: a post raised so that the
+  // The view runs level at 1.6 m, 0.8 m right of the player: a post raised so that the
   // head, or the post below it, sits under the screen centre.
   struct Case {
     float lift;
     const char* zone;
   };
-  for (const Case& c : {Case{0.2f, "Head"}, Case{0.9f, "Post"}}) {
+  for (const Case& c : {Case{0.0f, "Head"}, Case{0.7f, "Post"}}) {
     SCOPED_TRACE(c.zone);
-    auto& post = content::CreatePracticeShooter(TestScene(), kx::Vec3(0.55f, c.lift, 8.0f), 180.0f);
+    auto& post = content::CreatePracticeShooter(TestScene(), kx::Vec3(0.8f, c.lift, 8.0f), 180.0f);
     Step(2);
     EXPECT_EQ(input->HitObjectName(), c.zone);
     EXPECT_TRUE(aim->_enemyAim->Object().ActiveSelf());

@@ -62,9 +62,7 @@ class PlayerAimingTest : public PlaySceneTest {
     scripted = &inputObject.AddComponent<ScriptedInput>();
     scripted->_runSupported = true;
 
-    kx::HumanoidRigSettings look;
-    look.visible = false;
-    rig = &kx::HumanoidRig::Build(*playerObject, look);
+    rig = &kx::HumanoidRig::Build(*playerObject);
     animator->SetController(ControllerWithIkPass());
 
     auto& canvas = s.CreateObject("HUD").AddComponent<kx::Canvas>();

@@ -44,7 +44,7 @@ struct Renderer::Impl {
   struct LitProgram {
     GLuint id = 0;
     GLint model, normalMatrix, viewProj, shadowMatrix, color, texture, unlit, lightDir, lightColor, ambient,
-        shadowMap, shadowStrength, fog, fogColor, cameraPos;
+        shadowMap, shadowStrength, fog, fogColor, cameraPos, opacity;
   };
   struct ShadowProgram {
     GLuint id = 0;
@@ -123,6 +123,9 @@ struct Renderer::Impl {
   LitProgram texturedLit;
   /// The lit program built for the ground: facet normals and colours, no texture.
   LitProgram terrainLit;
+  /// The lit programs with the screen-door pattern, for meshes drawn part see-through.
+  LitProgram ditherLit;
+  LitProgram ditherTexturedLit;
   ShadowProgram shadow;
   SkyProgram sky;
   BillboardProgram billboard;

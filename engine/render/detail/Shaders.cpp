@@ -86,6 +86,9 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform mediump sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
+#ifdef DITHER
+uniform float uOpacity;
+#endif
 out vec4 oColor;
 float Lit() {
   vec3 p = vShadow;
@@ -95,6 +98,13 @@ float Lit() {
   return texture(uShadowMap, p);
 }
 void main() {
+#ifdef DITHER
+  // A 4x4 ordered pattern: the share of pixels kept follows the opacity, with no sorting.
+  const float kOrder[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                     3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+  ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+  if ((kOrder[cell.y * 4 + cell.x] + 0.5) / 16.0 > uOpacity) discard;
+#endif
   vec4 base = uColor * vColor;
 #ifdef TERRAIN
   // The facet's own normal from the slope of the surface across the pixel; up-facing.

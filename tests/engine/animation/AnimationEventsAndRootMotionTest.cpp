@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/animation/HumanoidClips.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "tests/engine/animation/AnimationFixture.h"
@@ -71,13 +70,17 @@ TEST_F(RootMotionTest, DistanceIsClipSpeedTimesTime) {
     std::shared_ptr<AnimationClip> clip;
     Vec3 velocity;
   };
+  GaitShape sideways;
+  sideways.sideways = true;
+  GaitShape crouched;
+  crouched.hipDrop = 0.3f;
   const Case cases[] = {
-      {HumanoidClips::Walk(), {0, 0, HumanoidClips::kWalkSpeed}},
-      {HumanoidClips::Run(), {0, 0, HumanoidClips::kRunSpeed}},
-      {HumanoidClips::StrafeLeft(), {-HumanoidClips::kStrafeSpeed, 0, 0}},
-      {HumanoidClips::StrafeRight(), {HumanoidClips::kStrafeSpeed, 0, 0}},
-      {HumanoidClips::WalkBack(), {0, 0, -HumanoidClips::kWalkBackSpeed}},
-      {HumanoidClips::CrouchWalk(), {0, 0, HumanoidClips::kCrouchWalkSpeed}},
+      {TestGait("Walk"), {0, 0, kTestWalkSpeed}},
+      {TestGait("Run", GaitShape{}, {0.0f, 4.0f}), {0, 0, 4.0f}},
+      {TestGait("StrafeLeft", sideways, {-1.5f, 0.0f}), {-1.5f, 0, 0}},
+      {TestGait("StrafeRight", sideways, {1.5f, 0.0f}), {1.5f, 0, 0}},
+      {TestGait("WalkBack", GaitShape{}, {0.0f, -1.2f}), {0, 0, -1.2f}},
+      {TestGait("CrouchWalk", crouched, {0.0f, 1.0f}), {0, 0, 1.0f}},
   };
   std::vector<Animator*> animators;
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -101,34 +104,36 @@ TEST_F(RootMotionTest, TurningClipCurvesThePathAndSwitchOffKeepsThePlace) {
   auto turn = std::make_shared<AnimationClip>("Turn", 1.0f, true);
   turn->SetRootMotionVelocity({0.0f, 2.0f}, 90.0f);
   Animator& a = MakeCharacter(SingleState(turn));
-  Animator& still = MakeCharacter(SingleState(HumanoidClips::Walk()), Vec3(5, 0, 0));
+  Animator& still = MakeCharacter(SingleState(TestGait()), Vec3(5, 0, 0));
   still.SetApplyRootMotion(false);
   Step(240);  // 4 s: a full circle of radius 2 / (pi / 2)
   EXPECT_NEAR(glm::length(a.GetTransform().Position()), 0.0f, 0.05f);
   EXPECT_NEAR(Angle(a.GetTransform().Rotation(), kQuatIdentity), 0.0f, 0.5f);
   EXPECT_EQ(still.GetTransform().Position(), Vec3(5, 0, 0));
   // The motion is still reported for callers that move the object themselves.
-  EXPECT_NEAR(glm::length(still.DeltaPosition()), HumanoidClips::kWalkSpeed / 60.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(still.DeltaPosition()), kTestWalkSpeed / 60.0f, 1e-4f);
 }
 
 TEST_F(RootMotionTest, BlendMixesTheClipsMotion) {
+  GaitShape sideways;
+  sideways.sideways = true;
   auto c = std::make_shared<AnimationController>();
   c->AddFloat("Forward");
   c->AddFloat("Strafe");
   int base = c->AddLayer("Base");
   c->AddBlendState(base, "Move", "Strafe", "Forward",
-                   {{HumanoidClips::Idle(), {0, 0}},
-                    {HumanoidClips::Walk(), {0, 1}},
-                    {HumanoidClips::StrafeRight(), {1, 0}},
-                    {HumanoidClips::StrafeLeft(), {-1, 0}},
-                    {HumanoidClips::WalkBack(), {0, -1}}});
+                   {{TestIdle(), {0, 0}},
+                    {TestGait(), {0, 1}},
+                    {TestGait("StrafeRight", sideways, {1.5f, 0.0f}), {1, 0}},
+                    {TestGait("StrafeLeft", sideways, {-1.5f, 0.0f}), {-1, 0}},
+                    {TestGait("WalkBack", GaitShape{}, {0.0f, -1.2f}), {0, -1}}});
   Animator& a = MakeCharacter(c);
   a.SetFloat("Forward", 0.5f);
   Step(60);
   // Blended clips share one normalised time: the cycle lasts the weighted mean of idle's
   // 2 s and walk's 1 s, and half of walk's stride is covered per cycle.
   const float cycle = 0.5f * 2.0f + 0.5f * 1.0f;
-  EXPECT_NEAR(a.GetTransform().Position().z, 0.5f * HumanoidClips::kWalkSpeed * 1.0f / cycle, 1e-3f);
+  EXPECT_NEAR(a.GetTransform().Position().z, 0.5f * kTestWalkSpeed * 1.0f / cycle, 1e-3f);
   EXPECT_NEAR(a.GetTransform().Position().x, 0.0f, 1e-4f);
 }
 
@@ -140,14 +145,14 @@ TEST_F(RootMotionTest, CharacterCapsuleCarriesTheMotionAndStopsAtAWall) {
   wall.GetTransform().SetPosition({0.0f, 1.5f, 3.0f});
   wall.AddComponent<BoxCollider>().SetSize({10.0f, 3.0f, 1.0f});  // front face at z = 2.5
 
-  Animator& a = MakeCharacter(SingleState(HumanoidClips::Walk()));
+  Animator& a = MakeCharacter(SingleState(TestGait()));
   auto& capsule = a.Object().AddComponent<CharacterCapsule>();
   capsule.SetRadius(0.3f);
   capsule.SetHeight(1.8f);
   capsule.SetCenter({0.0f, 0.92f, 0.0f});
   Step(60);
-  EXPECT_NEAR(a.GetTransform().Position().z, HumanoidClips::kWalkSpeed, 0.05f);
-  EXPECT_NEAR(glm::length(capsule.Velocity()), HumanoidClips::kWalkSpeed, 0.05f);
+  EXPECT_NEAR(a.GetTransform().Position().z, kTestWalkSpeed, 0.05f);
+  EXPECT_NEAR(glm::length(capsule.Velocity()), kTestWalkSpeed, 0.05f);
   Step(120);  // would reach z = 4.5 unhindered
   const float z = a.GetTransform().Position().z;
   EXPECT_LT(z, 2.5f - 0.3f + 0.01f);

@@ -7,6 +7,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimationController.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/HumanoidGait.h"
 #include "engine/animation/HumanoidRig.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -39,6 +40,23 @@ inline std::shared_ptr<AnimationClip> HoldClip(const std::string& name, HumanBon
                                                float length = 1.0f, bool loop = true) {
   auto c = std::make_shared<AnimationClip>(name, length, loop);
   c->AddEulerKey(bone, 0.0f, euler);
+  return c;
+}
+
+/// Speed of the test walk, m/s.
+inline constexpr float kTestWalkSpeed = 1.5f;
+
+/// A walk cycle at kTestWalkSpeed, or a gait of another shape and velocity.
+inline std::shared_ptr<AnimationClip> TestGait(const char* name = "Walk", const GaitShape& shape = {},
+                                               const Vec2& velocity = Vec2(0.0f, kTestWalkSpeed)) {
+  return GaitCycle(name, shape, velocity);
+}
+
+/// A still, looping stance: the arms a little out from the body.
+inline std::shared_ptr<AnimationClip> TestIdle() {
+  auto c = std::make_shared<AnimationClip>("Idle", 2.0f, true);
+  c->AddEulerKey(HumanBone::LeftUpperArm, 0.0f, {0, 0, -6});
+  c->AddEulerKey(HumanBone::RightUpperArm, 0.0f, {0, 0, 6});
   return c;
 }
 

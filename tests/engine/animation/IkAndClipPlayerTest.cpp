@@ -2,7 +2,6 @@
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/ClipPlayer.h"
-#include "engine/animation/HumanoidClips.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
 namespace kx::test {
@@ -36,7 +35,7 @@ class HandReacher : public Component {
 std::shared_ptr<AnimationController> IkController() {
   auto c = std::make_shared<AnimationController>();
   int base = c->AddLayer("Base", 1.0f, BoneMask::All(), true);
-  c->AddState(base, "Idle", HumanoidClips::Idle());
+  c->AddState(base, "Idle", TestIdle());
   return c;
 }
 
@@ -90,7 +89,7 @@ TEST_F(IkTest, LookAtTurnsTheHeadAndIsSkippedWithoutAnIkLayer) {
   EXPECT_LT(Angle(head.Forward(), glm::normalize(reach.lookTarget - head.Position())), 1.0f);
 
   auto plain = std::make_shared<AnimationController>();
-  plain->AddState(plain->AddLayer("Base"), "Idle", HumanoidClips::Idle());
+  plain->AddState(plain->AddLayer("Base"), "Idle", TestIdle());
   Animator& b = MakeCharacter(plain, Vec3(4, 0, 0), "NoIk");
   auto& none = b.Object().AddComponent<HandReacher>();
   Step(3);

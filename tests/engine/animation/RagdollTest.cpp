@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/animation/HumanoidClips.h"
 #include "engine/animation/Ragdoll.h"
 #include "engine/core/ObjectTemplate.h"
 #include "engine/physics/BoxCollider.h"
@@ -24,7 +23,7 @@ TEST_F(RagdollTest, WalkerFallsOnTheGroundWithItsVelocityAndTheBonesFollow) {
   ground.AddComponent<BoxCollider>().SetSize({40.0f, 1.0f, 40.0f});
 
   auto c = std::make_shared<AnimationController>();
-  c->AddState(c->AddLayer("Base"), "Walk", HumanoidClips::Walk());
+  c->AddState(c->AddLayer("Base"), "Walk", TestGait());
   Animator& a = MakeCharacter(c);
   Ragdoll& ragdoll = a.Object().AddComponent<Ragdoll>();
   Step(60);
@@ -33,7 +32,7 @@ TEST_F(RagdollTest, WalkerFallsOnTheGroundWithItsVelocityAndTheBonesFollow) {
     EXPECT_TRUE(ragdoll.Body(b)->IsKinematic());
   }
   EXPECT_EQ(ragdoll.Body(HumanBone::LeftHand), nullptr);
-  EXPECT_NEAR(ragdoll.BoneVelocity(HumanBone::Hips).z, HumanoidClips::kWalkSpeed, 0.3f);
+  EXPECT_NEAR(ragdoll.BoneVelocity(HumanBone::Hips).z, kTestWalkSpeed, 0.3f);
   // While animated the bodies stay on the bones.
   EXPECT_LT(glm::length(ragdoll.Body(HumanBone::Head)->Object().GetTransform().Position() -
                         a.GetBoneTransform(HumanBone::Head)->Position()),
@@ -72,7 +71,7 @@ TEST_F(RagdollTest, WalkerFallsOnTheGroundWithItsVelocityAndTheBonesFollow) {
 
 TEST_F(RagdollTest, LimbsCanStayHittableWhileAnimatedOnTheirOwnLayer) {
   auto c = std::make_shared<AnimationController>();
-  c->AddState(c->AddLayer("Base"), "Walk", HumanoidClips::Walk());
+  c->AddState(c->AddLayer("Base"), "Walk", TestGait());
   Animator& hittable = MakeCharacter(c, Vec3(0.0f), "Hittable");
   Ragdoll& zones = hittable.Object().AddComponent<Ragdoll>();
   zones.SetCollidersWhileAnimated(true);
@@ -103,7 +102,7 @@ TEST_F(RagdollTest, APooledCharacterKeepsItsLimbsFromLifeToLife) {
   static const ObjectTemplate walker{"Walker", [](SceneObject& root) {
                                        HumanoidRig::Build(root);
                                        auto c = std::make_shared<AnimationController>();
-                                       c->AddState(c->AddLayer("Base"), "Idle", HumanoidClips::Idle());
+                                       c->AddState(c->AddLayer("Base"), "Idle", TestGait());
                                        root.AddComponent<Animator>().SetController(c);
                                        root.AddComponent<Ragdoll>().SetCollidersWhileAnimated(true);
                                      }};

@@ -8,7 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/SoundKit.h"
+#include "engine/audio/SoundSynth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -49,7 +49,7 @@ TEST_F(AudioDeviceTest, VoicesFollowTheSourceState) {
   TestScene().CreateObject("Ear").AddComponent<AudioListener>();
   EXPECT_EQ(service->VoiceCount(), 3);
   AudioSource& s = Source();
-  s.SetClip(SoundKit::Rifle());
+  s.SetClip(SoundSynth::Gunshot({0.5f, 0.07f, 115.0f, 0.85f, 0.35f, 23}));
   s.SetSpatialBlend(1.0f);
   s.Play();
   Step(1, 0.05f);
@@ -74,7 +74,7 @@ TEST_F(AudioDeviceTest, MoreSoundsThanVoicesKeepTheirState) {
   std::vector<AudioSource*> sources;
   for (int i = 0; i < 5; ++i) {
     AudioSource& s = Source();
-    s.SetClip(SoundKit::EngineHum());
+    s.SetClip(SoundSynth::Gunshot({2.0f, 0.5f, 45.0f, 0.1f, 0.9f, 3}));
     s.SetLoop(true);
     s.Play();
     sources.push_back(&s);
@@ -98,8 +98,8 @@ TEST_F(AudioDeviceTest, MoreSoundsThanVoicesKeepTheirState) {
 
 TEST_F(AudioDeviceTest, OneShotsTakeTheirOwnVoices) {
   AudioSource& s = Source();
-  s.PlayOneShot(SoundKit::UiClick());
-  s.PlayOneShot(SoundKit::Pistol());
+  s.PlayOneShot(SoundSynth::Gunshot({0.04f, 0.006f, 1600.0f, 0.3f, 0.0f, 5}));
+  s.PlayOneShot(SoundSynth::Gunshot({0.35f, 0.05f, 150.0f, 0.75f, 0.2f, 11}));
   Step(1, 0.02f);
   EXPECT_EQ(service->FreeVoices(), 1);
   Step(30, 0.02f);

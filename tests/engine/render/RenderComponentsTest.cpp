@@ -201,7 +201,14 @@ TEST_F(RenderComponentsTest, ParticleBurstsRespectThePoolAndDieOut) {
 }
 
 TEST_F(RenderComponentsTest, LoopingEffectEmitsSteadilyUntilStopped) {
-  ParticleEffect& rain = TestScene().CreateObject("Rain").AddComponent<ParticleEffect>(ParticlePreset::Rain);
+  ParticleSettings drops;
+  drops.maxParticles = 300;
+  drops.looping = true;
+  drops.rate = 300.0f;
+  drops.lifetimeMin = 0.9f;
+  drops.lifetimeMax = 1.0f;
+  drops.area = {40.0f, 0.0f, 40.0f};
+  ParticleEffect& rain = TestScene().CreateObject("Rain").AddComponent<ParticleEffect>(drops);
   EXPECT_TRUE(rain.Looping());
   const size_t pool = static_cast<size_t>(rain.Settings().maxParticles);
   Step(120);
@@ -222,18 +229,6 @@ TEST_F(RenderComponentsTest, LoopingEffectEmitsSteadilyUntilStopped) {
   EXPECT_EQ(rain.Particles().size(), before);
   EXPECT_EQ(rain.Particles().front().position, first);
   Time::SetTimeScale(1.0f);
-}
-
-TEST_F(RenderComponentsTest, EveryPresetIsAFiniteOrLoopingEffect) {
-  for (ParticlePreset p :
-       {ParticlePreset::MuzzleFlash, ParticlePreset::Sparks, ParticlePreset::Dust, ParticlePreset::Blood,
-        ParticlePreset::Smoke, ParticlePreset::Explosion, ParticlePreset::Rain, ParticlePreset::Snow}) {
-    ParticleSettings s = ParticleEffect::Preset(p);
-    EXPECT_GT(s.duration, 0.0f);
-    EXPECT_GT(s.maxParticles, 0);
-    EXPECT_GT(s.burst + s.rate, 0.0f);
-    EXPECT_LE(s.lifetimeMin, s.lifetimeMax);
-  }
 }
 
 TEST_F(RenderComponentsTest, DecalPoolRecyclesTheOldestAndExpires) {

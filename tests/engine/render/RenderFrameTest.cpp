@@ -220,6 +220,43 @@ TEST_F(RenderFrameTest, SunShadowDarkensTheGroundUnderABox) {
   EXPECT_NEAR(Brightness(PixelAt(unshadowed, camera, shadowed)), inSun, 0.03f);
 }
 
+TEST_F(RenderFrameTest, APartlyOpaqueMeshShowsWhatIsBehindThroughAScreenDoorAndKeepsItsShadow) {
+  Camera& camera = MakeCamera();
+  MakeBox(Vec3(0.0f, 0.0f, 10.0f), Vec3(4.0f, 4.0f, 0.2f), Vec4(1.0f, 0.0f, 0.0f, 1.0f), true);
+  MeshRenderer& front = MakeBox(Vec3(0.0f, 0.0f, 6.0f), Vec3(1.0f), Vec4(0.0f, 1.0f, 0.0f, 1.0f), true);
+  // Green pixels over a square well inside the front box's picture.
+  auto greenShare = [&](const ImageData& image) {
+    const Vec3 c = camera.WorldToScreenPoint(Vec3(0.0f, 0.0f, 5.5f));
+    int green = 0, total = 0;
+    for (int y = -8; y < 8; ++y) {
+      for (int x = -8; x < 8; ++x) {
+        Vec4 p = Pixel(image, static_cast<int>(c.x) + x, image.height - 1 - static_cast<int>(c.y) + y);
+        green += p.y > 0.5f ? 1 : 0;
+        ++total;
+        EXPECT_TRUE(p.y > 0.5f || p.x > 0.5f) << "only the two boxes show";
+      }
+    }
+    return static_cast<float>(green) / static_cast<float>(total);
+  };
+  struct Case {
+    float opacity;
+    float share;
+  };
+  for (const Case& c : {Case{1.0f, 1.0f}, Case{0.5f, 0.5f}, Case{0.25f, 0.25f}, Case{0.0f, 0.0f}}) {
+    SCOPED_TRACE(c.opacity);
+    front.SetOpacity(c.opacity);
+    EXPECT_NEAR(greenShare(Frame()), c.share, 0.02f);
+  }
+  EXPECT_EQ(GetRenderer().Stats().drawCalls, 1) << "a mesh at 0 is not drawn at all";
+
+  // Its shadow does not fade with it.
+  SceneObject& sun = TestScene().CreateObject("Sun");
+  sun.GetTransform().SetEulerAngles(Vec3(90.0f, 0.0f, 0.0f));
+  sun.AddComponent<DirectionalLight>();
+  Frame();
+  EXPECT_GT(GetRenderer().Stats().shadowDrawCalls, 1);
+}
+
 TEST_F(RenderFrameTest, ObjectBehindTheCameraIsCulled) {
   MakeCamera();
   MakeBox(Vec3(0.0f, 0.0f, 10.0f), Vec3(1.0f), Vec4(1.0f), true);

@@ -1,168 +1,59 @@
-#include "engine/audio/SoundKit.h"
+#include "content/audio/GameSounds.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundSynth.h"
 
-namespace kx {
+namespace content::sounds {
 
 namespace {
-constexpr float kRate = static_cast<float>(SoundKit::kSampleRate);
-constexpr float kTwoPi = 6.28318530717958647692f;
-
-// xorshift32: the same noise on every run.
-struct Noise {
-  uint32_t s;
-  explicit Noise(uint32_t seed) : s(seed ? seed : 0x9e3779b9u) {}
-  float Next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return static_cast<float>(s) / 2147483648.0f - 1.0f;
-  }
-  float Uniform() { return 0.5f * (Next() + 1.0f); }
-};
-
-// One-pole low-pass; high-pass is the input minus it.
-struct LowPass {
-  float a;
-  float y = 0.0f;
-  explicit LowPass(float cutoff) : a(1.0f - std::exp(-kTwoPi * cutoff / kRate)) {}
-  float operator()(float x) { return y += a * (x - y); }
-  void SetCutoff(float cutoff) { a = 1.0f - std::exp(-kTwoPi * cutoff / kRate); }
-};
-
-// Two-pole resonant band-pass (a voice formant, a ringing plate).
-struct BandPass {
-  float b0, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  BandPass(float centre, float q) {
-    const float w = kTwoPi * centre / kRate;
-    const float alpha = std::sin(w) / (2.0f * q);
-    const float a0 = 1.0f + alpha;
-    b0 = alpha / a0;
-    a1 = -2.0f * std::cos(w) / a0;
-    a2 = (1.0f - alpha) / a0;
-  }
-  float operator()(float x) {
-    const float y = b0 * x - b0 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-  }
-};
-
-size_t Samples(float seconds) { return static_cast<size_t>(seconds * kRate); }
-float T(size_t i) { return static_cast<float>(i) / kRate; }
-
-std::shared_ptr<AudioClip> Finish(const char* name, std::vector<float>& s, float peak) {
-  float m = 0.0f;
-  for (float v : s) {
-    m = std::max(m, std::abs(v));
-  }
-  if (m > 0.0f) {
-    for (float& v : s) {
-      v *= peak / m;
-    }
-  }
-  return AudioClip::FromSamples(name, s, 1, SoundKit::kSampleRate);
-}
-
-// Fades the extra stretch past the loop's end into its start, so noise loops have no seam.
-void FoldLoop(std::vector<float>& s, size_t loopLength) {
-  const size_t fade = s.size() - loopLength;
-  for (size_t i = 0; i < fade; ++i) {
-    const float w = static_cast<float>(i) / static_cast<float>(fade);
-    s[i] = s[i] * w + s[loopLength + i] * (1.0f - w);
-  }
-  s.resize(loopLength);
-}
-
-// A struck metal part: a few inharmonic partials ringing down.
-float Ring(float t, float base, float decay) {
-  static constexpr std::array<float, 4> kRatios{1.0f, 2.76f, 5.40f, 8.93f};
-  float v = 0.0f;
-  for (size_t k = 0; k < kRatios.size(); ++k) {
-    v +=
-        std::sin(kTwoPi * base * kRatios[k] * t) * std::exp(-t * (k + 1) / decay) / static_cast<float>(k + 1);
-  }
-  return v;
-}
-
-float MidiHz(int note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
-
-template <class Make>
-std::shared_ptr<AudioClip> Once(std::shared_ptr<AudioClip>& slot, Make make) {
-  if (!slot) {
-    slot = make();
-  }
-  return slot;
-}
+using namespace kx::SoundSynth;
+using Clip = std::shared_ptr<kx::AudioClip>;
+constexpr float kRate = static_cast<float>(kSampleRate);
 }  // namespace
 
-std::shared_ptr<AudioClip> SoundKit::Gunshot(const GunshotParams& p) {
-  std::vector<float> s(Samples(p.length));
-  Noise noise(p.seed);
-  LowPass bodyFilter(900.0f);
-  LowPass crackLow(3000.0f);
-  LowPass tailFilter(500.0f);
-  float phase = 0.0f;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const float t = T(i);
-    const float n = noise.Next();
-    const float attack = std::min(1.0f, t / 0.0015f);
-    const float blast = attack * std::exp(-t / p.decay);
-    // The thump drops in pitch as the gas expands.
-    phase += kTwoPi * p.body * (1.0f + 1.5f * std::exp(-t / 0.02f)) / kRate;
-    const float thump = std::sin(phase) * attack * std::exp(-t / (p.decay * 1.5f));
-    const float crack = (n - crackLow(n)) * attack * std::exp(-t / (p.decay * 0.25f));
-    const float tail = tailFilter(n) * std::exp(-t / (p.length * 0.3f)) * std::min(1.0f, t / 0.03f);
-    s[i] = bodyFilter(n) * blast * 1.6f + thump * 0.8f + crack * p.crack * 1.4f + tail * p.tail * 2.5f;
-  }
-  return Finish("Gunshot", s, 0.95f);
-}
-
-std::shared_ptr<AudioClip> SoundKit::Pistol() {
-  static std::shared_ptr<AudioClip> c;
+Clip Pistol() {
+  static Clip c;
   return Once(c, [] { return Gunshot({0.35f, 0.05f, 150.0f, 0.75f, 0.2f, 11}); });
 }
 
-std::shared_ptr<AudioClip> SoundKit::Rifle() {
-  static std::shared_ptr<AudioClip> c;
+Clip Rifle() {
+  static Clip c;
   return Once(c, [] { return Gunshot({0.5f, 0.07f, 115.0f, 0.85f, 0.35f, 23}); });
 }
 
-std::shared_ptr<AudioClip> SoundKit::Shotgun() {
-  static std::shared_ptr<AudioClip> c;
+Clip Shotgun() {
+  static Clip c;
   return Once(c, [] { return Gunshot({0.75f, 0.12f, 80.0f, 0.5f, 0.5f, 37}); });
 }
 
-std::shared_ptr<AudioClip> SoundKit::Sniper() {
-  static std::shared_ptr<AudioClip> c;
+Clip Sniper() {
+  static Clip c;
   return Once(c, [] { return Gunshot({1.1f, 0.1f, 70.0f, 0.95f, 0.7f, 41}); });
 }
 
-std::shared_ptr<AudioClip> SoundKit::EmptyClick() {
-  static std::shared_ptr<AudioClip> c;
+Clip EmptyClick() {
+  static Clip c;
   return Once(c, [] {
     std::vector<float> s(Samples(0.06f));
     Noise noise(5);
     LowPass low(2500.0f);
     for (size_t i = 0; i < s.size(); ++i) {
-      const float t = T(i);
+      const float t = TimeOf(i);
       const float n = noise.Next();
       s[i] = (n - low(n)) * std::exp(-t / 0.002f) + 0.4f * Ring(t, 2100.0f, 0.012f);
     }
-    return Finish("EmptyClick", s, 0.6f);
+    return ToClip("EmptyClick", s, 0.6f);
   });
 }
 
-std::shared_ptr<AudioClip> SoundKit::ReloadClick() {
-  static std::shared_ptr<AudioClip> c;
+Clip ReloadClick() {
+  static Clip c;
   return Once(c, [] {
     std::vector<float> s(Samples(0.45f));
     Noise noise(7);
@@ -170,7 +61,7 @@ std::shared_ptr<AudioClip> SoundKit::ReloadClick() {
     // Magazine out, then seated with a firmer clack.
     const std::array<std::pair<float, float>, 3> hits{{{0.0f, 0.6f}, {0.22f, 1.0f}, {0.26f, 0.5f}}};
     for (size_t i = 0; i < s.size(); ++i) {
-      const float t = T(i);
+      const float t = TimeOf(i);
       const float n = noise.Next();
       const float hp = n - low(n);
       float v = 0.0f;
@@ -182,18 +73,18 @@ std::shared_ptr<AudioClip> SoundKit::ReloadClick() {
       }
       s[i] = v;
     }
-    return Finish("ReloadClick", s, 0.7f);
+    return ToClip("ReloadClick", s, 0.7f);
   });
 }
 
-std::shared_ptr<AudioClip> SoundKit::EngineHum() {
-  static std::shared_ptr<AudioClip> c;
+Clip EngineHum() {
+  static Clip c;
   return Once(c, [] {
     // Whole numbers of cycles in 2 s for every partial and the wobble: the loop is seamless.
     const float length = 2.0f;
     std::vector<float> s(Samples(length));
     for (size_t i = 0; i < s.size(); ++i) {
-      const float t = T(i);
+      const float t = TimeOf(i);
       const float wobble = 1.0f + 0.25f * std::sin(kTwoPi * 12.0f * t);
       float v = 0.0f;
       static constexpr std::array<float, 5> kAmp{1.0f, 0.6f, 0.45f, 0.25f, 0.15f};
@@ -202,12 +93,12 @@ std::shared_ptr<AudioClip> SoundKit::EngineHum() {
       }
       s[i] = v * wobble;
     }
-    return Finish("EngineHum", s, 0.7f);
+    return ToClip("EngineHum", s, 0.7f);
   });
 }
 
-std::shared_ptr<AudioClip> SoundKit::Rotor() {
-  static std::shared_ptr<AudioClip> c;
+Clip Rotor() {
+  static Clip c;
   return Once(c, [] {
     const float length = 2.0f;
     const size_t loop = Samples(length);
@@ -216,7 +107,7 @@ std::shared_ptr<AudioClip> SoundKit::Rotor() {
     LowPass low(350.0f);
     const float slapRate = 5.5f;  // 11 slaps in the loop
     for (size_t i = 0; i < s.size(); ++i) {
-      const float t = T(i);
+      const float t = TimeOf(i);
       const float u = std::fmod(t, 1.0f / slapRate);
       const float slap = std::exp(-u / 0.035f);
       const float n = low(noise.Next());
@@ -224,11 +115,11 @@ std::shared_ptr<AudioClip> SoundKit::Rotor() {
              0.05f * std::sin(kTwoPi * 1150.0f * t);
     }
     FoldLoop(s, loop);
-    return Finish("Rotor", s, 0.75f);
+    return ToClip("Rotor", s, 0.75f);
   });
 }
 
-FootstepSurface SoundKit::SurfaceFromName(std::string_view name) {
+FootstepSurface SurfaceFromName(std::string_view name) {
   if (name == "Metal") {
     return FootstepSurface::Metal;
   }
@@ -244,9 +135,9 @@ FootstepSurface SoundKit::SurfaceFromName(std::string_view name) {
   return FootstepSurface::Ground;
 }
 
-std::shared_ptr<AudioClip> SoundKit::Footstep(FootstepSurface surface, int variant) {
+Clip Footstep(FootstepSurface surface, int variant) {
   constexpr int kVariants = 4;
-  static std::array<std::shared_ptr<AudioClip>, 5 * kVariants> cache;
+  static std::array<Clip, 5 * kVariants> cache;
   const int v = ((variant % kVariants) + kVariants) % kVariants;
   auto& slot = cache[static_cast<size_t>(surface) * kVariants + static_cast<size_t>(v)];
   return Once(slot, [surface, v] {
@@ -257,7 +148,7 @@ std::shared_ptr<AudioClip> SoundKit::Footstep(FootstepSurface surface, int varia
     LowPass high(2500.0f);
     float grain = 0.0f;
     for (size_t i = 0; i < s.size(); ++i) {
-      const float t = T(i);
+      const float t = TimeOf(i);
       const float n = noise.Next();
       const float attack = std::min(1.0f, t / 0.004f);
       float x = 0.0f;
@@ -288,12 +179,12 @@ std::shared_ptr<AudioClip> SoundKit::Footstep(FootstepSurface surface, int varia
       }
       s[i] = x * attack;
     }
-    return Finish("Footstep", s, 0.5f);
+    return ToClip("Footstep", s, 0.5f);
   });
 }
 
-std::shared_ptr<AudioClip> SoundKit::Explosion() {
-  static std::shared_ptr<AudioClip> c;
+Clip Explosion() {
+  static Clip c;
   return Once(c, [] {
     std::vector<float> s(Samples(2.5f));
     Noise noise(61);
@@ -301,7 +192,7 @@ std::shared_ptr<AudioClip> SoundKit::Explosion() {
     LowPass crackLow(2000.0f);
     float phase = 0.0f;
     for (size_t i = 0; i < s.size(); ++i) {
-      const float t = T(i);
+      const float t = TimeOf(i);
       const float n = noise.Next();
       // The rumble darkens as it rolls away.
       rumble.SetCutoff(60.0f + 200.0f * std::exp(-t / 0.4f));
@@ -310,12 +201,12 @@ std::shared_ptr<AudioClip> SoundKit::Explosion() {
       s[i] = attack * (rumble(n) * 6.0f * std::exp(-t / 0.7f) + (n - crackLow(n)) * std::exp(-t / 0.03f) +
                        std::sin(phase) * std::exp(-t / 0.25f));
     }
-    return Finish("Explosion", s, 0.95f);
+    return ToClip("Explosion", s, 0.95f);
   });
 }
 
-std::shared_ptr<AudioClip> SoundKit::Thunder() {
-  static std::shared_ptr<AudioClip> c;
+Clip Thunder() {
+  static Clip c;
   return Once(c, [] {
     std::vector<float> s(Samples(4.5f));
     Noise noise(71);
@@ -327,7 +218,7 @@ std::shared_ptr<AudioClip> SoundKit::Thunder() {
       r = 0.15f + 2.5f * rolls.Uniform();
     }
     for (size_t i = 0; i < s.size(); ++i) {
-      const float t = T(i);
+      const float t = TimeOf(i);
       const float n = noise.Next();
       float roll = std::exp(-t / 1.2f);
       for (float at : rollAt) {
@@ -338,12 +229,12 @@ std::shared_ptr<AudioClip> SoundKit::Thunder() {
       const float crack = t < 0.1f ? 0.0f : (n - crackLow(n)) * std::exp(-(t - 0.1f) / 0.08f);
       s[i] = rumble(n) * roll * std::min(1.0f, t / 0.05f) * 5.0f + crack * 0.6f;
     }
-    return Finish("Thunder", s, 0.9f);
+    return ToClip("Thunder", s, 0.9f);
   });
 }
 
-std::shared_ptr<AudioClip> SoundKit::Rain() {
-  static std::shared_ptr<AudioClip> c;
+Clip Rain() {
+  static Clip c;
   return Once(c, [] {
     const size_t loop = Samples(3.0f);
     std::vector<float> s(loop + Samples(0.25f));
@@ -361,12 +252,12 @@ std::shared_ptr<AudioClip> SoundKit::Rain() {
       s[i] = hiss * 0.6f + n * drop * 0.5f;
     }
     FoldLoop(s, loop);
-    return Finish("Rain", s, 0.5f);
+    return ToClip("Rain", s, 0.5f);
   });
 }
 
-std::shared_ptr<AudioClip> SoundKit::PainGrunt() {
-  static std::shared_ptr<AudioClip> c;
+Clip PainGrunt() {
+  static Clip c;
   return Once(c, [] {
     std::vector<float> s(Samples(0.4f));
     Noise noise(97);
@@ -375,7 +266,7 @@ std::shared_ptr<AudioClip> SoundKit::PainGrunt() {
     BandPass f3(2600.0f, 8.0f);
     float phase = 0.0f;
     for (size_t i = 0; i < s.size(); ++i) {
-      const float t = T(i);
+      const float t = TimeOf(i);
       // A falling pitch and a breathy edge.
       const float pitch = 150.0f - 60.0f * (t / 0.4f);
       phase += pitch / kRate;
@@ -384,25 +275,25 @@ std::shared_ptr<AudioClip> SoundKit::PainGrunt() {
       const float env = std::min(1.0f, t / 0.025f) * std::exp(-std::max(0.0f, t - 0.08f) / 0.09f);
       s[i] = (f1(source) + 0.7f * f2(source) + 0.3f * f3(source)) * env;
     }
-    return Finish("PainGrunt", s, 0.8f);
+    return ToClip("PainGrunt", s, 0.8f);
   });
 }
 
-std::shared_ptr<AudioClip> SoundKit::UiClick() {
-  static std::shared_ptr<AudioClip> c;
+Clip UiClick() {
+  static Clip c;
   return Once(c, [] {
     std::vector<float> s(Samples(0.04f));
     for (size_t i = 0; i < s.size(); ++i) {
-      const float t = T(i);
+      const float t = TimeOf(i);
       s[i] = std::sin(kTwoPi * 1600.0f * t) * std::exp(-t / 0.006f) +
              0.3f * std::sin(kTwoPi * 3200.0f * t) * std::exp(-t / 0.003f);
     }
-    return Finish("UiClick", s, 0.5f);
+    return ToClip("UiClick", s, 0.5f);
   });
 }
 
-std::shared_ptr<AudioClip> SoundKit::MusicLoop() {
-  static std::shared_ptr<AudioClip> c;
+Clip MusicLoop() {
+  static Clip c;
   return Once(c, [] {
     // Four bars at 120 beats a minute; every note dies out inside its bar so the loop is clean.
     const float beat = 0.5f;
@@ -422,7 +313,7 @@ std::shared_ptr<AudioClip> SoundKit::MusicLoop() {
       }
     }
     for (size_t i = 0; i < s.size(); ++i) {
-      const float t = T(i);
+      const float t = TimeOf(i);
       const size_t b = std::min<size_t>(static_cast<size_t>(t / bar), 3);
       const float inBar = t - static_cast<float>(b) * bar;
       const float inBeat = std::fmod(t, beat);
@@ -442,8 +333,8 @@ std::shared_ptr<AudioClip> SoundKit::MusicLoop() {
       const float hat = (n - hatLow(n)) * std::exp(-inHalf / 0.02f) * 0.25f;
       s[i] = 0.45f * bass + pad + 0.7f * kick + hat;
     }
-    return Finish("MusicLoop", s, 0.6f);
+    return ToClip("MusicLoop", s, 0.6f);
   });
 }
 
-}  // namespace kx
+}  // namespace content::sounds

@@ -1,15 +1,19 @@
-#include "engine/animation/HumanoidClips.h"
+#include "content/player/HumanoidClips.h"
 
 #include <initializer_list>
 
 #include "engine/animation/AnimationClip.h"
+#include "engine/animation/HumanoidGait.h"
 #include "engine/animation/HumanoidRig.h"
 
-namespace kx {
+namespace content::clips {
 
 namespace {
 
-using B = HumanBone;
+using B = kx::HumanBone;
+using Clip = std::shared_ptr<kx::AnimationClip>;
+using kx::Vec2;
+using kx::Vec3;
 constexpr float kHip = 0.95f;
 
 struct Key {
@@ -17,81 +21,23 @@ struct Key {
   Vec3 euler;
 };
 
-void Keys(AnimationClip& c, HumanBone bone, std::initializer_list<Key> keys) {
+void Keys(kx::AnimationClip& c, kx::HumanBone bone, std::initializer_list<Key> keys) {
   for (const Key& k : keys) {
     c.AddEulerKey(bone, k.time, k.euler);
   }
 }
 
-void HipHeights(AnimationClip& c, std::initializer_list<Vec2> timeAndHeight) {
+void HipHeights(kx::AnimationClip& c, std::initializer_list<Vec2> timeAndHeight) {
   for (const Vec2& k : timeAndHeight) {
     c.AddPositionKey(B::Hips, k.x, Vec3(0.0f, k.y, 0.0f));
   }
-}
-
-struct Gait {
-  float period;
-  float legSwing;
-  float kneeLift;
-  float armSwing;
-  float bob;
-  float lean;
-  float hipDrop;
-  bool sideways;
-};
-
-// A two-step cycle: the left leg forward at the start, the right at half time.
-std::shared_ptr<AnimationClip> MakeGait(const char* name, const Gait& g, const Vec2& velocity) {
-  auto c = std::make_shared<AnimationClip>(name, g.period, true);
-  const float p = g.period;
-  const float s = g.legSwing;
-  auto leg = [&](float a) { return g.sideways ? Vec3(0.0f, 0.0f, a) : Vec3(a, 0.0f, 0.0f); };
-  // Crouched gaits keep the thighs raised and the shins folded under them.
-  const float thighBase = g.hipDrop > 0.1f ? -55.0f : 0.0f;
-  const float shinBase = g.hipDrop > 0.1f ? 80.0f : 5.0f;
-  Keys(*c, B::LeftUpperLeg,
-       {{0.0f, leg(-s) + Vec3(thighBase, 0, 0)},
-        {0.5f * p, leg(s) + Vec3(thighBase, 0, 0)},
-        {p, leg(-s) + Vec3(thighBase, 0, 0)}});
-  Keys(*c, B::RightUpperLeg,
-       {{0.0f, leg(s) + Vec3(thighBase, 0, 0)},
-        {0.5f * p, leg(-s) + Vec3(thighBase, 0, 0)},
-        {p, leg(s) + Vec3(thighBase, 0, 0)}});
-  Keys(*c, B::LeftLowerLeg,
-       {{0.0f, {shinBase, 0, 0}},
-        {0.25f * p, {shinBase, 0, 0}},
-        {0.75f * p, {shinBase + g.kneeLift, 0, 0}},
-        {p, {shinBase, 0, 0}}});
-  Keys(*c, B::RightLowerLeg,
-       {{0.0f, {shinBase, 0, 0}},
-        {0.25f * p, {shinBase + g.kneeLift, 0, 0}},
-        {0.75f * p, {shinBase, 0, 0}},
-        {p, {shinBase, 0, 0}}});
-  const float footBase = -(thighBase + shinBase);
-  Keys(*c, B::LeftFoot, {{0.0f, {footBase, 0, 0}}});
-  Keys(*c, B::RightFoot, {{0.0f, {footBase, 0, 0}}});
-  Keys(*c, B::LeftUpperArm,
-       {{0.0f, {g.armSwing, 0, -5}}, {0.5f * p, {-g.armSwing, 0, -5}}, {p, {g.armSwing, 0, -5}}});
-  Keys(*c, B::RightUpperArm,
-       {{0.0f, {-g.armSwing, 0, 5}}, {0.5f * p, {g.armSwing, 0, 5}}, {p, {-g.armSwing, 0, 5}}});
-  Keys(*c, B::LeftLowerArm, {{0.0f, {-20, 0, 0}}});
-  Keys(*c, B::RightLowerArm, {{0.0f, {-20, 0, 0}}});
-  Keys(*c, B::Spine, {{0.0f, {g.lean, 0, 0}}});
-  const float h = kHip - g.hipDrop;
-  HipHeights(*c, {{0.0f, h - g.bob},
-                  {0.25f * p, h + g.bob},
-                  {0.5f * p, h - g.bob},
-                  {0.75f * p, h + g.bob},
-                  {p, h - g.bob}});
-  c->SetRootMotionVelocity(velocity);
-  return c;
 }
 
 // The rifle at the right shoulder with the chest turned 25 degrees right of the aim (a
 // bladed stance keeps the fore-end within the support arm's reach): the trigger hand sits
 // at the right of the chest, elbow out to the side, the support hand under the fore-end.
 // Keyed for arms of 0.31 m and 0.27 m; the support hand's IK makes up for other lengths.
-void RifleArms(AnimationClip& c, float t) {
+void RifleArms(kx::AnimationClip& c, float t) {
   Keys(c, B::RightUpperArm, {{t, {-9, -50, 60}}});
   Keys(c, B::RightLowerArm, {{t, {-113, 0, 0}}});
   Keys(c, B::RightHand, {{t, {33, 83, 53}}});
@@ -102,8 +48,8 @@ void RifleArms(AnimationClip& c, float t) {
 
 }  // namespace
 
-std::shared_ptr<AnimationClip> HumanoidClips::Idle() {
-  auto c = std::make_shared<AnimationClip>("Idle", 2.0f, true);
+Clip Idle() {
+  auto c = std::make_shared<kx::AnimationClip>("Idle", 2.0f, true);
   Keys(*c, B::Chest, {{0.0f, {0, 0, 0}}, {1.0f, {-2, 0, 0}}, {2.0f, {0, 0, 0}}});
   Keys(*c, B::LeftUpperArm, {{0.0f, {0, 0, -6}}, {1.0f, {0, 0, -8}}, {2.0f, {0, 0, -6}}});
   Keys(*c, B::RightUpperArm, {{0.0f, {0, 0, 6}}, {1.0f, {0, 0, 8}}, {2.0f, {0, 0, 6}}});
@@ -113,30 +59,34 @@ std::shared_ptr<AnimationClip> HumanoidClips::Idle() {
   return c;
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::Walk() {
-  return MakeGait("Walk", {1.0f, 25.0f, 35.0f, 20.0f, 0.02f, 3.0f, 0.0f, false}, {0.0f, kWalkSpeed});
+Clip Walk() {
+  return kx::GaitCycle("Walk", {1.0f, 25.0f, 35.0f, 20.0f, 0.02f, 3.0f, 0.0f, false, kHip},
+                       {0.0f, kWalkSpeed});
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::Run() {
-  return MakeGait("Run", {0.7f, 40.0f, 80.0f, 35.0f, 0.04f, 12.0f, 0.03f, false}, {0.0f, kRunSpeed});
+Clip Run() {
+  return kx::GaitCycle("Run", {0.7f, 40.0f, 80.0f, 35.0f, 0.04f, 12.0f, 0.03f, false, kHip},
+                       {0.0f, kRunSpeed});
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::StrafeLeft() {
-  return MakeGait("StrafeLeft", {1.0f, 15.0f, 25.0f, 5.0f, 0.02f, 2.0f, 0.0f, true}, {-kStrafeSpeed, 0.0f});
+Clip StrafeLeft() {
+  return kx::GaitCycle("StrafeLeft", {1.0f, 15.0f, 25.0f, 5.0f, 0.02f, 2.0f, 0.0f, true, kHip},
+                       {-kStrafeSpeed, 0.0f});
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::StrafeRight() {
-  return MakeGait("StrafeRight", {1.0f, -15.0f, 25.0f, 5.0f, 0.02f, 2.0f, 0.0f, true}, {kStrafeSpeed, 0.0f});
+Clip StrafeRight() {
+  return kx::GaitCycle("StrafeRight", {1.0f, -15.0f, 25.0f, 5.0f, 0.02f, 2.0f, 0.0f, true, kHip},
+                       {kStrafeSpeed, 0.0f});
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::WalkBack() {
+Clip WalkBack() {
   // The forward gait with the legs swinging the other way round.
-  return MakeGait("WalkBack", {1.1f, -20.0f, 30.0f, 12.0f, 0.015f, -2.0f, 0.0f, false},
-                  {0.0f, -kWalkBackSpeed});
+  return kx::GaitCycle("WalkBack", {1.1f, -20.0f, 30.0f, 12.0f, 0.015f, -2.0f, 0.0f, false, kHip},
+                       {0.0f, -kWalkBackSpeed});
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::CrouchIdle() {
-  auto c = std::make_shared<AnimationClip>("CrouchIdle", 2.0f, true);
+Clip CrouchIdle() {
+  auto c = std::make_shared<kx::AnimationClip>("CrouchIdle", 2.0f, true);
   Keys(*c, B::LeftUpperLeg, {{0.0f, {-70, 0, -5}}});
   Keys(*c, B::RightUpperLeg, {{0.0f, {-70, 0, 5}}});
   Keys(*c, B::LeftLowerLeg, {{0.0f, {100, 0, 0}}});
@@ -150,21 +100,21 @@ std::shared_ptr<AnimationClip> HumanoidClips::CrouchIdle() {
   return c;
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::CrouchWalk() {
-  auto c = MakeGait("CrouchWalk", {1.2f, 15.0f, 20.0f, 8.0f, 0.015f, 20.0f, 0.3f, false},
-                    {0.0f, kCrouchWalkSpeed});
+Clip CrouchWalk() {
+  auto c = kx::GaitCycle("CrouchWalk", {1.2f, 15.0f, 20.0f, 8.0f, 0.015f, 20.0f, 0.3f, false, kHip},
+                         {0.0f, kCrouchWalkSpeed});
   return c;
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::Jump() {
-  auto c = std::make_shared<AnimationClip>("Jump", 1.0f, false);
+Clip Jump() {
+  auto c = std::make_shared<kx::AnimationClip>("Jump", 1.0f, false);
   HipHeights(*c, {{0.0f, kHip},
                   {0.15f, kHip - 0.15f},
                   {0.3f, kHip + 0.05f},
                   {0.6f, kHip},
                   {0.85f, kHip - 0.15f},
                   {1.0f, kHip}});
-  for (HumanBone thigh : {B::LeftUpperLeg, B::RightUpperLeg}) {
+  for (kx::HumanBone thigh : {B::LeftUpperLeg, B::RightUpperLeg}) {
     Keys(*c, thigh,
          {{0.0f, {0, 0, 0}},
           {0.15f, {-35, 0, 0}},
@@ -173,7 +123,7 @@ std::shared_ptr<AnimationClip> HumanoidClips::Jump() {
           {0.85f, {-35, 0, 0}},
           {1.0f, {0, 0, 0}}});
   }
-  for (HumanBone shin : {B::LeftLowerLeg, B::RightLowerLeg}) {
+  for (kx::HumanBone shin : {B::LeftLowerLeg, B::RightLowerLeg}) {
     Keys(*c, shin,
          {{0.0f, {0, 0, 0}},
           {0.15f, {60, 0, 0}},
@@ -191,8 +141,8 @@ std::shared_ptr<AnimationClip> HumanoidClips::Jump() {
   return c;
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::Death() {
-  auto c = std::make_shared<AnimationClip>("Death", 1.6f, false);
+Clip Death() {
+  auto c = std::make_shared<kx::AnimationClip>("Death", 1.6f, false);
   c->AddPositionKey(B::Hips, 0.0f, {0.0f, kHip, 0.0f});
   c->AddPositionKey(B::Hips, 0.4f, {0.0f, 0.62f, -0.1f});
   c->AddPositionKey(B::Hips, 1.0f, {0.0f, 0.15f, -0.5f});
@@ -212,8 +162,8 @@ std::shared_ptr<AnimationClip> HumanoidClips::Death() {
   return c;
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::Sitting() {
-  auto c = std::make_shared<AnimationClip>("Sitting", 3.0f, true);
+Clip Sitting() {
+  auto c = std::make_shared<kx::AnimationClip>("Sitting", 3.0f, true);
   HipHeights(*c, {{0.0f, 0.53f}});
   Keys(*c, B::LeftUpperLeg, {{0.0f, {-90, 0, -4}}});
   Keys(*c, B::RightUpperLeg, {{0.0f, {-90, 0, 4}}});
@@ -227,8 +177,8 @@ std::shared_ptr<AnimationClip> HumanoidClips::Sitting() {
   return c;
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::Reload() {
-  auto c = std::make_shared<AnimationClip>("Reload", 2.0f, false);
+Clip Reload() {
+  auto c = std::make_shared<kx::AnimationClip>("Reload", 2.0f, false);
   RifleArms(*c, 0.0f);
   // The left hand goes down to the magazine, swaps it, and comes back to the barrel.
   Keys(*c, B::LeftUpperArm, {{0.4f, {-15, 20, -5}}, {1.0f, {-20, 25, -5}}, {1.4f, {-55, 35, 0}}});
@@ -245,8 +195,8 @@ std::shared_ptr<AnimationClip> HumanoidClips::Reload() {
   return c;
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::GrenadeThrow() {
-  auto c = std::make_shared<AnimationClip>("GrenadeThrow", 1.2f, false);
+Clip GrenadeThrow() {
+  auto c = std::make_shared<kx::AnimationClip>("GrenadeThrow", 1.2f, false);
   Keys(*c, B::RightUpperArm,
        {{0.0f, {-20, 0, 10}}, {0.4f, {-160, 0, 20}}, {0.7f, {-60, 0, 10}}, {1.2f, {0, 0, 5}}});
   Keys(*c, B::RightLowerArm,
@@ -257,8 +207,8 @@ std::shared_ptr<AnimationClip> HumanoidClips::GrenadeThrow() {
   return c;
 }
 
-std::shared_ptr<AnimationClip> HumanoidClips::AimPose() {
-  auto c = std::make_shared<AnimationClip>("AimPose", 1.0f, true);
+Clip AimPose() {
+  auto c = std::make_shared<kx::AnimationClip>("AimPose", 1.0f, true);
   RifleArms(*c, 0.0f);
   // The chest turns the rest of the way; the head looks back along the aim.
   Keys(*c, B::Spine, {{0.0f, {0, 10, 0}}});
@@ -267,4 +217,15 @@ std::shared_ptr<AnimationClip> HumanoidClips::AimPose() {
   return c;
 }
 
-}  // namespace kx
+Clip RifleCarry() {
+  auto c = std::make_shared<kx::AnimationClip>("RifleCarry", 1.0f, true);
+  Keys(*c, B::RightUpperArm, {{0.0f, {32, -42, 25}}});
+  Keys(*c, B::RightLowerArm, {{0.0f, {-127, 0, 0}}});
+  Keys(*c, B::RightHand, {{0.0f, {34, 62, 59}}});
+  Keys(*c, B::LeftUpperArm, {{0.0f, {-28, 61, -21}}});
+  Keys(*c, B::LeftLowerArm, {{0.0f, {-42, 0, 0}}});
+  Keys(*c, B::LeftHand, {{0.0f, {7, -134, 0}}});
+  return c;
+}
+
+}  // namespace content::clips

@@ -1,0 +1,38 @@
+#include "content/camera/CharacterFade.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace content {
+
+void CharacterFade::OnStart() {
+  _camera = kx::Camera::Main();
+  if (!_target || !_head || !_camera) {
+    kx::Log::Error("CharacterFade: needs a target, its head and a main camera.");
+    return;
+  }
+  // Every gun too, the ones not in hand included: the one drawn next may be any of them.
+  std::vector<kx::MeshRenderer*> found;
+  _target->GetComponentsInChildren(found, true);
+  _renderers.assign(found.begin(), found.end());
+}
+
+void CharacterFade::OnLateUpdate() {
+  if (!_camera || !_head) {
+    return;
+  }
+  const float d = glm::distance(_camera->GetTransform().Position(), _head->GetTransform().Position());
+  const float opacity = kx::Clamp01((d - _hiddenDistance) / (_visibleDistance - _hiddenDistance));
+  if (opacity == _opacity) {
+    return;
+  }
+  _opacity = opacity;
+  for (const kx::Ref<kx::MeshRenderer>& r : _renderers) {
+    if (r) {
+      r->SetOpacity(opacity);
+    }
+  }
+}
+
+}  // namespace content

@@ -1,0 +1,126 @@
+#include "content/military/PlayRigParts.h"
+
+#include "content/ui/UiKit.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSlider.h"
+#include "engine/ui/UiText.h"
+
+namespace content::playrig {
+
+namespace {
+using kx::Vec2;
+using ui::Box;
+// Width of the crosshair's outline round each bar, reference units.
+constexpr float kOutline = 2.0f;
+const kx::Vec4 kOutlineColor{0.0f, 0.0f, 0.0f, 0.7f};
+using ui::Element;
+using ui::Label;
+
+// Four short bars around the screen centre, white, or red over an enemy, each on a dark
+// outline so that it reads over snow and sky as well as over dark ground.
+void BuildCrosshair(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
+  kx::UiRect& cross =
+      Element(scene, "Crosshair", canvas, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(64, 64));
+  hud.crosshair = &cross.Object();
+  const Vec2 bars[4][2] = {{Vec2(0, 18), Vec2(4, 20)},
+                           {Vec2(0, -18), Vec2(4, 20)},
+                           {Vec2(18, 0), Vec2(20, 4)},
+                           {Vec2(-18, 0), Vec2(20, 4)}};
+  kx::UiImage* aims[2] = {};
+  const kx::Vec4 aimColors[2] = {ui::kText, kx::Vec4(0.95f, 0.15f, 0.1f, 1.0f)};
+  for (int k = 0; k < 2; ++k) {
+    kx::UiRect& aim = ui::Fill(scene, k == 0 ? "PeacefulAim" : "EnemyAim", cross);
+    aims[k] = &aim.Object().AddComponent<kx::UiImage>();
+    aims[k]->SetColor(kx::Vec4(0.0f));
+    aims[k]->SetRaycastTarget(false);
+    for (const auto& b : bars) {
+      Box(Element(scene, "Outline", aim, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), b[0],
+                  b[1] + Vec2(2.0f * kOutline)),
+          kOutlineColor)
+          .SetRaycastTarget(false);
+    }
+    for (const auto& b : bars) {
+      Box(Element(scene, "Bar", aim, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), b[0], b[1]), aimColors[k])
+          .SetRaycastTarget(false);
+    }
+  }
+  hud.peacefulAim = aims[0];
+  hud.enemyAim = aims[1];
+  aims[1]->Object().SetActive(false);
+}
+
+// Health top left; ammunition bottom right as "reserve/magazine", the gun's name on it.
+void BuildGauges(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
+  kx::UiRect& count =
+      Element(scene, "BulletCount", canvas, Vec2(1, 0), Vec2(1, 0), Vec2(1, 0), Vec2(-24, 24), Vec2(300, 80));
+  Box(count, ui::kShade).SetRaycastTarget(false);
+  hud.bulletCount = &Label(scene, count, "", 56, kx::TextAlignH::Center, kx::FontStyle::Bold);
+  hud.bulletPanel = &count.Object();
+  kx::UiRect& gun =
+      Element(scene, "GunName", canvas, Vec2(1, 0), Vec2(1, 0), Vec2(1, 0), Vec2(-24, 108), Vec2(300, 48));
+  Box(gun, ui::kShade).SetRaycastTarget(false);
+  hud.gunName = &Label(scene, gun, "", 32, kx::TextAlignH::Center);
+  hud.gunName->SetColor(ui::kAccent);
+  hud.gunPanel = &gun.Object();
+
+  kx::UiRect& health =
+      Element(scene, "HealthBar", canvas, Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(24, -24), Vec2(420, 28));
+  Box(health, ui::kShade);
+  kx::UiRect& fill = Element(scene, "Fill", health, Vec2(0), Vec2(1), Vec2(0, 0.5f), Vec2(0), Vec2(-8, -8));
+  Box(fill, kx::Vec4(0.2f, 0.8f, 0.3f, 1.0f)).SetRaycastTarget(false);
+  hud.healthBar = &health.Object().AddComponent<kx::UiSlider>();
+  hud.healthBar->SetRange(0.0f, 100.0f);
+  hud.healthBar->SetFillRect(&fill);
+  hud.healthBar->SetValueWithoutNotify(100.0f);
+  hud.healthBar->SetInteractable(false);
+}
+
+void BuildPrompts(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
+  kx::UiRect& reload = Element(scene, "ReloadPrompt", canvas, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f),
+                               Vec2(0, -140), Vec2(520, 70));
+  Box(reload, ui::kShade).SetRaycastTarget(false);
+  Label(scene, reload, "Press R to reload", 40, kx::TextAlignH::Center, kx::FontStyle::Bold)
+      .SetColor(ui::kAccent);
+  hud.reloadPrompt = &reload.Object();
+  hud.reloadPrompt->SetActive(false);
+
+  kx::UiRect& car =
+      Element(scene, "CarPrompt", canvas, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0, -220), Vec2(520, 70));
+  Box(car, ui::kShade).SetRaycastTarget(false);
+  hud.carPromptText = &Label(scene, car, "", 40, kx::TextAlignH::Center);
+  hud.carPrompt = &car.Object();
+  hud.carPrompt->SetActive(false);
+
+  // Top right, clear of the character, who stands in the lower left of the view.
+  kx::UiRect& help =
+      Element(scene, "KeyHelp", canvas, Vec2(1, 1), Vec2(1, 1), Vec2(1, 1), Vec2(-24, -24), Vec2(660, 116));
+  Box(help, ui::kShade).SetRaycastTarget(false);
+  Label(scene, help,
+        "WASD move  Shift run  Space jump  C crouch\nClick fire  1-9 guns  R reload  G grenade\nV shoulder  "
+        "Esc "
+        "pause",
+        26, kx::TextAlignH::Left);
+  hud.help = &help.Object();
+}
+
+}  // namespace
+
+Hud BuildHud(kx::Scene& scene) {
+  auto& canvas = scene.CreateObject("HUD").AddComponent<kx::Canvas>();
+  canvas.SetSortOrder(0);
+  Hud hud{};
+  hud.canvas = &canvas;
+  BuildCrosshair(scene, canvas, hud);
+  BuildGauges(scene, canvas, hud);
+  // Hit markers turn about the screen centre.
+  hud.markerParent =
+      &Element(scene, "HitMarkers", canvas, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(0, 0))
+           .GetTransform();
+  BuildPrompts(scene, canvas, hud);
+  return hud;
+}
+
+}  // namespace content::playrig
