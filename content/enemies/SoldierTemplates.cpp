@@ -132,7 +132,7 @@ kx::SceneObject& AddGun(kx::Scene& scene, kx::SceneObject& root, kx::HumanoidRig
 void BuildSoldier(kx::SceneObject& root, SoldierKind kind) {
   const KindNumbers& n = Numbers(kind);
   kx::Scene& scene = root.GetScene();
-  root.SetTag(Korvex::Tags::Enemy);
+  root.SetTag(SoldierTag(kind));
   root.SetLayer(Korvex::Layers::kEnemyBase);
 
   auto& capsule = root.AddComponent<kx::CharacterCapsule>();
@@ -196,6 +196,18 @@ void BuildSoldier(kx::SceneObject& root, SoldierKind kind) {
 }
 
 }  // namespace
+
+const char* SoldierTag(SoldierKind kind) {
+  switch (kind) {
+    case SoldierKind::Rifleman:
+      return "EnemyRifleman";
+    case SoldierKind::Shotgunner:
+      return "EnemyShotgunner";
+    case SoldierKind::Sniper:
+      return "EnemySniper";
+  }
+  return Korvex::Tags::Enemy;
+}
 
 std::shared_ptr<const kx::AnimationController> SoldierAnimationController() {
   static std::shared_ptr<const kx::AnimationController> shared = [] {

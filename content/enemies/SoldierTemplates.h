@@ -12,11 +12,14 @@ namespace content::enemies {
 /// The kinds of enemy soldier: what they carry and how they fight.
 enum class SoldierKind { Rifleman, Shotgunner, Sniper };
 
+/// The tag of a kind's soldiers ("EnemyRifleman", ...): area markers with it get that kind.
+const char* SoldierTag(SoldierKind kind);
+
 /// The soldier's controller: "Forward" and "Strafe" blend idle, walk and the side-steps (all
 /// moving the soldier by root motion), "Die" plays the fall; the upper body holds the gun up.
 std::shared_ptr<const kx::AnimationController> SoldierAnimationController();
 
-/// A soldier of a kind, tagged "Enemy" on the layer "EnemyBase": capsule, car trigger,
+/// A soldier of a kind, tagged with its kind's tag on the layer "EnemyBase": capsule, car trigger,
 /// navigation agent, rig and animator, limbs that are hit zones (head x4, torso x1, limbs
 /// x0.5) and fall as a ragdoll, eyes, a gun that drops when he dies, blood, a radar dot.
 /// Routes are set on the copy's EnemyBehaviour by the scene.

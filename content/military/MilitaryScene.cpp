@@ -15,13 +15,13 @@ void BuildMilitary(kx::Scene& scene) {
   const kx::Vec3 s = world.playerStart;
   BuildPlayRig(scene, PlayerPose{s.x, s.y, s.z, world.playerStartYaw});
   weapons::PrewarmShotPools(scene);
-  // Two practice shooters deep in the yard, facing the start, until soldiers patrol the
-  // base: they see 22 m, so the player meets them by walking in.
-  const kx::Vec3 spots[2] = {s + kx::Vec3(-16.0f, -0.173f, 32.0f), s + kx::Vec3(17.0f, -0.173f, 30.0f)};
+  BuildMilitarySoldiers(scene, world);
+  // A target range at the back of the practice yard: targets that fall when shot and stand
+  // up again, and never shoot back.
   kx::SceneBuildScope build(scene);
-  for (const kx::Vec3& at : spots) {
-    const kx::Vec3 toStart = s - at;
-    CreatePracticeShooter(scene, at, std::atan2(toStart.x, toStart.z) * kx::kRad2Deg).range = 22.0f;
+  for (float x : {-8.0f, -3.0f, 3.0f, 8.0f}) {
+    const kx::Vec3 at = s + kx::Vec3(x, -0.173f, 34.0f);
+    CreatePracticeShooter(scene, at, 180.0f).range = 0.0f;
   }
 }
 

@@ -44,7 +44,7 @@ MilitaryWorld BuildMilitaryWorld(kx::Scene& scene) {
   BuildMilitaryScenery(scene, terrain);
   BuildMilitaryEdge(scene, terrain);
   // Facing +z looks down the practice yard towards the range.
-  return MilitaryWorld{kMilitaryStart, 0.0f};
+  return MilitaryWorld{kMilitaryStart, 0.0f, &terrain};
 }
 
 }  // namespace content

@@ -15,6 +15,8 @@ struct MilitaryWorld {
   kx::Vec3 playerStart;
   /// The player's start heading, degrees about y (0 faces +z).
   float playerStartYaw;
+  /// The ground, for placing things on it.
+  const kx::Terrain* terrain;
 };
 
 /// The first mission's start point, in the middle of the base's flat ground, world units.
@@ -31,6 +33,8 @@ inline constexpr float kMilitaryEdgeInset = 60.0f;
 
 /// Centre of the village on the west road (x, z), world units.
 inline const kx::Vec2 kMilitaryVillage{-430.0f, 2486.0f};
+/// Direction of the village's street (x, z), unit length.
+inline const kx::Vec2 kMilitaryVillageStreet{-0.82693f, 0.56231f};
 
 /// Builds the play scene's world: terrain, sky and sun, the base and the scenery around it.
 MilitaryWorld BuildMilitaryWorld(kx::Scene& scene);
@@ -43,6 +47,10 @@ void BuildMilitaryScenery(kx::Scene& scene, const kx::Terrain& ground);
 /// Walls round the map that nothing walks or drives through, and a catch volume under the
 /// ground for whatever still falls out of the world.
 void BuildMilitaryEdge(kx::Scene& scene, const kx::Terrain& ground);
+
+/// The soldiers of the play scene: patrols in the base and the village, areas that fill as
+/// the player walks in, a group generator (off until switched on), and the navmesh they walk.
+void BuildMilitarySoldiers(kx::Scene& scene, const MilitaryWorld& world);
 
 /// Distance from a world point (x, z) to the nearest dirt road's centre line, world units.
 float MilitaryRoadDistance(float x, float z);

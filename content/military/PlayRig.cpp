@@ -14,6 +14,7 @@
 #include "game/flow/Layers.h"
 #include "game/input/DesktopInputController.h"
 #include "game/player/PlayerBehaviour.h"
+#include "game/radar/Radar.h"
 
 namespace content {
 
@@ -45,6 +46,7 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
   input._availableCarUI = hud.carPrompt;
   input._availableCarText = hud.carPromptText;
   WirePlayerToHud(player, hud);
+  hud.radar->_player = &player.Object();
 
   InBand(input.Object(), order::kInput);
   InBand(camera.Object(), order::kCamera);

@@ -1,12 +1,19 @@
 #include "content/military/PlayRigParts.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "content/ui/UiKit.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ImageData.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSlider.h"
 #include "engine/ui/UiText.h"
+#include "game/flow/Tags.h"
+#include "game/radar/Radar.h"
 
 namespace content::playrig {
 
@@ -106,6 +113,47 @@ void BuildPrompts(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
   hud.help = &help.Object();
 }
 
+// The radar: a dark disc with two range rings, the player a white arrow at its centre
+// pointing up (the radar turns with him), under the health bar.
+const kx::ImageData& RadarDisc() {
+  static const kx::ImageData img = [] {
+    kx::ImageData d;
+    d.width = d.height = 256;
+    d.rgba.assign(static_cast<size_t>(d.width * d.height * 4), 0);
+    for (int y = 0; y < d.height; ++y) {
+      for (int x = 0; x < d.width; ++x) {
+        const float dx = static_cast<float>(x) - 127.5f, dy = 127.5f - static_cast<float>(y);
+        const float r = std::sqrt(dx * dx + dy * dy);
+        if (r > 127.0f) {
+          continue;
+        }
+        uint8_t* p = &d.rgba[static_cast<size_t>((y * d.width + x) * 4)];
+        const bool rim = r > 121.0f;
+        const bool ring = std::fabs(r - 42.0f) < 0.8f || std::fabs(r - 84.0f) < 0.8f;
+        // The arrow: a small triangle pointing up at the centre.
+        const bool arrow = dy > -8.0f && dy < 12.0f && std::fabs(dx) < (12.0f - dy) * 0.45f;
+        const uint8_t shade = arrow ? 245 : rim ? 150 : ring ? 95 : 20;
+        p[0] = shade;
+        p[1] = static_cast<uint8_t>(arrow ? 245 : std::min(255, shade + 18));
+        p[2] = shade;
+        p[3] = arrow || rim ? 230 : ring ? 170 : 150;
+      }
+    }
+    return d;
+  }();
+  return img;
+}
+
+void BuildRadar(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
+  kx::UiRect& rect =
+      Element(scene, "Radar", canvas, Vec2(0, 1), Vec2(0, 1), Vec2(0, 1), Vec2(24, -68), Vec2(260, 260));
+  rect.Object().SetTag(Korvex::Tags::Radar);
+  auto& image = rect.Object().AddComponent<kx::UiImage>();
+  image.SetSprite(&RadarDisc());
+  image.SetRaycastTarget(false);
+  hud.radar = &rect.Object().AddComponent<Korvex::Radar>();
+}
+
 }  // namespace
 
 Hud BuildHud(kx::Scene& scene) {
@@ -115,6 +163,7 @@ Hud BuildHud(kx::Scene& scene) {
   hud.canvas = &canvas;
   BuildCrosshair(scene, canvas, hud);
   BuildGauges(scene, canvas, hud);
+  BuildRadar(scene, canvas, hud);
   // Hit markers turn about the screen centre.
   hud.markerParent =
       &Element(scene, "HitMarkers", canvas, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(0, 0))

@@ -17,6 +17,7 @@ class DesktopInputController;
 class GameManager;
 class InputController;
 class PlayerBehaviour;
+class Radar;
 class TPSCamera;
 }  // namespace Korvex
 
@@ -40,6 +41,7 @@ struct Hud {
   kx::UiText* carPromptText;
   kx::SceneObject* crosshair;
   kx::SceneObject* help;
+  Korvex::Radar* radar;
 };
 
 /// Puts every component of root and of its children in an execution-order band.

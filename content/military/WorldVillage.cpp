@@ -22,7 +22,7 @@ using kx::Vec4;
 using MeshPtr = std::shared_ptr<const Mesh>;
 
 // Along the west road, which runs through the village from the south-east to the north-west.
-const Vec2 kRoadDirection = glm::normalize(Vec2(-250.0f, 170.0f));
+const Vec2 kRoadDirection = kMilitaryVillageStreet;
 constexpr float kPlinth = 1.5f;
 
 // The lowest ground under a footprint, so that no corner of the floor hangs in the air.

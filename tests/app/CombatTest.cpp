@@ -8,8 +8,8 @@
 namespace {
 
 // The play scene driven by the combat timeline through the real runner: the rifle on a wall,
-// the pistol fired empty and reloaded, a few guns picked, a grenade, then the practice
-// shooters until the game is over.
+// the pistol fired empty and reloaded, a few guns picked, a grenade, then a walk to the west
+// gate, where the soldier patrolling outside sees the player, until the game is over.
 class CombatTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { run = new kx::test::TimelineRun("combat", 3200); }
@@ -69,10 +69,20 @@ TEST_F(CombatTest, NumberKeysChangeGuns) {
   EXPECT_EQ(Gun(850), "LightMachineGun");
 }
 
-TEST_F(CombatTest, ThePracticeShootersWearThePlayerDownToTheGameOverPanel) {
+TEST_F(CombatTest, TheSoldierAtTheWestGateWearsThePlayerDownToTheGameOverPanel) {
   ASSERT_EQ(run->frames.size(), 3200u);
+  // Firing in the yard carries to no soldier: they keep their rounds.
   EXPECT_FLOAT_EQ(Hp(1000), 100.0f);
-  EXPECT_LT(Hp(2000), 100.0f);
+  for (auto it = Objects(1000).begin(); it != Objects(1000).end(); ++it) {
+    if (it.key().find("/EnemyBehaviour") != std::string::npos) {
+      EXPECT_EQ(it.value()["state"], "Patrol") << it.key();
+    }
+  }
+  // At the gate the patrol outside sees him, comes on and shoots.
+  const auto& gate = Objects(2700)["WestGatePatrol/EnemyBehaviour"];
+  EXPECT_EQ(gate["state"], "Attack");
+  EXPECT_GT(gate["shots"].get<int>(), 0);
+  EXPECT_LT(Hp(2700), 100.0f);
   EXPECT_LE(Hp(3199), 0.0f);
   EXPECT_FALSE(Objects(2000)["GameManager/GameManager"]["gameOver"].get<bool>());
   EXPECT_TRUE(Objects(3199)["GameManager/GameManager"]["gameOver"].get<bool>());

@@ -68,9 +68,7 @@ TEST_F(SoldierTest, APatrollingSoldierWalksItsRouteOnTheGroundByItsClips) {
   EXPECT_GT(walked, 15.0f);
   EXPECT_GT(lowest, -0.05f) << "never sinks";
   EXPECT_LT(highest, 0.1f) << "never floats";
-  // The yard has no radar: the dot says so and nothing else goes wrong.
-  EXPECT_EQ(kx::Log::Errors(),
-            std::vector<std::string>{"RadarableObject: has not found Radar in the Scene."});
+  EXPECT_EQ(kx::Log::Errors(), std::vector<std::string>{});
 }
 
 TEST_F(SoldierTest, HitZonesCarryTheirFactorsAndOneRifleRoundToTheHeadKills) {

@@ -61,16 +61,21 @@ TEST(StoreRepairKillTest, AKillAtAnyMomentOfARepairLosesNoValue) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an unbroken repair works";
 
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<long> delay(
-      0, std::chrono::duration_cast<std::chrono::microseconds>(repairTime).count());
+  // A loaded machine makes some repairs slower and some faster than the timed one: a kill
+  // that came too late shortens the spread, so the kills keep landing inside repairs.
+  double spread =
+      static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(repairTime).count());
   int killedMidway = 0;
   for (int run = 0; run < 100; ++run) {
     fresh();
     const pid_t child = repairInChild();
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    const auto wait = static_cast<long>(std::uniform_real_distribution<double>(0.0, spread)(random));
+    std::this_thread::sleep_for(std::chrono::microseconds(wait));
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    killedMidway += WIFSIGNALED(status) ? 1 : 0;
+    const bool killed = WIFSIGNALED(status);
+    killedMidway += killed ? 1 : 0;
+    spread = killed ? spread * 1.05 : spread * 0.7;
 
     kx::Log::Clear();
     kx::SettingsStore s(path);
