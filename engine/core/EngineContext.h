@@ -46,6 +46,8 @@ class EngineContext {
   ClockState& Clock() { return _clock; }
   /// Grows whenever a transform's pose changes (see Transform::ChangeCount).
   uint64_t& TransformChanges() { return _transformChanges; }
+  /// Grows whenever an object's layer changes (see SceneObject::LayerChangeCount).
+  uint64_t& LayerChanges() { return _layerChanges; }
 
   /// The state of type S that a library keeps here (platform, audio, storage: core does not
   /// know them), made on first use with S's default constructor and destroyed with the context.
@@ -88,6 +90,7 @@ class EngineContext {
   EngineContext* _previous = nullptr;
   ClockState _clock;
   uint64_t _transformChanges = 0;
+  uint64_t _layerChanges = 0;
   std::vector<std::unique_ptr<SlotBase>> _slots;
   std::vector<size_t> _slotOrder;
 };

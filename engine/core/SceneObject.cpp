@@ -2,13 +2,10 @@
 
 #include <cassert>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Scene.h"
 
 namespace kx {
-
-namespace {
-uint64_t g_layerChanges = 0;
-}  // namespace
 
 SceneObject::SceneObject(Scene& scene, std::string name)
     : _scene(&scene), _name(std::move(name)), _transform(*this), _life(LifeToken::Make()) {}
@@ -23,11 +20,11 @@ void SceneObject::SetLayer(int layer) {
   assert(layer >= 0 && layer < 32 && "layers are 0..31");
   if (_layer != layer) {
     _layer = layer;
-    ++g_layerChanges;
+    ++EngineContext::Current().LayerChanges();
   }
 }
 
-uint64_t SceneObject::LayerChangeCount() { return g_layerChanges; }
+uint64_t SceneObject::LayerChangeCount() { return EngineContext::Current().LayerChanges(); }
 
 void SceneObject::SetLayerRecursively(int layer) {
   SetLayer(layer);
