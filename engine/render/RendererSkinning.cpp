@@ -1,0 +1,94 @@
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/detail/RendererImpl.h"
+
+namespace kx {
+
+namespace {
+
+float DistanceToBox(const Vec3& p, const RenderBounds& b) {
+  Vec3 d = glm::max(Vec3(0.0f), glm::max(b.min - p, p - b.max));
+  return glm::length(d);
+}
+
+bool BeyondCullDistance(const SkinnedMeshRenderer& r, float distance) {
+  return r.CullDistance() > 0.0f && distance > r.CullDistance();
+}
+
+}  // namespace
+
+void Renderer::Impl::GatherSkinned(RenderScene& lists) {
+  skinned.clear();
+  for (SkinnedMeshRenderer* r : lists.SkinnedMeshRenderers()) {
+    if (r->UpdateBounds()) {
+      skinned.push_back(r);
+    }
+  }
+}
+
+void Renderer::Impl::SkinnedShadowPass(const Mat4& lightViewProj, const FrameView& view, RenderStats& stats) {
+  if (skinned.empty() || !EnsureSkinPrograms()) {
+    return;
+  }
+  glUseProgram(skinnedShadow.id);
+  glUniformMatrix4fv(skinnedShadow.viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
+  for (SkinnedMeshRenderer* r : skinned) {
+    if (!r->CastShadows()) {
+      continue;
+    }
+    const RenderBounds& bounds = r->WorldBounds();
+    float distance = DistanceToBox(view.cameraPosition, bounds);
+    if (BeyondCullDistance(*r, distance) || distance > view.shadowReach ||
+        !view.shadowFrustum.Intersects(bounds)) {
+      continue;
+    }
+    GpuMesh& g = Upload(*r->GetMesh());
+    const Mat4& model = r->GetTransform().LocalToWorld();
+    glUniformMatrix4fv(skinnedShadow.model, 1, GL_FALSE, &model[0][0]);
+    glUniformMatrix3x4fv(skinnedShadow.bones, static_cast<GLsizei>(r->BoneCount()), GL_FALSE,
+                         r->SkinMatrices(frame));
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    ++stats.shadowDrawCalls;
+    stats.triangles += g.indexCount / 3;
+  }
+}
+
+void Renderer::Impl::SkinnedOpaquePass(const RenderSettings& s, const DirectionalLight* light,
+                                       const FrameView& view, RenderStats& stats) {
+  if (skinned.empty() || !EnsureSkinPrograms()) {
+    return;
+  }
+  // Frame uniforms go only to the variants that draw something this frame.
+  bool ready[2] = {false, false};
+  const LitProgram* program = nullptr;
+  for (SkinnedMeshRenderer* r : skinned) {
+    const RenderBounds& bounds = r->WorldBounds();
+    if (BeyondCullDistance(*r, DistanceToBox(view.cameraPosition, bounds)) ||
+        !view.frustum.Intersects(bounds)) {
+      ++stats.culled;
+      continue;
+    }
+    const Material& material = r->GetMaterial();
+    int variant = material.texture ? 1 : 0;
+    const LitProgram* wanted = variant == 1 ? &skinnedTexturedLit : &skinnedLit;
+    if (!ready[variant]) {
+      SetLitFrameUniforms(*wanted, s, light, view);
+      ready[variant] = true;
+      program = wanted;
+    } else if (wanted != program) {
+      glUseProgram(wanted->id);
+      program = wanted;
+    }
+    glUniformMatrix3x4fv(program->bones, static_cast<GLsizei>(r->BoneCount()), GL_FALSE,
+                         r->SkinMatrices(frame));
+    DrawLit(*program, *r->GetMesh(), r->GetTransform().LocalToWorld(), material, stats);
+  }
+}
+
+}  // namespace kx

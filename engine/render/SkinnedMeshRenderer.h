@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace kx {
+
+class Transform;
+
+/// Draws a skinned mesh with a material: each vertex follows up to four bones of a bone
+/// list, blended by its weights, and the GPU moves the vertices in the lit and shadow
+/// passes. The mesh is modelled in this object's space at the bind pose; bone i of the mesh
+/// is entry i of the bone list.
+class SkinnedMeshRenderer : public Component {
+ public:
+  /// Bones a mesh may use; the vertex programs hold this many matrices.
+  static constexpr int kMaxBones = 48;
+
+  SkinnedMeshRenderer() = default;
+  SkinnedMeshRenderer(std::shared_ptr<const Mesh> mesh, const Material& material);
+
+  /// The mesh drawn (shared between renderers), or nullptr.
+  const Mesh* GetMesh() const { return _mesh.get(); }
+  void SetMesh(std::shared_ptr<const Mesh> mesh);
+  Material& GetMaterial() { return _material; }
+  const Material& GetMaterial() const { return _material; }
+  void SetMaterial(const Material& material) { _material = material; }
+  /// Whether the mesh casts a shadow from the sun.
+  bool CastShadows() const { return _castShadows; }
+  void SetCastShadows(bool cast) { _castShadows = cast; }
+  /// Not drawn beyond this distance from the camera to its bounds, world units (0: always).
+  float CullDistance() const { return _cullDistance; }
+  void SetCullDistance(float distance) { _cullDistance = distance; }
+
+  /// The bones, bound where they stand now: each inverse bind matrix is taken from the
+  /// bone's world pose relative to this object at this moment.
+  void SetBones(const std::vector<Transform*>& bones);
+  /// The bones with their inverse bind matrices given (bind pose of each bone in this
+  /// object's space, inverted), one per bone.
+  void SetBones(const std::vector<Transform*>& bones, const std::vector<Mat4>& inverseBinds);
+  size_t BoneCount() const { return _bones.size(); }
+  const std::vector<Mat4>& InverseBindMatrices() const { return _inverseBinds; }
+
+  /// Where a vertex of the mesh is drawn with the bones' current poses, world space: the
+  /// CPU side of what the vertex program does.
+  Vec3 SkinnedPosition(size_t vertex) const;
+  /// A world box that holds the mesh in the bones' current poses: each bone's reach over
+  /// its vertices around the bone's position. Valid after UpdateBounds.
+  const RenderBounds& WorldBounds() const { return _worldBounds; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  /// The renderer's side, once a frame before culling: checks a changed mesh or bone list
+  /// (one error line when they do not fit) and follows the pose with the bounds. False
+  /// when there is nothing to draw.
+  bool UpdateBounds();
+  /// The skin matrices of this frame, bone world x inverse bind relative to this object,
+  /// as 3 rows of 4 floats per bone; worked out once per frame stamp however many passes
+  /// draw the mesh.
+  const float* SkinMatrices(int64_t frame);
+
+ private:
+  Mat4 SkinMatrix(size_t bone, const Mat4& worldToLocal) const;
+  bool Check();
+
+  std::shared_ptr<const Mesh> _mesh;
+  Material _material;
+  float _cullDistance = 0.0f;
+  bool _castShadows = true;
+  std::vector<Ref<Transform>> _bones;
+  std::vector<Mat4> _inverseBinds;
+  /// Per bone: furthest vertex it moves, in the bone's bind space; below 0 when it moves none.
+  std::vector<float> _reach;
+  std::vector<float> _skin;
+  RenderBounds _worldBounds;
+  int64_t _skinFrame = -1;
+  const Mesh* _checkedMesh = nullptr;
+  uint32_t _checkedVersion = 0;
+  bool _checked = false;
+  bool _drawable = false;
+  bool _reportedMissingBone = false;
+};
+
+}  // namespace kx
