@@ -15,10 +15,6 @@ float DistanceToBox(const Vec3& p, const RenderBounds& b) {
   return glm::length(d);
 }
 
-bool BeyondCullDistance(const SkinnedMeshRenderer& r, float distance) {
-  return r.CullDistance() > 0.0f && distance > r.CullDistance();
-}
-
 }  // namespace
 
 void Renderer::Impl::GatherSkinned(RenderScene& lists) {
@@ -42,11 +38,11 @@ void Renderer::Impl::SkinnedShadowPass(const Mat4& lightViewProj, const FrameVie
     }
     const RenderBounds& bounds = r->WorldBounds();
     float distance = DistanceToBox(view.cameraPosition, bounds);
-    if (BeyondCullDistance(*r, distance) || distance > view.shadowReach ||
-        !view.shadowFrustum.Intersects(bounds)) {
+    const Mesh* mesh = r->ShadowMeshAt(distance);
+    if (!mesh || distance > view.shadowReach || !view.shadowFrustum.Intersects(bounds)) {
       continue;
     }
-    GpuMesh& g = Upload(*r->GetMesh());
+    GpuMesh& g = Upload(*mesh);
     const Mat4& model = r->GetTransform().LocalToWorld();
     glUniformMatrix4fv(skinnedShadow.model, 1, GL_FALSE, &model[0][0]);
     glUniformMatrix3x4fv(skinnedShadow.bones, static_cast<GLsizei>(r->BoneCount()), GL_FALSE,
@@ -69,8 +65,8 @@ void Renderer::Impl::SkinnedOpaquePass(const RenderSettings& s, const Directiona
   const LitProgram* program = nullptr;
   for (SkinnedMeshRenderer* r : skinned) {
     const RenderBounds& bounds = r->WorldBounds();
-    if (BeyondCullDistance(*r, DistanceToBox(view.cameraPosition, bounds)) ||
-        !view.frustum.Intersects(bounds)) {
+    const Mesh* mesh = r->MeshAt(DistanceToBox(view.cameraPosition, bounds));
+    if (!mesh || !view.frustum.Intersects(bounds)) {
       ++stats.culled;
       continue;
     }
@@ -87,7 +83,7 @@ void Renderer::Impl::SkinnedOpaquePass(const RenderSettings& s, const Directiona
     }
     glUniformMatrix3x4fv(program->bones, static_cast<GLsizei>(r->BoneCount()), GL_FALSE,
                          r->SkinMatrices(frame));
-    DrawLit(*program, *r->GetMesh(), r->GetTransform().LocalToWorld(), material, stats);
+    DrawLit(*program, *mesh, r->GetTransform().LocalToWorld(), material, stats);
   }
 }
 

@@ -78,19 +78,74 @@ Vec3 SkinnedMeshRenderer::SkinnedPosition(size_t vertex) const {
   return Vec3(toWorld * Vec4(sum, 1.0f));
 }
 
-bool SkinnedMeshRenderer::Check() {
-  _checked = true;
-  _checkedMesh = _mesh.get();
-  _checkedVersion = _mesh ? _mesh->Version() : 0;
-  _drawable = false;
-  if (!_mesh || _mesh->indices.empty()) {
-    return false;
+template <class F>
+void SkinnedMeshRenderer::ForEachMesh(F&& f) const {
+  if (_mesh) {
+    f(*_mesh);
   }
+  for (const Lod& l : _lods) {
+    if (l.mesh) {
+      f(*l.mesh);
+    }
+  }
+  if (_shadowMesh) {
+    f(*_shadowMesh);
+  }
+}
+
+void SkinnedMeshRenderer::AddLod(std::shared_ptr<const Mesh> mesh, float fromDistance) {
+  auto at =
+      std::find_if(_lods.begin(), _lods.end(), [&](const Lod& l) { return l.fromDistance > fromDistance; });
+  _lods.insert(at, Lod{std::move(mesh), fromDistance});
+  _checked = false;
+}
+
+void SkinnedMeshRenderer::ClearLods() {
+  _lods.clear();
+  _checked = false;
+}
+
+const Mesh* SkinnedMeshRenderer::MeshAt(float distance) const {
+  if (_cullDistance > 0.0f && distance > _cullDistance) {
+    return nullptr;
+  }
+  const Mesh* mesh = _mesh.get();
+  for (const Lod& l : _lods) {
+    if (distance < l.fromDistance) {
+      break;
+    }
+    mesh = l.mesh.get();
+  }
+  return mesh;
+}
+
+void SkinnedMeshRenderer::SetShadowMesh(std::shared_ptr<const Mesh> mesh) {
+  _shadowMesh = std::move(mesh);
+  _checked = false;
+}
+
+const Mesh* SkinnedMeshRenderer::ShadowMeshAt(float distance) const {
+  const Mesh* drawn = MeshAt(distance);
+  return drawn && _shadowMesh ? _shadowMesh.get() : drawn;
+}
+
+bool SkinnedMeshRenderer::Unchanged() const {
+  size_t i = 0;
+  bool same = true;
+  ForEachMesh([&](const Mesh& m) {
+    same = same && i < _checkedMeshes.size() && _checkedMeshes[i].first == &m &&
+           _checkedMeshes[i].second == m.Version();
+    ++i;
+  });
+  return same && i == _checkedMeshes.size();
+}
+
+bool SkinnedMeshRenderer::CheckMesh(const Mesh& mesh) {
   std::string problem;
-  int most = _mesh->MaxBoneIndex();
-  if (!_mesh->IsValid()) {
+  int most = mesh.MaxBoneIndex();
+  if (!mesh.IsValid()) {
     problem = "the mesh is not valid";
-  } else if (!_mesh->IsSkinned()) {
+  } else if (!mesh.IsSkinned()) {
     problem = "the mesh has no bone weights";
   } else if (_bones.empty()) {
     problem = "it has no bones";
@@ -104,23 +159,36 @@ bool SkinnedMeshRenderer::Check() {
     return false;
   }
   // How far each bone carries its vertices, for bounds that follow the pose.
-  _reach.assign(_bones.size(), -1.0f);
-  for (size_t v = 0; v < _mesh->positions.size(); ++v) {
+  for (size_t v = 0; v < mesh.positions.size(); ++v) {
     for (int k = 0; k < 4; ++k) {
-      if (_mesh->boneWeights[v][k] <= 0.0f) {
+      if (mesh.boneWeights[v][k] <= 0.0f) {
         continue;
       }
-      size_t bone = _mesh->boneIndices[v][k];
-      float d = glm::length(Vec3(_inverseBinds[bone] * Vec4(_mesh->positions[v], 1.0f)));
+      size_t bone = mesh.boneIndices[v][k];
+      float d = glm::length(Vec3(_inverseBinds[bone] * Vec4(mesh.positions[v], 1.0f)));
       _reach[bone] = std::max(_reach[bone], d);
     }
   }
-  _drawable = true;
   return true;
 }
 
+bool SkinnedMeshRenderer::Check() {
+  _checked = true;
+  _checkedMeshes.clear();
+  ForEachMesh([&](const Mesh& m) { _checkedMeshes.emplace_back(&m, m.Version()); });
+  _drawable = false;
+  if (!_mesh || _mesh->indices.empty()) {
+    return false;
+  }
+  _reach.assign(_bones.size(), -1.0f);
+  bool fits = true;
+  ForEachMesh([&](const Mesh& m) { fits = fits && CheckMesh(m); });
+  _drawable = fits;
+  return fits;
+}
+
 bool SkinnedMeshRenderer::UpdateBounds() {
-  if (!_checked || _checkedMesh != _mesh.get() || (_mesh && _checkedVersion != _mesh->Version())) {
+  if (!_checked || !Unchanged()) {
     Check();
   }
   if (!_drawable) {

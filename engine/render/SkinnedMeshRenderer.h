@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -37,6 +38,18 @@ class SkinnedMeshRenderer : public Component {
   /// Not drawn beyond this distance from the camera to its bounds, world units (0: always).
   float CullDistance() const { return _cullDistance; }
   void SetCullDistance(float distance) { _cullDistance = distance; }
+  /// Adds a cheaper mesh on the same bones, drawn instead from fromDistance (world units)
+  /// from the camera on; of several, the one with the largest distance reached is drawn.
+  void AddLod(std::shared_ptr<const Mesh> mesh, float fromDistance);
+  /// Forgets the cheaper meshes.
+  void ClearLods();
+  /// The mesh to draw at a distance from the camera, or nullptr when none is drawn there.
+  const Mesh* MeshAt(float distance) const;
+  /// A cheaper mesh on the same bones that casts the shadow at every distance, or nullptr
+  /// to cast with the mesh drawn.
+  void SetShadowMesh(std::shared_ptr<const Mesh> mesh);
+  /// The mesh that casts the shadow at a distance, or nullptr when none is drawn there.
+  const Mesh* ShadowMeshAt(float distance) const;
 
   /// The bones, bound where they stand now: each inverse bind matrix is taken from the
   /// bone's world pose relative to this object at this moment.
@@ -69,8 +82,19 @@ class SkinnedMeshRenderer : public Component {
  private:
   Mat4 SkinMatrix(size_t bone, const Mat4& worldToLocal) const;
   bool Check();
+  bool CheckMesh(const Mesh& mesh);
+  bool Unchanged() const;
+  /// Every mesh it may draw: the mesh, the cheaper ones, the shadow's.
+  template <class F>
+  void ForEachMesh(F&& f) const;
 
   std::shared_ptr<const Mesh> _mesh;
+  struct Lod {
+    std::shared_ptr<const Mesh> mesh;
+    float fromDistance;
+  };
+  std::vector<Lod> _lods;
+  std::shared_ptr<const Mesh> _shadowMesh;
   Material _material;
   float _cullDistance = 0.0f;
   bool _castShadows = true;
@@ -81,8 +105,8 @@ class SkinnedMeshRenderer : public Component {
   std::vector<float> _skin;
   RenderBounds _worldBounds;
   int64_t _skinFrame = -1;
-  const Mesh* _checkedMesh = nullptr;
-  uint32_t _checkedVersion = 0;
+  /// The meshes and versions the last check saw.
+  std::vector<std::pair<const Mesh*, uint32_t>> _checkedMeshes;
   bool _checked = false;
   bool _drawable = false;
   bool _reportedMissingBone = false;

@@ -124,6 +124,37 @@ TEST_F(SkinnedMeshRendererTest, MeshesThatDoNotFitTheBonesAreReportedAndNotDrawn
   }
 }
 
+TEST_F(SkinnedMeshRendererTest, CheaperMeshesTakeOverWithDistanceAndMustFitTheBonesToo) {
+  test::SkinnedArm arm = test::MakeSkinnedArm(TestScene(), Vec3(0.0f), 0.0f, Vec4(1.0f));
+  const Mesh* full = arm.renderer->GetMesh();
+  auto far = std::make_shared<Mesh>(MeshBuilder::FlatShaded(*full));
+  auto shadow = std::make_shared<Mesh>(*full);
+  arm.renderer->AddLod(far, 20.0f);
+  arm.renderer->SetCullDistance(50.0f);
+  const struct {
+    float distance;
+    const Mesh* drawn;
+    const Mesh* casting;
+  } cases[] = {{5.0f, full, full}, {25.0f, far.get(), far.get()}, {60.0f, nullptr, nullptr}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(arm.renderer->MeshAt(c.distance), c.drawn) << c.distance;
+    EXPECT_EQ(arm.renderer->ShadowMeshAt(c.distance), c.casting) << c.distance;
+  }
+  arm.renderer->SetShadowMesh(shadow);
+  EXPECT_EQ(arm.renderer->ShadowMeshAt(5.0f), shadow.get());
+  EXPECT_EQ(arm.renderer->ShadowMeshAt(60.0f), nullptr);
+  EXPECT_TRUE(arm.renderer->UpdateBounds());
+
+  // A cheaper mesh on a bone the renderer lacks spoils the whole renderer.
+  Log::Clear();
+  shadow->boneIndices[0] = glm::u8vec4(3, 0, 0, 0);
+  shadow->MarkChanged();
+  EXPECT_FALSE(arm.renderer->UpdateBounds());
+  EXPECT_EQ(Log::Errors(),
+            std::vector<std::string>{
+                "SkinnedMeshRenderer on \"Arm\": the mesh uses bone 3 of 2; it is not drawn."});
+}
+
 TEST_F(SkinnedMeshRendererTest, ARemovedBoneStopsTheDrawingWithOneErrorLine) {
   test::SkinnedArm arm = test::MakeSkinnedArm(TestScene(), Vec3(0.0f), 0.0f, Vec4(1.0f));
   ASSERT_TRUE(arm.renderer->UpdateBounds());

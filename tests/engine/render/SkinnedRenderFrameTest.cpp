@@ -106,6 +106,18 @@ TEST_F(SkinnedRenderFrameTest, ABentArmIsDrawnWhereItsBonesPutIt) {
   EXPECT_TRUE(IsRed(PixelAt(bent, camera, elbow + (away - kVecUp) * 0.05f)));
 }
 
+TEST_F(SkinnedRenderFrameTest, AFarArmDrawsItsCheaperMesh) {
+  Camera& camera = MakeCamera(Vec3(0.0f), Vec3(0.0f));
+  test::SkinnedArm arm = test::MakeSkinnedArm(TestScene(), Vec3(0.0f, 2.0f, 30.0f), 0.0f, kRed);
+  auto far = std::make_shared<Mesh>(test::MakeArmMesh(Vec4(0.0f, 1.0f, 0.0f, 1.0f)));
+  arm.renderer->AddLod(far, 20.0f);
+  Vec3 forearm = arm.lower->TransformPoint(Vec3(0.0f, -0.5f, 0.0f));
+  Vec4 seen = PixelAt(Frame(), camera, forearm);
+  EXPECT_GT(seen.y, 0.9f);
+  EXPECT_LT(seen.x, 0.1f);
+  EXPECT_EQ(GetRenderer().Stats().triangles, static_cast<int>(far->TriangleCount()));
+}
+
 TEST_F(SkinnedRenderFrameTest, TheShadowFollowsTheBentArm) {
   Camera& camera = MakeCamera(Vec3(0.0f, 8.0f, -10.0f), Vec3(35.0f, 0.0f, 0.0f));
   MakeSunAndFloor();
