@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "content/characters/CharacterParts.h"
@@ -28,9 +30,9 @@ std::vector<TorsoKey> TorsoKeys(const BodyFrame& body) {
   const float n = body.Joint(B::Neck).y, hd = body.Joint(B::Head).y;
   const float sw = body.settings.shoulderWidth / 0.36f, hw = body.settings.hipWidth / 0.2f;
   return {
-      {h - 0.135f, 0.16f * hw, 0.07f, 0.0f, Rigid(B::Hips), {0.5f, 0.5f}},
-      {h - 0.09f, 0.185f * hw, 0.1f, -0.004f, Rigid(B::Hips), {0.2f, 0.28f}},
-      {h - 0.03f, 0.175f * hw, 0.112f, -0.002f, Rigid(B::Hips), {0.04f, 0.09f}},
+      // Where the legs part: the fly and the seat dip toward the crotch.
+      {h - 0.1f, 0.182f * hw, 0.1f, -0.004f, Rigid(B::Hips), {0.45f, 0.42f}},
+      {h - 0.05f, 0.178f * hw, 0.11f, -0.003f, Rigid(B::Hips), {0.08f, 0.2f}},
       {h + 0.015f, 0.16f * hw, 0.105f, 0.0f, Rigid(B::Hips), {0.02f, 0.03f}},
       {h + 0.05f, 0.152f, 0.1f, 0.004f, Blend(B::Hips, B::Spine, 0.5f), {0.0f, 0.04f}},
       {sp + 0.08f, 0.152f, 0.103f, 0.008f, Blend(B::Spine, B::Chest, 0.3f), {0.0f, 0.05f}},
@@ -67,6 +69,20 @@ float ValueNoise(const Vec3& p) {
 }
 
 Vec4 Shade(const Vec4& c, float f) { return Vec4(Vec3(c) * f, c.w); }
+
+// Corners round the torso: a multiple of four, so that the middles in front, behind and at
+// the sides are corners the legs can part at.
+int TorsoSides(const BodyFrame& body) { return std::max(8, (body.detail.torso + 3) / 4 * 4); }
+
+Ring TorsoRing(const TorsoKey& key) {
+  Ring r;
+  r.centre = Vec3(0.0f, key.y, key.z);
+  r.radius = Vec2(key.halfWidth, key.halfDepth);
+  r.influence = key.influence;
+  r.squareness = kTorsoSquareness;
+  r.dent = key.dent;
+  return r;
+}
 
 }  // namespace
 
@@ -126,23 +142,21 @@ Paint FabricPaint(const Outfit& o) {
 
 void AddTorso(SkinBuilder& b, const BodyFrame& body, const Outfit& o, const Paint& fabric) {
   std::vector<TorsoKey> keys = TorsoKeys(body);
+  const float hips = body.Joint(B::Hips).y;
   std::vector<Ring> rings;
   for (size_t i = 0; i < keys.size(); ++i) {
-    Ring r;
-    r.centre = Vec3(0.0f, keys[i].y, keys[i].z);
-    r.radius = Vec2(keys[i].halfWidth, keys[i].halfDepth);
-    r.influence = keys[i].influence;
+    Ring r = TorsoRing(keys[i]);
     r.squareness = i + 3 < keys.size() ? kTorsoSquareness : 2.0f;
-    r.dent = keys[i].dent;
     // Trousers to under the belt, the jacket to the collar, then the neck.
-    r.color = i < 3 ? o.trousers : (i + 3 < keys.size() ? o.jacket : o.skin);
+    r.color = keys[i].y < hips ? o.trousers : (i + 3 < keys.size() ? o.jacket : o.skin);
     rings.push_back(r);
   }
+  // Open below: the legs close it.
   SurfaceStyle style;
-  style.startCap = 0.02f;
+  style.startCap = -1.0f;
   style.endCap = 0.0f;
   style.paint = fabric ? &fabric : nullptr;
-  b.Tube(rings, body.detail.torso, style);
+  b.Tube(rings, TorsoSides(body), style);
 
   // The collar stands a little off the neck.
   if (!body.detail.trim) {
@@ -272,11 +286,9 @@ void AddLeg(SkinBuilder& b, const BodyFrame& body, const Outfit& o, const Paint&
     Vec2 radius;
     Influence influence;
   };
-  // The top of the thigh stays half on the hips so that a swinging leg keeps its seat.
+  // Below the seat the thigh is shared with the hips so that a swinging leg keeps its shape.
   const Key keys[] = {
-      {hip + Vec3(0.0f, 0.05f, 0.0f), {0.065f, 0.072f}, Blend(B::Hips, upper, 0.3f)},
-      {hip, {0.088f, 0.09f}, Blend(B::Hips, upper, 0.6f)},
-      {hip + Vec3(side * 0.004f, -0.08f, 0.0f), {0.09f, 0.095f}, Rigid(upper)},
+      {hip + Vec3(0.0f, -0.12f, 0.0f), {0.088f, 0.092f}, Blend(B::Hips, upper, 0.6f)},
       {hip + Vec3(side * 0.002f, -0.2f, 0.0f), {0.08f, 0.085f}, Rigid(upper)},
       {knee + Vec3(0.0f, 0.08f, 0.0f), {0.066f, 0.07f}, Rigid(upper)},
       {knee + Vec3(0.0f, 0.0f, 0.005f), {0.062f, 0.066f}, Blend(upper, lower, 0.5f)},
@@ -286,20 +298,48 @@ void AddLeg(SkinBuilder& b, const BodyFrame& body, const Outfit& o, const Paint&
       {ankle + Vec3(0.0f, 0.17f, -0.004f), {0.06f, 0.065f}, Rigid(lower)},
       {ankle + Vec3(0.0f, 0.145f, -0.004f), {0.052f, 0.057f}, Rigid(lower)},
   };
-  std::vector<Ring> rings;
-  for (const Key& k : keys) {
-    Ring r;
-    r.centre = k.at;
-    r.radius = k.radius;
-    r.influence = k.influence;
-    r.color = o.trousers;
-    rings.push_back(r);
+  // The top of the leg is its half of the torso's lowest ring and the crotch: the trousers
+  // are one skin, so no seam shows where the legs leave the hips.
+  const Ring seat = TorsoRing(TorsoKeys(body).front());
+  const int sides = TorsoSides(body);
+  std::vector<SkinPoint> top;
+  for (int k = 0; k <= sides / 2; ++k) {
+    int around = side > 0.0f ? (3 * sides / 4 + k) % sides : sides / 4 + k;
+    float angle = 2.0f * kx::kPi * static_cast<float>(around) / static_cast<float>(sides);
+    top.push_back({RingPoint(seat, angle), seat.influence});
   }
+  top.push_back({seat.centre + Vec3(0.0f, -0.04f, -0.002f), seat.influence});
+  // The leg's rings take their corners at the angles round the thigh that the top's have.
+  const Vec3 axis = keys[0].at;
+  std::vector<float> angles;
+  for (const SkinPoint& p : top) {
+    float a =
+        std::atan2((p.position.z - axis.z) / keys[0].radius.y, (p.position.x - axis.x) / keys[0].radius.x);
+    while (!angles.empty() && a < angles.back()) {
+      a += 2.0f * kx::kPi;
+    }
+    angles.push_back(a);
+  }
+  std::vector<std::vector<SkinPoint>> rows = {top};
+  const size_t step = static_cast<size_t>(body.detail.ringStep);
+  for (size_t i = 0; i < std::size(keys); ++i) {
+    if ((i + 1) % step != 0 && i + 1 != std::size(keys)) {
+      continue;
+    }
+    Ring r;
+    r.centre = keys[i].at;
+    r.radius = keys[i].radius;
+    r.influence = keys[i].influence;
+    std::vector<SkinPoint> row;
+    for (float a : angles) {
+      row.push_back({RingPoint(r, a), r.influence});
+    }
+    rows.push_back(std::move(row));
+  }
+  rows.emplace_back(top.size(), SkinPoint{keys[std::size(keys) - 1].at, keys[std::size(keys) - 1].influence});
   SurfaceStyle style;
-  style.startCap = 0.0f;
-  style.endCap = 0.0f;
   style.paint = fabric ? &fabric : nullptr;
-  b.Tube(rings, body.detail.limb, style);
+  b.Surface(rows, {o.trousers}, style);
 
   // A cargo pocket on the outside of the thigh.
   if (!body.detail.trim) {

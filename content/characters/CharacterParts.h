@@ -11,6 +11,7 @@ namespace content::characters {
 
 /// How finely the parts are made: corners round each kind of part, and the small things.
 struct Detail {
+  /// A multiple of four: the legs part at the middles in front and behind.
   int torso = 16;
   int limb = 10;
   int hand = 8;

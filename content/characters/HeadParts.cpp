@@ -283,13 +283,14 @@ void AddHeadgear(SkinBuilder& b, const BodyFrame& body, const Outfit& o, const P
       return;
     }
     case Headgear::Cap: {
-      Dome dome{skull.centre + Vec3(0.0f, 0.006f, -0.004f) * s, Vec3(0.09f, 0.122f, 0.108f) * s, 0.2f, -0.1f};
+      Dome dome{skull.centre + Vec3(0.0f, 0.006f, -0.004f) * s, Vec3(0.09f, 0.128f, 0.108f) * s, 0.2f, -0.1f};
+      dome.flatAbove = 1.2f;
       dome.flare = 1.01f;
       AddDome(b, dome, body.detail.head, o.headgearColor, paint);
       // The bill: longest in the middle, running out to nothing at the sides.
-      auto bill = [](float lon) { return 0.012f + 0.075f * std::cos(lon * 1.5f); };
+      auto bill = [](float lon) { return 0.012f + 0.08f * std::cos(lon * 1.5f); };
       Vec4 under = Vec4(glm::mix(Vec3(o.headgearColor), Vec3(0.3f), 0.25f), 1.0f);
-      AddBrim(b, dome, -0.9f, 0.9f, 8, bill, 0.3f, 0.006f * s, under, paint, false);
+      AddBrim(b, dome, -0.9f, 0.9f, 8, bill, 0.22f, 0.006f * s, under, paint, false);
       return;
     }
     case Headgear::BoonieHat: {

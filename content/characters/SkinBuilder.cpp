@@ -73,7 +73,8 @@ Vec3 RingPoint(const Ring& ring, float angle) {
   return ring.centre + (ring.u * (x * ring.radius.x) + ring.v * (y * ring.radius.y)) * (1.0f - dip);
 }
 
-void SkinBuilder::Emit(const SkinPoint& p, const Vec3& normal, const Vec4& color) {
+void SkinBuilder::Emit(const SkinPoint& p, const Vec3& normal, const Vec4& color, bool smooth) {
+  _smooth.push_back(smooth);
   _points.push_back(p);
   _normals.push_back(normal);
   _colors.push_back(color);
@@ -154,9 +155,9 @@ void SkinBuilder::Surface(const std::vector<std::vector<SkinPoint>>& rows, const
           continue;
         }
         face = glm::normalize(face);
-        Emit(a, style.smooth ? normals[quad[tri[0]]] : face, color);
-        Emit(b, style.smooth ? normals[quad[tri[flip ? 2 : 1]]] : face, color);
-        Emit(c2, style.smooth ? normals[quad[tri[flip ? 1 : 2]]] : face, color);
+        Emit(a, style.smooth ? normals[quad[tri[0]]] : face, color, style.smooth);
+        Emit(b, style.smooth ? normals[quad[tri[flip ? 2 : 1]]] : face, color, style.smooth);
+        Emit(c2, style.smooth ? normals[quad[tri[flip ? 1 : 2]]] : face, color, style.smooth);
       }
     }
   }
@@ -222,45 +223,82 @@ void SkinBuilder::Triangle(const SkinPoint& a, const SkinPoint& b, const SkinPoi
   }
   n = glm::normalize(n);
   bool flip = glm::dot(n, outward) < 0.0f;
-  Emit(a, flip ? -n : n, color);
-  Emit(flip ? c : b, flip ? -n : n, color);
-  Emit(flip ? b : c, flip ? -n : n, color);
+  Emit(a, flip ? -n : n, color, false);
+  Emit(flip ? c : b, flip ? -n : n, color, false);
+  Emit(flip ? b : c, flip ? -n : n, color, false);
 }
 
-kx::Mesh SkinBuilder::Build() const {
-  struct Key {
-    float data[3 + 3 + 4 + 4];
-    uint32_t bones;
-    bool operator==(const Key& o) const { return std::memcmp(this, &o, sizeof(Key)) == 0; }
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const {
-      const auto* bytes = reinterpret_cast<const unsigned char*>(&k);
-      size_t h = 1469598103934665603ull;
-      for (size_t i = 0; i < sizeof(Key); ++i) {
-        h = (h ^ bytes[i]) * 1099511628211ull;
-      }
-      return h;
+namespace {
+
+// Corners that agree in position, colour and bones (and, for sharing, the normal).
+struct CornerKey {
+  float data[3 + 4 + 4 + 3];
+  uint32_t bones;
+  bool operator==(const CornerKey& o) const { return std::memcmp(this, &o, sizeof(CornerKey)) == 0; }
+};
+struct CornerHash {
+  size_t operator()(const CornerKey& k) const {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&k);
+    size_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < sizeof(CornerKey); ++i) {
+      h = (h ^ bytes[i]) * 1099511628211ull;
     }
-  };
+    return h;
+  }
+};
+
+CornerKey KeyOf(const SkinPoint& p, const Vec4& color, const Vec3& normal) {
+  CornerKey key{};
+  const float values[14] = {p.position.x,
+                            p.position.y,
+                            p.position.z,
+                            color.x,
+                            color.y,
+                            color.z,
+                            color.w,
+                            p.influence.weights.x,
+                            p.influence.weights.y,
+                            p.influence.weights.z,
+                            p.influence.weights.w,
+                            normal.x,
+                            normal.y,
+                            normal.z};
+  std::memcpy(key.data, values, sizeof(values));
+  std::memcpy(&key.bones, &p.influence.bones, sizeof(key.bones));
+  return key;
+}
+
+}  // namespace
+
+kx::Mesh SkinBuilder::Build() const {
+  // Where two rounded surfaces meet corner to corner (the legs under the seat), they share
+  // one normal so that no seam of light shows.
+  std::vector<Vec3> normals = _normals;
+  std::unordered_map<CornerKey, Vec3, CornerHash> seams;
+  for (size_t i = 0; i < _points.size(); ++i) {
+    if (_smooth[i]) {
+      seams[KeyOf(_points[i], _colors[i], Vec3(0.0f))] += _normals[i];
+    }
+  }
+  for (size_t i = 0; i < _points.size(); ++i) {
+    if (_smooth[i]) {
+      Vec3 shared = kx::SafeNormalize(seams[KeyOf(_points[i], _colors[i], Vec3(0.0f))]);
+      if (glm::dot(shared, _normals[i]) > 0.5f) {
+        normals[i] = shared;
+      }
+    }
+  }
   kx::Mesh mesh;
-  std::unordered_map<Key, uint32_t, KeyHash> shared;
+  std::unordered_map<CornerKey, uint32_t, CornerHash> shared;
   shared.reserve(_points.size());
   mesh.indices.reserve(_indices.size());
   for (uint32_t i : _indices) {
-    Key key{};
     const SkinPoint& p = _points[i];
-    const float values[14] = {p.position.x,          p.position.y,          p.position.z,
-                              _normals[i].x,         _normals[i].y,         _normals[i].z,
-                              _colors[i].x,          _colors[i].y,          _colors[i].z,
-                              _colors[i].w,          p.influence.weights.x, p.influence.weights.y,
-                              p.influence.weights.z, p.influence.weights.w};
-    std::memcpy(key.data, values, sizeof(values));
-    std::memcpy(&key.bones, &p.influence.bones, sizeof(key.bones));
-    auto [it, added] = shared.emplace(key, static_cast<uint32_t>(mesh.positions.size()));
+    auto [it, added] =
+        shared.emplace(KeyOf(p, _colors[i], normals[i]), static_cast<uint32_t>(mesh.positions.size()));
     if (added) {
       mesh.positions.push_back(p.position);
-      mesh.normals.push_back(_normals[i]);
+      mesh.normals.push_back(normals[i]);
       mesh.colors.push_back(_colors[i]);
       mesh.boneIndices.push_back(p.influence.bones);
       mesh.boneWeights.push_back(p.influence.weights);

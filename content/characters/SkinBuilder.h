@@ -86,11 +86,13 @@ class SkinBuilder {
   kx::Mesh Build() const;
 
  private:
-  void Emit(const SkinPoint& p, const kx::Vec3& normal, const kx::Vec4& color);
+  void Emit(const SkinPoint& p, const kx::Vec3& normal, const kx::Vec4& color, bool smooth);
 
   std::vector<SkinPoint> _points;
   std::vector<kx::Vec3> _normals;
   std::vector<kx::Vec4> _colors;
+  /// The corner's normal is shared with its neighbours (not one face's own).
+  std::vector<bool> _smooth;
   std::vector<uint32_t> _indices;
   int _ringStep = 1;
 };
