@@ -158,18 +158,19 @@ void AddTorso(SkinBuilder& b, const BodyFrame& body, const Outfit& o, const Pain
   style.paint = fabric ? &fabric : nullptr;
   b.Tube(rings, TorsoSides(body), style);
 
-  // The collar stands a little off the neck.
+  // The collar stands a little off the neck, higher behind than in front.
   if (!body.detail.trim) {
     return;
   }
   const float n = body.Joint(B::Neck).y;
   std::vector<Ring> collar;
-  for (const Vec2& yr :
-       {Vec2(n + 0.01f, 0.0f), Vec2(n + 0.015f, 0.014f), Vec2(n + 0.06f, 0.011f), Vec2(n + 0.06f, 0.0f)}) {
-    TorsoSection s = TorsoAt(body, yr.x);
+  for (const Vec3& k : {Vec3(n + 0.01f, 0.0f, 0.0f), Vec3(n + 0.015f, 0.014f, 0.0f),
+                        Vec3(n + 0.065f, 0.011f, 0.4f), Vec3(n + 0.065f, 0.0f, 0.4f)}) {
+    TorsoSection s = TorsoAt(body, k.x);
     Ring r;
     r.centre = s.centre;
-    r.radius = s.radius + Vec2(yr.y);
+    r.v = glm::normalize(Vec3(0.0f, -k.z, 1.0f));
+    r.radius = s.radius + Vec2(k.y);
     r.influence = s.influence;
     r.color = Shade(o.jacket, 0.92f);
     collar.push_back(r);
