@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/ImageData.h"
@@ -189,6 +192,47 @@ TEST_F(SkinnedRenderFrameTest, AMeshBoundWhereItStandsLooksLikeTheUnskinnedOne) 
     worst = std::max(worst, std::abs(static_cast<int>(before.rgba[i]) - static_cast<int>(after.rgba[i])));
   }
   EXPECT_LE(worst, 1);
+}
+
+// The window backend shares the drawing path; SDL's offscreen driver gives it a real window.
+TEST(SkinnedWindowRenderTest, TheWindowBackendSkinsToo) {
+  Log::SetEcho(false);
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  WindowOptions options;
+  options.fullScreen = false;
+  options.width = 200;
+  options.height = 120;
+  std::unique_ptr<Window> window = Window::Create(options);
+  if (!window) {
+    GTEST_SKIP() << "SDL offscreen video driver unavailable";
+  }
+  Engine engine;
+  engine.RegisterScene("Window", 0, [](Scene&) {});
+  ASSERT_TRUE(engine.LoadSceneNow("Window"));
+  Scene& scene = *engine.ActiveScene();
+  RendererOptions ro;
+  ro.backend = RenderBackend::Window;
+  ro.sdlWindow = window->SdlHandle();
+  ro.vsync = false;
+  Renderer& renderer = engine.AddService<Renderer>(ro);
+  ASSERT_TRUE(renderer.Ready());
+  Camera& camera = scene.CreateObject("Camera").AddComponent<Camera>();
+  camera.SetClearColor(Vec4(0.0f, 0.0f, 1.0f, 1.0f));
+  scene.System<RenderScene>().Settings().sky = false;
+  test::SkinnedArm arm = test::MakeSkinnedArm(scene, Vec3(0.0f, 1.0f, 8.0f), 0.0f, kRed);
+  arm.lower->SetLocalRotation(AngleAxis(90.0f, kVecForward));
+  engine.RunFrames(2);
+
+  ImageData image;
+  ASSERT_TRUE(renderer.Capture(image));
+  auto red = [&](const Vec3& world) {
+    Vec3 s = camera.WorldToScreenPoint(world);
+    int x = static_cast<int>(s.x), y = image.height - 1 - static_cast<int>(s.y);
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return p[0] > 230 && p[2] < 25;
+  };
+  EXPECT_TRUE(red(arm.lower->TransformPoint(Vec3(0.0f, -0.7f, 0.0f))));
+  EXPECT_FALSE(red(arm.upper->TransformPoint(Vec3(0.0f, -1.7f, 0.0f))));
 }
 
 }  // namespace
