@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "content/characters/CharacterBody.h"
+#include "content/characters/Outfit.h"
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimationController.h"
 #include "engine/animation/Animator.h"
@@ -91,11 +93,15 @@ void BuildWalker(kx::Scene& scene) {
   controller->AddTransition(upper, empty, reload).ExitTime(3.0f).Duration(0.25f);
   controller->AddTransition(upper, reload, empty).ExitTime(1.0f).Duration(0.25f);
 
+  // Dressed: a skinned soldier's body over an invisible rig.
   kx::HumanoidRigSettings looks;
+  looks.visible = false;
   const float x = -6.0f;
   const float z = 4.0f;
   auto& walker =
       MakeHumanoid(scene, "AnimationWalker", Vec3(x, GroundAt(scene, x, z), z), 0.0f, controller, looks);
+  characters::DressHumanoid(walker.Object(), *walker.Object().GetComponent<kx::HumanoidRig>(),
+                            characters::Outfit::Soldier(characters::SoldierRole::Rifleman));
   walker.Object().AddComponent<TerrainFollower>();
 }
 
