@@ -48,19 +48,20 @@ kx::Mesh BuildCharacterMesh(const kx::HumanoidRig& rig, const Outfit& outfit, Bo
   const Paint fabric = FabricPaint(outfit);
   SkinBuilder b;
   b.SetRingStep(body.detail.ringStep);
-  AddTorso(b, body, outfit, fabric);
+  // Outer layers first: what they hide underneath then fails the depth test unshaded.
+  AddHeadgear(b, body, outfit, fabric);
+  AddBackpack(b, body, outfit);
+  AddChestGear(b, body, outfit);
+  AddBelt(b, body, outfit);
+  AddKneePads(b, body, outfit);
+  AddHead(b, body, outfit);
   for (Side side : {-1.0f, 1.0f}) {
     AddArm(b, body, outfit, fabric, side);
     AddHand(b, body, outfit, side);
-    AddLeg(b, body, outfit, fabric, side);
     AddBoot(b, body, outfit, side);
+    AddLeg(b, body, outfit, fabric, side);
   }
-  AddHead(b, body, outfit);
-  AddHeadgear(b, body, outfit, fabric);
-  AddBelt(b, body, outfit);
-  AddChestGear(b, body, outfit);
-  AddBackpack(b, body, outfit);
-  AddKneePads(b, body, outfit);
+  AddTorso(b, body, outfit, fabric);
   return b.Build();
 }
 

@@ -274,7 +274,7 @@ void AddHeadgear(SkinBuilder& b, const BodyFrame& body, const Outfit& o, const P
         r.v = glm::normalize(glm::cross(tangent, n));
         r.radius = Vec2(0.002f, 0.0035f) * s;
         r.influence = Rigid(B::Head);
-        r.color = Shade(o.headgearColor, 0.55f);
+        r.color = Shade(o.headgearColor, 0.7f);
         rings.push_back(r);
       }
       SurfaceStyle style;
