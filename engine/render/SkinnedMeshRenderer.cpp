@@ -39,6 +39,10 @@ void SkinnedMeshRenderer::SetBones(const std::vector<Transform*>& bones) {
 
 void SkinnedMeshRenderer::SetBones(const std::vector<Transform*>& bones,
                                    const std::vector<Mat4>& inverseBinds) {
+  if (inverseBinds.size() != bones.size()) {
+    Log::Error("SkinnedMeshRenderer on \"" + Object().Name() + "\": " + std::to_string(inverseBinds.size()) +
+               " inverse bind matrices for " + std::to_string(bones.size()) + " bones.");
+  }
   _bones.assign(bones.begin(), bones.end());
   _inverseBinds = inverseBinds;
   _inverseBinds.resize(_bones.size(), Mat4(1.0f));

@@ -55,9 +55,12 @@ class SkinnedMeshRenderer : public Component {
   /// bone's world pose relative to this object at this moment.
   void SetBones(const std::vector<Transform*>& bones);
   /// The bones with their inverse bind matrices given (bind pose of each bone in this
-  /// object's space, inverted), one per bone.
+  /// object's space, inverted), one per bone; a count that differs is reported and the
+  /// missing ones are the identity.
   void SetBones(const std::vector<Transform*>& bones, const std::vector<Mat4>& inverseBinds);
+  /// Number of bones in the list.
   size_t BoneCount() const { return _bones.size(); }
+  /// One per bone, in the order of the list.
   const std::vector<Mat4>& InverseBindMatrices() const { return _inverseBinds; }
 
   /// Where a vertex of the mesh is drawn with the bones' current poses, world space: the

@@ -65,11 +65,18 @@ TEST_F(SkinnedMeshRendererTest, GivenInverseBindsMatchBindingAtTheCurrentPose) {
   }
   // Given ones hold whatever pose the bones are in when they are set.
   arm.lower->SetLocalRotation(AngleAxis(90.0f, kVecRight));
+  Log::Clear();
   arm.renderer->SetBones({arm.upper, arm.lower}, given);
+  EXPECT_TRUE(Log::Errors().empty());
   size_t tip = test::ArmTipVertex(*arm.renderer->GetMesh());
   ExpectNear(arm.renderer->SkinnedPosition(tip),
              arm.lower->TransformPoint(arm.renderer->GetMesh()->positions[tip] -
                                        Vec3(0.0f, -test::kArmSegment, 0.0f)));
+  // One matrix short: said, and the second bone binds at the origin.
+  arm.renderer->SetBones({arm.upper, arm.lower}, {given[0]});
+  EXPECT_EQ(Log::Errors(),
+            std::vector<std::string>{"SkinnedMeshRenderer on \"Arm\": 1 inverse bind matrices for 2 bones."});
+  EXPECT_EQ(arm.renderer->InverseBindMatrices().size(), 2u);
 }
 
 TEST_F(SkinnedMeshRendererTest, BoundsHoldEveryVertexInEveryPose) {
