@@ -15,6 +15,13 @@ float DistanceToBox(const Vec3& p, const RenderBounds& b) {
   return glm::length(d);
 }
 
+// Cheaper bodies take over by how large a character looks, as through a 60 degree view: a
+// scope's narrow view keeps the fine ones further out.
+float DetailScale(const Renderer::Impl::FrameView& view, int height) {
+  const float tanHalf60 = 0.57735027f;
+  return static_cast<float>(height) / (2.0f * tanHalf60 * view.pixelsPerUnit);
+}
+
 }  // namespace
 
 void Renderer::Impl::GatherSkinned(RenderScene& lists) {
@@ -38,7 +45,7 @@ void Renderer::Impl::SkinnedShadowPass(const Mat4& lightViewProj, const FrameVie
     }
     const RenderBounds& bounds = r->WorldBounds();
     float distance = DistanceToBox(view.cameraPosition, bounds);
-    const Mesh* mesh = r->ShadowMeshAt(distance);
+    const Mesh* mesh = r->ShadowMeshAt(distance, DetailScale(view, fbHeight));
     if (!mesh || distance > view.shadowReach || !view.shadowFrustum.Intersects(bounds)) {
       continue;
     }
@@ -65,7 +72,7 @@ void Renderer::Impl::SkinnedOpaquePass(const RenderSettings& s, const Directiona
   const LitProgram* program = nullptr;
   for (SkinnedMeshRenderer* r : skinned) {
     const RenderBounds& bounds = r->WorldBounds();
-    const Mesh* mesh = r->MeshAt(DistanceToBox(view.cameraPosition, bounds));
+    const Mesh* mesh = r->MeshAt(DistanceToBox(view.cameraPosition, bounds), DetailScale(view, fbHeight));
     if (!mesh || !view.frustum.Intersects(bounds)) {
       ++stats.culled;
       continue;

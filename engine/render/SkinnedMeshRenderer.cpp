@@ -109,13 +109,13 @@ void SkinnedMeshRenderer::ClearLods() {
   _checked = false;
 }
 
-const Mesh* SkinnedMeshRenderer::MeshAt(float distance) const {
+const Mesh* SkinnedMeshRenderer::MeshAt(float distance, float detailScale) const {
   if (_cullDistance > 0.0f && distance > _cullDistance) {
     return nullptr;
   }
   const Mesh* mesh = _mesh.get();
   for (const Lod& l : _lods) {
-    if (distance < l.fromDistance) {
+    if (distance * detailScale < l.fromDistance) {
       break;
     }
     mesh = l.mesh.get();
@@ -128,8 +128,8 @@ void SkinnedMeshRenderer::SetShadowMesh(std::shared_ptr<const Mesh> mesh) {
   _checked = false;
 }
 
-const Mesh* SkinnedMeshRenderer::ShadowMeshAt(float distance) const {
-  const Mesh* drawn = MeshAt(distance);
+const Mesh* SkinnedMeshRenderer::ShadowMeshAt(float distance, float detailScale) const {
+  const Mesh* drawn = MeshAt(distance, detailScale);
   return drawn && _shadowMesh ? _shadowMesh.get() : drawn;
 }
 

@@ -40,16 +40,19 @@ class SkinnedMeshRenderer : public Component {
   void SetCullDistance(float distance) { _cullDistance = distance; }
   /// Adds a cheaper mesh on the same bones, drawn instead from fromDistance (world units)
   /// from the camera on; of several, the one with the largest distance reached is drawn.
+  /// The renderer measures these distances as through a 60 degree view, so that a narrow
+  /// view (a scope) keeps the finer meshes further out.
   void AddLod(std::shared_ptr<const Mesh> mesh, float fromDistance);
   /// Forgets the cheaper meshes.
   void ClearLods();
-  /// The mesh to draw at a distance from the camera, or nullptr when none is drawn there.
-  const Mesh* MeshAt(float distance) const;
+  /// The mesh to draw at a distance from the camera, or nullptr when it is culled there;
+  /// the cheaper meshes are chosen at distance x detailScale.
+  const Mesh* MeshAt(float distance, float detailScale = 1.0f) const;
   /// A cheaper mesh on the same bones that casts the shadow at every distance, or nullptr
   /// to cast with the mesh drawn.
   void SetShadowMesh(std::shared_ptr<const Mesh> mesh);
-  /// The mesh that casts the shadow at a distance, or nullptr when none is drawn there.
-  const Mesh* ShadowMeshAt(float distance) const;
+  /// The mesh that casts the shadow at a distance, or nullptr when it is culled there.
+  const Mesh* ShadowMeshAt(float distance, float detailScale = 1.0f) const;
 
   /// The bones, bound where they stand now: each inverse bind matrix is taken from the
   /// bone's world pose relative to this object at this moment.

@@ -147,6 +147,9 @@ TEST_F(SkinnedMeshRendererTest, CheaperMeshesTakeOverWithDistanceAndMustFitTheBo
     EXPECT_EQ(arm.renderer->MeshAt(c.distance), c.drawn) << c.distance;
     EXPECT_EQ(arm.renderer->ShadowMeshAt(c.distance), c.casting) << c.distance;
   }
+  // A narrow view's scale keeps the full mesh out to four times as far, but not past culling.
+  EXPECT_EQ(arm.renderer->MeshAt(25.0f, 0.25f), full);
+  EXPECT_EQ(arm.renderer->MeshAt(60.0f, 0.25f), nullptr);
   arm.renderer->SetShadowMesh(shadow);
   EXPECT_EQ(arm.renderer->ShadowMeshAt(5.0f), shadow.get());
   EXPECT_EQ(arm.renderer->ShadowMeshAt(60.0f), nullptr);

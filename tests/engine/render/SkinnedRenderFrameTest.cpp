@@ -119,6 +119,9 @@ TEST_F(SkinnedRenderFrameTest, AFarArmDrawsItsCheaperMesh) {
   EXPECT_GT(seen.y, 0.9f);
   EXPECT_LT(seen.x, 0.1f);
   EXPECT_EQ(GetRenderer().Stats().triangles, static_cast<int>(far->TriangleCount()));
+  // Through a scope's narrow view it looks near: the fine mesh again.
+  camera.SetFieldOfView(15.0f);
+  EXPECT_TRUE(IsRed(PixelAt(Frame(), camera, forearm)));
 }
 
 TEST_F(SkinnedRenderFrameTest, TheShadowFollowsTheBentArm) {
