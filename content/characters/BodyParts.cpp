@@ -68,8 +68,6 @@ float ValueNoise(const Vec3& p) {
   return v;
 }
 
-Vec4 Shade(const Vec4& c, float f) { return Vec4(Vec3(c) * f, c.w); }
-
 // Corners round the torso: a multiple of four, so that the middles in front, behind and at
 // the sides are corners the legs can part at.
 int TorsoSides(const BodyFrame& body) { return std::max(8, (body.detail.torso + 3) / 4 * 4); }

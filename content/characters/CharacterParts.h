@@ -61,6 +61,9 @@ inline constexpr float kTorsoSquareness = 2.6f;
 /// (and headgear when it is camouflaged); other colours are kept.
 Paint FabricPaint(const Outfit& outfit);
 
+/// A colour darkened (below 1) or lightened by a factor, alpha kept.
+inline kx::Vec4 Shade(const kx::Vec4& c, float f) { return kx::Vec4(kx::Vec3(c) * f, c.w); }
+
 /// A side of the body: -1 for the left (-x), +1 for the right.
 using Side = float;
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "content/characters/CharacterParts.h"
@@ -10,8 +11,6 @@ using B = kx::HumanBone;
 using kx::Vec2;
 using kx::Vec3;
 using kx::Vec4;
-
-Vec4 Shade(const Vec4& c, float f) { return Vec4(Vec3(c) * f, c.w); }
 
 // A band round the torso between two heights, standing off its skin by out (x, z); the
 // ends fold back onto the skin so the band looks solid.

@@ -14,7 +14,6 @@ using kx::Vec2;
 using kx::Vec3;
 using kx::Vec4;
 
-Vec4 Shade(const Vec4& c, float f) { return Vec4(Vec3(c) * f, c.w); }
 Vec4 Tint(const Vec4& c, const Vec3& f) { return Vec4(Vec3(c) * f, c.w); }
 
 // Direction from a centre: longitude 0 looks forward (+z), a quarter turn to +x; latitude up.
