@@ -35,9 +35,9 @@ Detail DetailOf(BodyDetail level) {
     case BodyDetail::Full:
       return Detail{};
     case BodyDetail::Medium:
-      return Detail{12, 7, 5, 6, 10, 7, 8, 1, false, false};
+      return Detail{12, 6, 5, 6, 10, 7, 8, 2, false, false, true};
     case BodyDetail::Low:
-      return Detail{8, 4, 4, 4, 6, 4, 6, 2, false, false};
+      return Detail{8, 4, 4, 4, 6, 4, 6, 3, false, false, false};
   }
   return Detail{};
 }

@@ -26,6 +26,8 @@ struct Detail {
   bool face = true;
   /// Small trim: collar, pouch flaps, thumbs, pockets, the buckle, the chin strap.
   bool trim = true;
+  /// Shoulder straps and harnesses.
+  bool straps = true;
 };
 Detail DetailOf(BodyDetail level);
 

@@ -44,8 +44,11 @@ Vec3 TorsoFace(const BodyFrame& body, float y, float face, float over) {
 }
 
 // A strap along a path of points, flat against the body: width across, thickness outward.
-void Strap(SkinBuilder& b, const std::vector<Vec3>& path, const std::vector<Influence>& influences,
-           float width, float thickness, const Vec4& color) {
+void Strap(SkinBuilder& b, const BodyFrame& body, const std::vector<Vec3>& path,
+           const std::vector<Influence>& influences, float width, float thickness, const Vec4& color) {
+  if (!body.detail.straps) {
+    return;
+  }
   std::vector<Ring> rings;
   for (size_t i = 0; i < path.size(); ++i) {
     Vec3 along = path[std::min(i + 1, path.size() - 1)] - path[i > 0 ? i - 1 : 0];
@@ -108,7 +111,7 @@ void AddChestGear(SkinBuilder& b, const BodyFrame& body, const Outfit& o) {
     Vec3 front = TorsoFace(body, frontY, 1.0f, over) + Vec3(side * 0.09f, 0.0f, 0.0f);
     Vec3 back = TorsoFace(body, backY, -1.0f, over) + Vec3(side * 0.09f, 0.0f, 0.0f);
     Vec3 peak(side * 0.1f, n + 0.035f, -0.012f);
-    Strap(b,
+    Strap(b, body,
           {front, glm::mix(front, peak, 0.6f) + Vec3(0.0f, 0.01f, 0.0f), peak,
            glm::mix(back, peak, 0.6f) + Vec3(0.0f, 0.01f, 0.0f), back},
           {chest}, 0.026f, 0.007f, o.vest);
@@ -145,7 +148,8 @@ void AddChestGear(SkinBuilder& b, const BodyFrame& body, const Outfit& o) {
     Vec3 shoulderBack = TorsoFace(body, n - 0.03f, -1.0f, 0.008f) + Vec3(side * 0.08f, 0.0f, 0.0f);
     Vec3 middle = TorsoFace(body, c + 0.05f, -1.0f, 0.01f);
     Vec3 hip = TorsoFace(body, c - 0.06f, -1.0f, 0.006f) + Vec3(-side * 0.11f, 0.0f, 0.0f);
-    Strap(b, {front, glm::mix(front, peak, 0.6f) + Vec3(0.0f, 0.01f, 0.0f), peak, shoulderBack, middle, hip},
+    Strap(b, body,
+          {front, glm::mix(front, peak, 0.6f) + Vec3(0.0f, 0.01f, 0.0f), peak, shoulderBack, middle, hip},
           {chest, chest, chest, chest, chest, TorsoAt(body, c - 0.06f).influence}, 0.022f, 0.006f, o.vest);
   }
   Band(b, body, c - 0.07f, c - 0.045f, Vec2(0.008f), kTorsoSquareness, o.vest);
@@ -185,7 +189,7 @@ void AddBackpack(SkinBuilder& b, const BodyFrame& body, const Outfit& o) {
     Vec3 top(side * 0.085f, n + 0.04f, -0.03f);
     Vec3 front = TorsoFace(body, c + 0.02f, 1.0f, over) + Vec3(side * 0.11f, 0.0f, 0.0f);
     Vec3 high = TorsoFace(body, n - 0.04f, 1.0f, over) + Vec3(side * 0.1f, 0.0f, 0.0f);
-    Strap(b, {Vec3(side * 0.09f, n, back - 0.02f), top, high, front}, {chest}, 0.022f, 0.007f,
+    Strap(b, body, {Vec3(side * 0.09f, n, back - 0.02f), top, high, front}, {chest}, 0.022f, 0.007f,
           Shade(o.backpackColor, 0.75f));
   }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -102,10 +103,15 @@ struct Dome {
 };
 
 void AddDome(SkinBuilder& b, const Dome& dome, int sides, const Vec4& color, const Paint* paint) {
+  // Rows from the lip under the rim to the crown; coarse domes take every other one.
   const float grows[] = {0.9f, dome.flare, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   const float heights[] = {0.0f, -0.03f, 0.05f, 0.3f, 0.55f, 0.8f, 1.0f};
+  const bool coarse = sides <= 8;
   std::vector<std::vector<SkinPoint>> rows;
   for (int r = 0; r < 7; ++r) {
+    if (coarse && (r == 2 || r == 4)) {
+      continue;
+    }
     std::vector<SkinPoint> row;
     for (int k = 0; k < sides; ++k) {
       float lon = 2.0f * kPi * static_cast<float>(k) / sides;
@@ -289,7 +295,8 @@ void AddHeadgear(SkinBuilder& b, const BodyFrame& body, const Outfit& o, const P
       // The bill: longest in the middle, running out to nothing at the sides.
       auto bill = [](float lon) { return 0.012f + 0.08f * std::cos(lon * 1.5f); };
       Vec4 under = Vec4(glm::mix(Vec3(o.headgearColor), Vec3(0.3f), 0.25f), 1.0f);
-      AddBrim(b, dome, -0.9f, 0.9f, 8, bill, 0.22f, 0.006f * s, under, paint, false);
+      AddBrim(b, dome, -0.9f, 0.9f, std::max(4, body.detail.ring / 2 + 2), bill, 0.22f, 0.006f * s, under,
+              paint, false);
       return;
     }
     case Headgear::BoonieHat: {
