@@ -161,31 +161,6 @@ bool Renderer::Impl::Init(const RendererOptions& options) {
   return true;
 }
 
-bool Renderer::Impl::EnsureSkinPrograms() {
-  if (skinProgramsTried) {
-    return skinnedShadow.id != 0;
-  }
-  // Scenes without characters never pay for compiling these.
-  skinProgramsTried = true;
-  std::string defines =
-      "#define SKINNED 1\n#define MAX_BONES " + std::to_string(SkinnedMeshRenderer::kMaxBones) + "\n";
-  std::string textured = defines + "#define TEXTURED 1\n";
-  skinnedShadow.id =
-      detail::BuildProgram("skinned shadow", detail::kShadowVertex, detail::kShadowFragment, defines.c_str());
-  if (!skinnedShadow.id || !InitLitProgram(skinnedLit, "skinned", defines.c_str()) ||
-      !InitLitProgram(skinnedTexturedLit, "skinned textured", textured.c_str())) {
-    for (GLuint* id : {&skinnedShadow.id, &skinnedLit.id, &skinnedTexturedLit.id}) {
-      glDeleteProgram(*id);
-      *id = 0;
-    }
-    return false;
-  }
-  skinnedShadow.model = glGetUniformLocation(skinnedShadow.id, "uModel");
-  skinnedShadow.viewProj = glGetUniformLocation(skinnedShadow.id, "uViewProj");
-  skinnedShadow.bones = glGetUniformLocation(skinnedShadow.id, "uBones");
-  return true;
-}
-
 void Renderer::Impl::Shutdown() {
   if (!ready) {
     return;

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -5,6 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/detail/RendererImpl.h"
+#include "engine/render/detail/Shaders.h"
 
 namespace kx {
 
@@ -23,6 +26,35 @@ float DetailScale(const Renderer::Impl::FrameView& view, int height) {
 }
 
 }  // namespace
+
+bool Renderer::Impl::EnsureSkinPrograms(bool textured) {
+  if (skinProgramsTried && (!textured || skinTexturedTried)) {
+    return skinnedShadow.id && skinnedLit.id && (!textured || skinnedTexturedLit.id);
+  }
+  // Scenes without characters never pay for compiling these.
+  const std::string defines =
+      "#define SKINNED 1\n#define MAX_BONES " + std::to_string(SkinnedMeshRenderer::kMaxBones) + "\n";
+  if (!skinProgramsTried) {
+    skinProgramsTried = true;
+    skinnedShadow.id = detail::BuildProgram("skinned shadow", detail::kShadowVertex, detail::kShadowFragment,
+                                            defines.c_str());
+    if (skinnedShadow.id && InitLitProgram(skinnedLit, "skinned", defines.c_str())) {
+      skinnedShadow.model = glGetUniformLocation(skinnedShadow.id, "uModel");
+      skinnedShadow.viewProj = glGetUniformLocation(skinnedShadow.id, "uViewProj");
+      skinnedShadow.bones = glGetUniformLocation(skinnedShadow.id, "uBones");
+    } else {
+      glDeleteProgram(skinnedShadow.id);
+      skinnedShadow.id = 0;
+    }
+  }
+  if (textured && !skinTexturedTried) {
+    skinTexturedTried = true;
+    if (skinnedShadow.id) {
+      InitLitProgram(skinnedTexturedLit, "skinned textured", (defines + "#define TEXTURED 1\n").c_str());
+    }
+  }
+  return skinnedShadow.id && skinnedLit.id && (!textured || skinnedTexturedLit.id);
+}
 
 void Renderer::Impl::GatherSkinned(RenderScene& lists) {
   skinned.clear();
@@ -79,6 +111,9 @@ void Renderer::Impl::SkinnedOpaquePass(const RenderSettings& s, const Directiona
     }
     const Material& material = r->GetMaterial();
     int variant = material.texture ? 1 : 0;
+    if (variant == 1 && !EnsureSkinPrograms(true)) {
+      continue;
+    }
     const LitProgram* wanted = variant == 1 ? &skinnedTexturedLit : &skinnedLit;
     if (!ready[variant]) {
       SetLitFrameUniforms(*wanted, s, light, view);

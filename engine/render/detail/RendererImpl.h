@@ -107,8 +107,9 @@ struct Renderer::Impl {
   void DrawLit(const LitProgram& program, const Mesh& mesh, const Mat4& model, const Material& material,
                RenderStats& stats);
   bool InitLitProgram(LitProgram& program, const char* name, const char* defines);
-  /// Builds the skinned programs on the first frame that draws a skinned mesh.
-  bool EnsureSkinPrograms();
+  /// Builds the skinned programs on the first frame that draws a skinned mesh (the textured
+  /// one when a textured skinned material first shows); false when they do not build.
+  bool EnsureSkinPrograms(bool textured = false);
   /// Follows the poses of the skinned renderers and keeps those with something to draw.
   void GatherSkinned(RenderScene& lists);
   void SkinnedShadowPass(const Mat4& lightViewProj, const FrameView& view, RenderStats& stats);
@@ -142,6 +143,7 @@ struct Renderer::Impl {
   LitProgram skinnedTexturedLit;
   ShadowProgram skinnedShadow;
   bool skinProgramsTried = false;
+  bool skinTexturedTried = false;
   /// The skinned renderers with something to draw this frame.
   std::vector<SkinnedMeshRenderer*> skinned;
   SkyProgram sky;

@@ -124,6 +124,24 @@ TEST_F(SkinnedRenderFrameTest, AFarArmDrawsItsCheaperMesh) {
   EXPECT_TRUE(IsRed(PixelAt(Frame(), camera, forearm)));
 }
 
+TEST_F(SkinnedRenderFrameTest, ATexturedMaterialTakesItsOwnSkinnedProgram) {
+  Camera& camera = MakeCamera(Vec3(0.0f), Vec3(0.0f));
+  test::SkinnedArm plain = test::MakeSkinnedArm(TestScene(), Vec3(-1.0f, 1.2f, 8.0f), 0.0f, kRed);
+  test::SkinnedArm textured = test::MakeSkinnedArm(TestScene(), Vec3(1.0f, 1.2f, 8.0f), 0.0f, Vec4(1.0f));
+  ImageData green;
+  green.width = green.height = 1;
+  green.rgba = {0, 255, 0, 255};
+  textured.renderer->GetMaterial().texture = &green;
+  for (test::SkinnedArm* arm : {&plain, &textured}) {
+    arm->lower->SetLocalRotation(AngleAxis(90.0f, kVecForward));
+  }
+  ImageData image = Frame();
+  EXPECT_TRUE(IsRed(PixelAt(image, camera, plain.lower->TransformPoint(Vec3(0.0f, -0.7f, 0.0f)))));
+  Vec4 seen = PixelAt(image, camera, textured.lower->TransformPoint(Vec3(0.0f, -0.7f, 0.0f)));
+  EXPECT_GT(seen.y, 0.9f);
+  EXPECT_LT(seen.x, 0.1f);
+}
+
 TEST_F(SkinnedRenderFrameTest, TheShadowFollowsTheBentArm) {
   Camera& camera = MakeCamera(Vec3(0.0f, 8.0f, -10.0f), Vec3(35.0f, 0.0f, 0.0f));
   MakeSunAndFloor();
