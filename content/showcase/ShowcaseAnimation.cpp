@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "content/characters/CharacterBody.h"
+#include "content/characters/Outfit.h"
 #include "content/player/BodySegments.h"
 #include "content/player/HumanoidClips.h"
 #include "engine/animation/AnimationClip.h"
@@ -92,9 +94,15 @@ void BuildWalker(kx::Scene& scene) {
   controller->AddTransition(upper, empty, reload).ExitTime(3.0f).Duration(0.25f);
   controller->AddTransition(upper, reload, empty).ExitTime(1.0f).Duration(0.25f);
 
+  // Dressed: a skinned soldier's body over the rig.
   const float x = -6.0f;
   const float z = 4.0f;
-  auto& walker = MakeHumanoid(scene, "AnimationWalker", Vec3(x, GroundAt(scene, x, z), z), 0.0f, controller);
+  kx::SceneObject& o = scene.CreateObject("AnimationWalker");
+  o.GetTransform().SetPosition(Vec3(x, GroundAt(scene, x, z), z));
+  kx::HumanoidRig& rig = kx::HumanoidRig::Build(o);
+  characters::DressHumanoid(o, rig, characters::Outfit::Soldier(characters::SoldierRole::Rifleman));
+  auto& walker = o.AddComponent<kx::Animator>();
+  walker.SetController(controller);
   walker.Object().AddComponent<TerrainFollower>();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <utility>
 
 namespace kx {
@@ -17,6 +18,8 @@ Mesh::Mesh(const Mesh& o)
       normals(o.normals),
       colors(o.colors),
       uvs(o.uvs),
+      boneIndices(o.boneIndices),
+      boneWeights(o.boneWeights),
       indices(o.indices),
       _id(gNextMeshId.fetch_add(1)),
       _bounds(o._bounds) {}
@@ -26,6 +29,8 @@ Mesh::Mesh(Mesh&& o) noexcept
       normals(std::move(o.normals)),
       colors(std::move(o.colors)),
       uvs(std::move(o.uvs)),
+      boneIndices(std::move(o.boneIndices)),
+      boneWeights(std::move(o.boneWeights)),
       indices(std::move(o.indices)),
       _id(gNextMeshId.fetch_add(1)),
       _bounds(o._bounds) {}
@@ -36,6 +41,8 @@ Mesh& Mesh::operator=(const Mesh& o) {
     normals = o.normals;
     colors = o.colors;
     uvs = o.uvs;
+    boneIndices = o.boneIndices;
+    boneWeights = o.boneWeights;
     indices = o.indices;
     _bounds = o._bounds;
     ++_version;
@@ -49,6 +56,8 @@ Mesh& Mesh::operator=(Mesh&& o) noexcept {
     normals = std::move(o.normals);
     colors = std::move(o.colors);
     uvs = std::move(o.uvs);
+    boneIndices = std::move(o.boneIndices);
+    boneWeights = std::move(o.boneWeights);
     indices = std::move(o.indices);
     _bounds = o._bounds;
     ++_version;
@@ -70,6 +79,18 @@ void Mesh::MarkChanged() {
   _bounds = b;
 }
 
+int Mesh::MaxBoneIndex() const {
+  int most = -1;
+  for (size_t v = 0; v < boneIndices.size() && v < boneWeights.size(); ++v) {
+    for (int k = 0; k < 4; ++k) {
+      if (boneWeights[v][k] > 0.0f) {
+        most = std::max(most, static_cast<int>(boneIndices[v][k]));
+      }
+    }
+  }
+  return most;
+}
+
 bool Mesh::IsValid() const {
   size_t n = positions.size();
   if (normals.size() != n || (!colors.empty() && colors.size() != n) || (!uvs.empty() && uvs.size() != n)) {
@@ -77,6 +98,18 @@ bool Mesh::IsValid() const {
   }
   if (indices.size() % 3 != 0) {
     return false;
+  }
+  if (!boneIndices.empty() || !boneWeights.empty()) {
+    if (boneIndices.size() != n || boneWeights.size() != n) {
+      return false;
+    }
+    // A vertex whose weights do not add up to 1 would shrink toward the object's origin.
+    for (const Vec4& w : boneWeights) {
+      if (w.x < 0.0f || w.y < 0.0f || w.z < 0.0f || w.w < 0.0f ||
+          std::fabs(w.x + w.y + w.z + w.w - 1.0f) > 1e-3f) {
+        return false;
+      }
+    }
   }
   return std::all_of(indices.begin(), indices.end(), [n](uint32_t i) { return i < n; });
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/ext/vector_uint4_sized.hpp>
+
 #include "engine/math/Math.h"
 
 namespace kx {
@@ -15,9 +17,10 @@ struct RenderBounds {
   Vec3 Extents() const { return (max - min) * 0.5f; }
 };
 
-/// Indexed triangles on the CPU side: positions, normals, vertex colours and optional
-/// texture coordinates. The renderer uploads a mesh on first use and again when its
-/// version changes. Triangles are wound so that (b - a) x (c - a) points out of the front.
+/// Indexed triangles on the CPU side: positions, normals, vertex colours, optional texture
+/// coordinates and optional bone influences for skinning. The renderer uploads a mesh on
+/// first use and again when its version changes. Triangles are wound so that (b - a) x (c - a) points out of
+/// the front.
 class Mesh {
  public:
   Mesh();
@@ -33,6 +36,10 @@ class Mesh {
   std::vector<Vec4> colors;
   /// Texture coordinates, one per vertex, or empty.
   std::vector<Vec2> uvs;
+  /// Skinning, or both empty: up to four bones per vertex (indices into the skinned
+  /// renderer's bone list) and their weights, which sum to 1. Unused slots weigh 0.
+  std::vector<glm::u8vec4> boneIndices;
+  std::vector<Vec4> boneWeights;
   std::vector<uint32_t> indices;
 
   /// Unique for the life of the program, for the renderer's upload cache.
@@ -46,7 +53,12 @@ class Mesh {
   size_t TriangleCount() const { return indices.size() / 3; }
   /// Bounds of the positions, local space (valid after MarkChanged).
   const RenderBounds& LocalBounds() const { return _bounds; }
-  /// Vertex arrays agree in length and every index is in range.
+  /// Has bone influences (drawn by a skinned renderer).
+  bool IsSkinned() const { return !boneIndices.empty(); }
+  /// The largest bone index with a weight above 0, or -1 when the mesh is not skinned.
+  int MaxBoneIndex() const;
+  /// Vertex arrays agree in length, every index is in range and every vertex's bone
+  /// weights are at least 0 and sum to 1.
   bool IsValid() const;
 
  private:

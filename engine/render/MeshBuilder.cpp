@@ -297,6 +297,16 @@ void MeshBuilder::Append(Mesh& into, const Mesh& part, const Mat4& transform) {
       into.uvs.push_back(part.uvs.empty() ? Vec2(0.0f) : part.uvs[i]);
     }
   }
+  // Bone influences likewise; a vertex without any follows bone 0.
+  if (part.IsSkinned() || into.IsSkinned()) {
+    into.boneIndices.resize(base, glm::u8vec4(0));
+    into.boneWeights.resize(base, Vec4(1.0f, 0.0f, 0.0f, 0.0f));
+    for (size_t i = 0; i < part.positions.size(); ++i) {
+      bool has = i < part.boneIndices.size() && i < part.boneWeights.size();
+      into.boneIndices.push_back(has ? part.boneIndices[i] : glm::u8vec4(0));
+      into.boneWeights.push_back(has ? part.boneWeights[i] : Vec4(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+  }
   for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
     uint32_t a = part.indices[i] + base, b = part.indices[i + 1] + base, c = part.indices[i + 2] + base;
     if (mirrored) {
@@ -325,6 +335,10 @@ Mesh MeshBuilder::FlatShaded(const Mesh& mesh) {
     for (uint32_t k : {ia, ib, ic}) {
       PushVertex(m, mesh.positions[k], n, mesh.colors.empty() ? Vec4(1.0f) : mesh.colors[k],
                  mesh.uvs.empty() ? Vec2(0.0f) : mesh.uvs[k]);
+      if (mesh.IsSkinned()) {
+        m.boneIndices.push_back(mesh.boneIndices[k]);
+        m.boneWeights.push_back(mesh.boneWeights[k]);
+      }
     }
     uint32_t base = static_cast<uint32_t>(m.positions.size() - 3);
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2});

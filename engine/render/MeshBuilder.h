@@ -29,7 +29,7 @@ class MeshBuilder {
 
   /// The mesh moved by a matrix (normals by its inverse transpose).
   static Mesh Transformed(const Mesh& mesh, const Mat4& transform);
-  /// Appends a copy of part, transformed, to into.
+  /// Appends a copy of part, transformed, to into, bone influences included.
   static void Append(Mesh& into, const Mesh& part, const Mat4& transform = Mat4(1.0f));
   /// One mesh made of all the parts.
   static Mesh Merge(const std::vector<const Mesh*>& parts);

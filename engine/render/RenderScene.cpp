@@ -43,6 +43,8 @@ void RenderScene::Add(ParticleEffect& p) { AddOnce(_particles, &p); }
 void RenderScene::Remove(ParticleEffect& p) { RemoveItem(_particles, &p); }
 void RenderScene::Add(Terrain& t) { AddOnce(_terrains, &t); }
 void RenderScene::Remove(Terrain& t) { RemoveItem(_terrains, &t); }
+void RenderScene::Add(SkinnedMeshRenderer& r) { AddOnce(_skinnedMeshRenderers, &r); }
+void RenderScene::Remove(SkinnedMeshRenderer& r) { RemoveItem(_skinnedMeshRenderers, &r); }
 
 void RenderScene::OnAfterLateUpdate() {
   float dt = Time::DeltaTime();

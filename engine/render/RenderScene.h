@@ -11,6 +11,7 @@ class Camera;
 class DirectionalLight;
 class MeshRenderer;
 class ParticleEffect;
+class SkinnedMeshRenderer;
 class Terrain;
 struct UiDrawList;
 
@@ -62,6 +63,8 @@ class RenderScene : public SceneSystem {
   void Remove(ParticleEffect& p);
   void Add(Terrain& t);
   void Remove(Terrain& t);
+  void Add(SkinnedMeshRenderer& r);
+  void Remove(SkinnedMeshRenderer& r);
 
   const std::vector<MeshRenderer*>& MeshRenderers() const { return _meshRenderers; }
   /// Enabled cameras, in the order they were enabled.
@@ -69,6 +72,7 @@ class RenderScene : public SceneSystem {
   const std::vector<DirectionalLight*>& Lights() const { return _lights; }
   const std::vector<ParticleEffect*>& Particles() const { return _particles; }
   const std::vector<Terrain*>& Terrains() const { return _terrains; }
+  const std::vector<SkinnedMeshRenderer*>& SkinnedMeshRenderers() const { return _skinnedMeshRenderers; }
 
   /// Particle simulation runs after the late frame updates.
   void OnAfterLateUpdate() override;
@@ -83,6 +87,7 @@ class RenderScene : public SceneSystem {
   std::vector<DirectionalLight*> _lights;
   std::vector<ParticleEffect*> _particles;
   std::vector<Terrain*> _terrains;
+  std::vector<SkinnedMeshRenderer*> _skinnedMeshRenderers;
 };
 
 }  // namespace kx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -11,6 +12,7 @@
 #include "engine/render/ImageData.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderScene.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/render/detail/PngFile.h"
 #include "engine/render/detail/RendererImpl.h"
@@ -20,6 +22,8 @@ namespace kx {
 
 namespace {
 constexpr size_t kFloatsPerVertex = 12;
+// A skinned vertex adds four bone indices packed in one float's room, and four weights.
+constexpr size_t kFloatsPerSkinnedVertex = kFloatsPerVertex + 5;
 // Meshes not drawn for this many frames give their buffers back.
 constexpr int64_t kMeshIdleFrames = 600;
 }  // namespace
@@ -46,6 +50,7 @@ bool Renderer::Impl::InitLitProgram(LitProgram& p, const char* name, const char*
   p.fogColor = loc("uFogColor");
   p.cameraPos = loc("uCameraPos");
   p.opacity = loc("uOpacity");
+  p.bones = loc("uBones");
   glUseProgram(p.id);
   glUniform1i(p.texture, 0);
   glUniform1i(p.shadowMap, 1);
@@ -152,6 +157,7 @@ bool Renderer::Impl::Init(const RendererOptions& options) {
   glBindVertexArray(0);
   EnsureQuadIndices(4096);
   billboards.reserve(8192);
+  skinned.reserve(256);
 
   glFrontFace(GL_CW);
   ready = true;
@@ -182,6 +188,9 @@ void Renderer::Impl::Shutdown() {
   glDeleteRenderbuffers(1, &depthBuffer);
   for (GLuint p : {lit.id, texturedLit.id, terrainLit.id, ditherLit.id, ditherTexturedLit.id, shadow.id,
                    sky.id, billboard.id, ui.id}) {
+    glDeleteProgram(p);
+  }
+  for (GLuint p : {skinnedLit.id, skinnedTexturedLit.id, skinnedShadow.id}) {
     glDeleteProgram(p);
   }
   ready = false;
@@ -239,14 +248,22 @@ Renderer::Impl::GpuMesh& Renderer::Impl::Upload(const Mesh& mesh) {
   if (g.vao && g.version == mesh.Version()) {
     return g;
   }
-  if (!g.vao) {
+  size_t n = mesh.positions.size();
+  bool skin = mesh.IsSkinned() && mesh.boneIndices.size() == n && mesh.boneWeights.size() == n;
+  size_t floats = skin ? kFloatsPerSkinnedVertex : kFloatsPerVertex;
+  bool fresh = !g.vao;
+  if (fresh) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    GLsizei stride = kFloatsPerVertex * sizeof(float);
+  } else {
+    glBindVertexArray(g.vao);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  if (fresh || skin != g.skinned) {
+    GLsizei stride = static_cast<GLsizei>(floats * sizeof(float));
     const GLint sizes[4] = {3, 3, 4, 2};
     size_t offset = 0;
     for (GLuint a = 0; a < 4; ++a) {
@@ -255,21 +272,33 @@ Renderer::Impl::GpuMesh& Renderer::Impl::Upload(const Mesh& mesh) {
                             reinterpret_cast<void*>(offset * sizeof(float)));
       offset += static_cast<size_t>(sizes[a]);
     }
-  } else {
-    glBindVertexArray(g.vao);
+    if (skin) {
+      glEnableVertexAttribArray(4);
+      glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                            reinterpret_cast<void*>(kFloatsPerVertex * sizeof(float)));
+      glEnableVertexAttribArray(5);
+      glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>((kFloatsPerVertex + 1) * sizeof(float)));
+    } else {
+      glDisableVertexAttribArray(4);
+      glDisableVertexAttribArray(5);
+    }
+    g.skinned = skin;
   }
-  size_t n = mesh.positions.size();
-  uploadScratch.resize(n * kFloatsPerVertex);
+  uploadScratch.resize(n * floats);
   for (size_t i = 0; i < n; ++i) {
-    float* v = &uploadScratch[i * kFloatsPerVertex];
+    float* v = &uploadScratch[i * floats];
     const Vec3& p = mesh.positions[i];
     Vec3 nn = i < mesh.normals.size() ? mesh.normals[i] : kVecUp;
     Vec4 c = i < mesh.colors.size() ? mesh.colors[i] : Vec4(1.0f);
     Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0.0f);
     const float values[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, c.x, c.y, c.z, c.w, uv.x, uv.y};
     std::memcpy(v, values, sizeof(values));
+    if (skin) {
+      std::memcpy(v + kFloatsPerVertex, &mesh.boneIndices[i], 4);
+      std::memcpy(v + kFloatsPerVertex + 1, &mesh.boneWeights[i], sizeof(Vec4));
+    }
   }
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadScratch.size() * sizeof(float)),
                uploadScratch.data(), GL_STATIC_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),

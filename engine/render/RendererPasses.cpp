@@ -66,6 +66,7 @@ void Renderer::Impl::DrawWorld(Scene& scene, RenderScene& lists, Camera& camera,
       static_cast<float>(fbHeight) / (2.0f * std::tan(camera.FieldOfView() * 0.5f * kDeg2Rad));
 
   const RenderSettings& settings = lists.Settings();
+  GatherSkinned(lists);
   DirectionalLight* light = lists.Lights().empty() ? nullptr : lists.Lights().front();
   if (light && light->Shadows() && light->ShadowDistance() > 0.0f) {
     // The smallest sphere through the eye and the far corners of the near slice of the view.
@@ -149,6 +150,7 @@ void Renderer::Impl::ShadowPass(RenderScene& lists, const DirectionalLight& ligh
     ++stats.shadowDrawCalls;
     stats.triangles += g.indexCount / 3;
   }
+  SkinnedShadowPass(lightViewProj, view, stats);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -243,6 +245,7 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
     }
     DrawLit(*program, *mesh, model, material, stats);
   }
+  SkinnedOpaquePass(s, light, view, stats);
 
   // The ground last: the props in front of it are drawn, so what they hide is rejected early.
   if (lists.Terrains().empty()) {

@@ -17,6 +17,7 @@ class Camera;
 class DirectionalLight;
 class Mesh;
 class RenderScene;
+class SkinnedMeshRenderer;
 struct Material;
 struct RenderSettings;
 
@@ -29,6 +30,8 @@ struct Renderer::Impl {
     uint32_t version = 0;
     GLsizei indexCount = 0;
     int64_t lastUsed = 0;
+    /// Laid out with bone influences (attributes 4 and 5).
+    bool skinned = false;
   };
   struct GpuTexture {
     GLuint texture = 0;
@@ -45,10 +48,13 @@ struct Renderer::Impl {
     GLuint id = 0;
     GLint model, normalMatrix, viewProj, shadowMatrix, color, texture, unlit, lightDir, lightColor, ambient,
         shadowMap, shadowStrength, fog, fogColor, cameraPos, opacity;
+    /// The bone matrices of the skinned variant (-1 in the others).
+    GLint bones = -1;
   };
   struct ShadowProgram {
     GLuint id = 0;
     GLint model, viewProj;
+    GLint bones = -1;
   };
   struct SkyProgram {
     GLuint id = 0;
@@ -101,6 +107,14 @@ struct Renderer::Impl {
   void DrawLit(const LitProgram& program, const Mesh& mesh, const Mat4& model, const Material& material,
                RenderStats& stats);
   bool InitLitProgram(LitProgram& program, const char* name, const char* defines);
+  /// Builds the skinned programs on the first frame that draws a skinned mesh (the textured
+  /// one when a textured skinned material first shows); false when they do not build.
+  bool EnsureSkinPrograms(bool textured = false);
+  /// Follows the poses of the skinned renderers and keeps those with something to draw.
+  void GatherSkinned(RenderScene& lists);
+  void SkinnedShadowPass(const Mat4& lightViewProj, const FrameView& view, RenderStats& stats);
+  void SkinnedOpaquePass(const RenderSettings& settings, const DirectionalLight* light, const FrameView& view,
+                         RenderStats& stats);
   void EffectsPass(Scene& scene, RenderScene& lists, const RenderSettings& settings, const FrameView& view,
                    RenderStats& stats);
   void DrawBillboards(size_t firstQuad, size_t quads, RenderStats& stats);
@@ -127,6 +141,14 @@ struct Renderer::Impl {
   LitProgram ditherLit;
   LitProgram ditherTexturedLit;
   ShadowProgram shadow;
+  /// Skinned variants of the lit, textured and shadow programs.
+  LitProgram skinnedLit;
+  LitProgram skinnedTexturedLit;
+  ShadowProgram skinnedShadow;
+  bool skinProgramsTried = false;
+  bool skinTexturedTried = false;
+  /// The skinned renderers with something to draw this frame.
+  std::vector<SkinnedMeshRenderer*> skinned;
   SkyProgram sky;
   BillboardProgram billboard;
   UiProgram ui;

@@ -20,10 +20,23 @@ namespace kx::detail {
   "}\n"                                                                                   \
   "vec3 ApplyFog(vec3 c, vec3 world) { return mix(c, uFogColor, FogAmount(world)); }\n"
 
+// Skinning for the SKINNED variants: each vertex blends up to four bone matrices, kept as
+// the three rows of an affine matrix (three uniform vectors a bone).
+#define KX_SKIN_GLSL                                                                     \
+  "#ifdef SKINNED\n"                                                                     \
+  "layout(location = 4) in vec4 aBones;\n"                                               \
+  "layout(location = 5) in vec4 aWeights;\n"                                             \
+  "uniform mat3x4 uBones[MAX_BONES];\n"                                                  \
+  "mat3x4 Skin() {\n"                                                                    \
+  "  return uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +\n" \
+  "         uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;\n"  \
+  "}\n"                                                                                  \
+  "#endif\n"
+
 // Fog and the shadow map's coordinates are worked out per corner: the sun's projection is
 // parallel, so its coordinates interpolate exactly, and fog changes little across a facet.
 // Pixels are the dear part on a software rasteriser with few cores.
-const char* const kLitVertex = "#version 300 es\n" KX_FOG_GLSL R"(
+const char* const kLitVertex = "#version 300 es\n" KX_FOG_GLSL KX_SKIN_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -45,14 +58,23 @@ out vec2 vUv;
 #endif
 #endif
 void main() {
+#ifdef SKINNED
+  mat3x4 skin = Skin();
+  vec4 world = uModel * vec4(vec4(aPosition, 1.0) * skin, 1.0);
+#else
   vec4 world = uModel * vec4(aPosition, 1.0);
+#endif
   vShadow = (uShadowMatrix * world).xyz;
   vFog = FogAmount(world.xyz);
   vColor = aColor;
 #ifdef TERRAIN
   vWorld = world.xyz;
 #else
+#ifdef SKINNED
+  vNormal = uNormalMatrix * (vec4(aNormal, 0.0) * skin);
+#else
   vNormal = uNormalMatrix * aNormal;
+#endif
 #ifdef TEXTURED
   vUv = aUv;
 #endif
@@ -127,11 +149,17 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 300 es
+const char* const kShadowVertex = "#version 300 es\n" KX_SKIN_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
+void main() {
+#ifdef SKINNED
+  gl_Position = uViewProj * (uModel * vec4(vec4(aPosition, 1.0) * Skin(), 1.0));
+#else
+  gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+#endif
+}
 )";
 
 const char* const kShadowFragment = R"(#version 300 es
@@ -226,6 +254,7 @@ void main() { oColor = vColor * texture(uTexture, vUv); }
 )";
 
 #undef KX_FOG_GLSL
+#undef KX_SKIN_GLSL
 
 namespace {
 
