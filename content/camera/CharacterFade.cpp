@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace content {
 
@@ -16,6 +17,9 @@ void CharacterFade::OnStart() {
   std::vector<kx::MeshRenderer*> found;
   _target->GetComponentsInChildren(found, true);
   _renderers.assign(found.begin(), found.end());
+  std::vector<kx::SkinnedMeshRenderer*> bodies;
+  _target->GetComponentsInChildren(bodies, true);
+  _bodies.assign(bodies.begin(), bodies.end());
 }
 
 void CharacterFade::OnLateUpdate() {
@@ -31,6 +35,11 @@ void CharacterFade::OnLateUpdate() {
   for (const kx::Ref<kx::MeshRenderer>& r : _renderers) {
     if (r) {
       r->SetOpacity(opacity);
+    }
+  }
+  for (const kx::Ref<kx::SkinnedMeshRenderer>& b : _bodies) {
+    if (b) {
+      b->SetOpacity(opacity);
     }
   }
 }

@@ -9,6 +9,7 @@
 namespace kx {
 class Camera;
 class MeshRenderer;
+class SkinnedMeshRenderer;
 }  // namespace kx
 
 namespace content {
@@ -36,6 +37,7 @@ class CharacterFade : public kx::Component {
  private:
   kx::Ref<kx::Camera> _camera;
   std::vector<kx::Ref<kx::MeshRenderer>> _renderers;
+  std::vector<kx::Ref<kx::SkinnedMeshRenderer>> _bodies;
   float _opacity = 1.0f;
 };
 

@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "content/audio/GameSounds.h"
+#include "content/characters/CharacterBody.h"
+#include "content/characters/Outfit.h"
 #include "content/effects/ParticlePresets.h"
 #include "content/enemies/SoldierParts.h"
-#include "content/player/BodySegments.h"
 #include "content/player/HumanoidClips.h"
 #include "content/weapons/EnemyRounds.h"
 #include "content/weapons/GunModels.h"
@@ -58,17 +59,16 @@ struct KindNumbers {
   bool ragdoll;
   float roundSpeed;
   float roundDamage;
-  kx::Vec4 clothes;
 };
 
 const KindNumbers& Numbers(SoldierKind kind) {
   static const std::array<KindNumbers, 3> table{{
       {"Rifleman", 3, 1.0f, 0.4f, 40.0f, Soldier::AttackMotion::Strafe, Soldier::SearchSettings::Search, true,
-       120.0f, 5.0f, kx::Vec4(0.36f, 0.4f, 0.46f, 1.0f)},
+       120.0f, 5.0f},
       {"Shotgunner", 5, 1.6f, 0.5f, 18.0f, Soldier::AttackMotion::Strafe, Soldier::SearchSettings::Search,
-       false, 90.0f, 14.0f, kx::Vec4(0.42f, 0.38f, 0.36f, 1.0f)},
+       false, 90.0f, 14.0f},
       {"Sniper", 8, 2.8f, 1.0f, 90.0f, Soldier::AttackMotion::None, Soldier::SearchSettings::None, true,
-       300.0f, 30.0f, kx::Vec4(0.45f, 0.43f, 0.34f, 1.0f)},
+       300.0f, 30.0f},
   }};
   return table[static_cast<size_t>(kind)];
 }
@@ -154,11 +154,11 @@ void BuildSoldier(kx::SceneObject& root, SoldierKind kind) {
   body.upperArmLength = 0.31f;
   body.lowerArmLength = 0.27f;
   kx::HumanoidRig& rig = kx::HumanoidRig::Build(root, body);
-  BodyPaint paint;
-  paint.clothes = n.clothes;
-  paint.gear = n.clothes * 0.7f;
-  paint.gear.w = 1.0f;
-  AddBodySegments(rig, paint);
+  characters::DressHumanoid(
+      root, rig,
+      characters::Outfit::Soldier(
+          kind == SoldierKind::Sniper ? characters::SoldierRole::Sniper : characters::SoldierRole::Rifleman,
+          static_cast<int>(kind)));
   auto& animator = root.AddComponent<kx::Animator>();
   animator.SetController(SoldierAnimationController());
   animator.SetApplyRootMotion(true);

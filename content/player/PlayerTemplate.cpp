@@ -1,6 +1,8 @@
 #include "content/player/PlayerTemplate.h"
 
-#include "content/player/BodySegments.h"
+#include "content/characters/CharacterBody.h"
+#include "content/characters/Outfit.h"
+
 #include "content/player/HumanoidClips.h"
 
 #include "engine/animation/AnimationClip.h"
@@ -161,7 +163,7 @@ kx::SceneObject& CreatePlayer(kx::Scene& scene, const PlayerPose& pose) {
   body.upperArmLength = 0.31f;
   body.lowerArmLength = 0.27f;
   kx::HumanoidRig& rig = kx::HumanoidRig::Build(p, body);
-  AddBodySegments(rig);
+  characters::DressHumanoid(p, rig, characters::Outfit::Player());
   auto& animator = p.AddComponent<kx::Animator>();
   animator.SetController(PlayerAnimationController());
   animator.SetApplyRootMotion(true);

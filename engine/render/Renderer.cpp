@@ -190,7 +190,8 @@ void Renderer::Impl::Shutdown() {
                    sky.id, billboard.id, ui.id}) {
     glDeleteProgram(p);
   }
-  for (GLuint p : {skinnedLit.id, skinnedTexturedLit.id, skinnedShadow.id}) {
+  for (GLuint p : {skinnedLit.id, skinnedTexturedLit.id, skinnedDitherLit.id, skinnedDitherTexturedLit.id,
+                   skinnedShadow.id}) {
     glDeleteProgram(p);
   }
   ready = false;

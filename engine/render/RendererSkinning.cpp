@@ -56,6 +56,26 @@ bool Renderer::Impl::EnsureSkinPrograms(bool textured) {
   return skinnedShadow.id && skinnedLit.id && (!textured || skinnedTexturedLit.id);
 }
 
+const Renderer::Impl::LitProgram* Renderer::Impl::SkinnedLitFor(bool textured, bool dithered) {
+  if (!EnsureSkinPrograms(textured)) {
+    return nullptr;
+  }
+  if (!dithered) {
+    return textured ? &skinnedTexturedLit : &skinnedLit;
+  }
+  LitProgram& p = textured ? skinnedDitherTexturedLit : skinnedDitherLit;
+  bool& tried = skinDitherTried[textured ? 1 : 0];
+  if (!tried) {
+    // Only a character the camera comes close to is ever dithered.
+    tried = true;
+    const std::string defines = "#define SKINNED 1\n#define DITHER 1\n#define MAX_BONES " +
+                                std::to_string(SkinnedMeshRenderer::kMaxBones) + "\n" +
+                                (textured ? "#define TEXTURED 1\n" : "");
+    InitLitProgram(p, textured ? "skinned dithered textured" : "skinned dithered", defines.c_str());
+  }
+  return p.id ? &p : nullptr;
+}
+
 void Renderer::Impl::GatherSkinned(RenderScene& lists) {
   skinned.clear();
   for (SkinnedMeshRenderer* r : lists.SkinnedMeshRenderers()) {
@@ -100,9 +120,12 @@ void Renderer::Impl::SkinnedOpaquePass(const RenderSettings& s, const Directiona
     return;
   }
   // Frame uniforms go only to the variants that draw something this frame.
-  bool ready[2] = {false, false};
+  bool ready[4] = {false, false, false, false};
   const LitProgram* program = nullptr;
   for (SkinnedMeshRenderer* r : skinned) {
+    if (r->Opacity() <= 0.0f) {
+      continue;
+    }
     const RenderBounds& bounds = r->WorldBounds();
     const Mesh* mesh = r->MeshAt(DistanceToBox(view.cameraPosition, bounds), DetailScale(view, fbHeight));
     if (!mesh || !view.frustum.Intersects(bounds)) {
@@ -110,11 +133,12 @@ void Renderer::Impl::SkinnedOpaquePass(const RenderSettings& s, const Directiona
       continue;
     }
     const Material& material = r->GetMaterial();
-    int variant = material.texture ? 1 : 0;
-    if (variant == 1 && !EnsureSkinPrograms(true)) {
+    const bool dithered = r->Opacity() < 1.0f;
+    const int variant = (material.texture ? 1 : 0) + (dithered ? 2 : 0);
+    const LitProgram* wanted = SkinnedLitFor(material.texture != nullptr, dithered);
+    if (!wanted) {
       continue;
     }
-    const LitProgram* wanted = variant == 1 ? &skinnedTexturedLit : &skinnedLit;
     if (!ready[variant]) {
       SetLitFrameUniforms(*wanted, s, light, view);
       ready[variant] = true;
@@ -122,6 +146,9 @@ void Renderer::Impl::SkinnedOpaquePass(const RenderSettings& s, const Directiona
     } else if (wanted != program) {
       glUseProgram(wanted->id);
       program = wanted;
+    }
+    if (dithered) {
+      glUniform1f(program->opacity, r->Opacity());
     }
     glUniformMatrix3x4fv(program->bones, static_cast<GLsizei>(r->BoneCount()), GL_FALSE,
                          r->SkinMatrices(frame));

@@ -34,6 +34,10 @@ class SkinnedMeshRenderer : public Component {
   void SetMaterial(const Material& material) { _material = material; }
   /// Whether the mesh casts a shadow from the sun.
   bool CastShadows() const { return _castShadows; }
+  /// How much of the body is drawn, 0..1: below 1 a screen-door pattern keeps that share of
+  /// its pixels (the camera fades a character it comes close to); the shadow stays whole.
+  float Opacity() const { return _opacity; }
+  void SetOpacity(float opacity) { _opacity = Clamp01(opacity); }
   void SetCastShadows(bool cast) { _castShadows = cast; }
   /// Not drawn beyond this distance from the camera to its bounds, world units (0: always).
   float CullDistance() const { return _cullDistance; }
@@ -103,6 +107,7 @@ class SkinnedMeshRenderer : public Component {
   std::shared_ptr<const Mesh> _shadowMesh;
   Material _material;
   float _cullDistance = 0.0f;
+  float _opacity = 1.0f;
   bool _castShadows = true;
   std::vector<Ref<Transform>> _bones;
   std::vector<Mat4> _inverseBinds;

@@ -9,6 +9,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/camera/TPSCamera.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/weapons/PlayerWeapon.h"
@@ -90,12 +91,17 @@ TEST_F(CameraFramingTest, TheCharacterStandsWholeBesideTheCrosshairOverEitherSho
 TEST_F(CameraFramingTest, AWallAtHisBackFadesTheCharacterOutAndHeShowsAgainWhenItGoes) {
   auto* fade = TestScene().Find("CameraRig")->GetComponent<content::CharacterFade>();
   ASSERT_NE(fade, nullptr);
-  std::vector<kx::MeshRenderer*> body;
+  // His skinned body and the gun in his hand.
+  std::vector<kx::SkinnedMeshRenderer*> body;
   player->Object().GetComponentsInChildren(body);
-  ASSERT_GT(body.size(), 10u);
-  auto all = [&body](float lo, float hi) {
-    return std::all_of(body.begin(), body.end(),
-                       [&](kx::MeshRenderer* r) { return r->Opacity() >= lo && r->Opacity() <= hi; });
+  ASSERT_EQ(body.size(), 1u);
+  std::vector<kx::MeshRenderer*> gun;
+  player->Object().GetComponentsInChildren(gun);
+  ASSERT_FALSE(gun.empty());
+  auto all = [&](float lo, float hi) {
+    auto within = [&](float opacity) { return opacity >= lo && opacity <= hi; };
+    return within(body[0]->Opacity()) &&
+           std::all_of(gun.begin(), gun.end(), [&](kx::MeshRenderer* r) { return within(r->Opacity()); });
   };
   EXPECT_TRUE(all(1.0f, 1.0f));
 

@@ -110,6 +110,9 @@ struct Renderer::Impl {
   /// Builds the skinned programs on the first frame that draws a skinned mesh (the textured
   /// one when a textured skinned material first shows); false when they do not build.
   bool EnsureSkinPrograms(bool textured = false);
+  /// The skinned lit program for a material (textured or not) drawn whole or dithered; made
+  /// on first use, nullptr when it cannot be.
+  const LitProgram* SkinnedLitFor(bool textured, bool dithered);
   /// Follows the poses of the skinned renderers and keeps those with something to draw.
   void GatherSkinned(RenderScene& lists);
   void SkinnedShadowPass(const Mat4& lightViewProj, const FrameView& view, RenderStats& stats);
@@ -144,6 +147,9 @@ struct Renderer::Impl {
   /// Skinned variants of the lit, textured and shadow programs.
   LitProgram skinnedLit;
   LitProgram skinnedTexturedLit;
+  LitProgram skinnedDitherLit;
+  LitProgram skinnedDitherTexturedLit;
+  bool skinDitherTried[2] = {false, false};
   ShadowProgram skinnedShadow;
   bool skinProgramsTried = false;
   bool skinTexturedTried = false;

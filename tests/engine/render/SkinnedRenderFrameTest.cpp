@@ -109,6 +109,36 @@ TEST_F(SkinnedRenderFrameTest, ABentArmIsDrawnWhereItsBonesPutIt) {
   EXPECT_TRUE(IsRed(PixelAt(bent, camera, elbow + (away - kVecUp) * 0.05f)));
 }
 
+TEST_F(SkinnedRenderFrameTest, AFadedArmKeepsThatShareOfItsPixels) {
+  Camera& camera = MakeCamera(Vec3(0.0f), Vec3(0.0f));
+  test::SkinnedArm arm = test::MakeSkinnedArm(TestScene(), Vec3(0.0f, 1.2f, 6.0f), 0.0f, kRed);
+  // A patch of the upper arm, well inside its outline.
+  const Vec3 centre = arm.upper->TransformPoint(Vec3(0.0f, -0.35f, 0.0f));
+  auto redShare = [&](const ImageData& image) {
+    const Vec3 s = camera.WorldToScreenPoint(centre);
+    int red = 0, total = 0;
+    for (int y = -4; y < 4; ++y) {
+      for (int x = -4; x < 4; ++x) {
+        const int px = static_cast<int>(s.x) + x, py = image.height - 1 - static_cast<int>(s.y) + y;
+        const uint8_t* p = &image.rgba[(static_cast<size_t>(py) * image.width + px) * 4];
+        red += p[0] > 230 && p[2] < 25 ? 1 : 0;
+        ++total;
+      }
+    }
+    return static_cast<float>(red) / static_cast<float>(total);
+  };
+  struct Case {
+    float opacity;
+    float share;
+  };
+  for (const Case& c : {Case{1.0f, 1.0f}, Case{0.5f, 0.5f}, Case{0.25f, 0.25f}, Case{0.0f, 0.0f}}) {
+    SCOPED_TRACE(c.opacity);
+    arm.renderer->SetOpacity(c.opacity);
+    EXPECT_NEAR(redShare(Frame()), c.share, 0.02f);
+  }
+  EXPECT_EQ(GetRenderer().Stats().drawCalls, 0) << "an arm at 0 is not drawn at all";
+}
+
 TEST_F(SkinnedRenderFrameTest, AFarArmDrawsItsCheaperMesh) {
   Camera& camera = MakeCamera(Vec3(0.0f), Vec3(0.0f));
   test::SkinnedArm arm = test::MakeSkinnedArm(TestScene(), Vec3(0.0f, 2.0f, 30.0f), 0.0f, kRed);
