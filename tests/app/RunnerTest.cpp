@@ -9,36 +9,20 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/app/TimelineRun.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
+
+using kx::test::CommandResult;
+using kx::test::RunCommand;
 
 std::string Runner() {
   const char* path = std::getenv("KORVEX_RUN");
   return path ? path : KORVEX_RUN_PATH;
 }
 
-struct Result {
-  int code;
-  std::string output;
-};
-
-Result RunCommand(const std::string& command) {
-  Result r{-1, {}};
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) {
-    return r;
-  }
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) {
-    r.output += buf;
-  }
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
-Result RunRunner(const std::string& args) { return RunCommand(Runner() + " " + args); }
+CommandResult RunRunner(const std::string& args) { return RunCommand(Runner() + " " + args); }
 
 std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& path) {
   std::vector<nlohmann::json> lines;
@@ -58,8 +42,8 @@ class RunnerTest : public ::testing::Test {
 
 TEST_F(RunnerTest, TracesEveryFrameOfTheShowcase) {
   auto trace = dir / "trace.jsonl";
-  Result r = RunRunner("--scene Showcase --frames 130 --trace " + trace.string() + " --data-dir " +
-                       (dir / "data").string());
+  CommandResult r = RunRunner("--scene Showcase --frames 130 --trace " + trace.string() + " --data-dir " +
+                              (dir / "data").string());
   ASSERT_EQ(r.code, 0) << r.output;
   auto lines = ReadTrace(trace);
   ASSERT_EQ(lines.size(), 130u);
@@ -123,7 +107,7 @@ TEST_F(RunnerTest, BadArgumentsAndUnknownScenesFailWithAClearLine) {
       {"--scene Nowhere --frames 1", 1, "Scenes: no scene named \"Nowhere\" is registered."},
   };
   for (const auto& c : cases) {
-    Result r = RunRunner(c.args);
+    CommandResult r = RunRunner(c.args);
     EXPECT_EQ(r.code, c.code) << c.args;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     EXPECT_EQ(r.output.find("frames of"), std::string::npos) << c.args << ": nothing may run";
@@ -138,14 +122,15 @@ TEST_F(RunnerTest, BadArgumentsAndUnknownScenesFailWithAClearLine) {
       {"--dt nan", 2, "korvex: --dt takes seconds between 0 and 1, not \"nan\""},
   };
   for (const auto& c : game) {
-    Result r = RunCommand(Game() + " " + c.args);
+    CommandResult r = RunCommand(Game() + " " + c.args);
     EXPECT_EQ(r.code, c.code) << c.args;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
   }
 }
 
 TEST_F(RunnerTest, ATraceThatCannotBeWrittenWholeIsAnError) {
-  Result r = RunRunner("--scene Showcase --frames 2 --trace /dev/full --data-dir " + (dir / "data").string());
+  CommandResult r =
+      RunRunner("--scene Showcase --frames 2 --trace /dev/full --data-dir " + (dir / "data").string());
   EXPECT_EQ(r.code, 1) << r.output;
   EXPECT_NE(r.output.find("korvex-run: cannot write /dev/full whole"), std::string::npos) << r.output;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,28 @@
 #include "tests/support/TestEngine.h"
 
 namespace kx::test {
+
+/// What a command printed (standard output and error) and its exit code (-1 when it did not exit).
+struct CommandResult {
+  int code = -1;
+  std::string output;
+};
+
+/// Runs a shell command to its end.
+inline CommandResult RunCommand(const std::string& command) {
+  CommandResult r;
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) {
+    return r;
+  }
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) {
+    r.output += buf;
+  }
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
 
 /// The play scene driven by a timeline of content/timelines through the real runner, its
 /// trace read back a frame a line. Made once per test suite; the folder goes with it.

@@ -10,30 +10,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/app/TimelineRun.h"
 #include "tests/support/TestEngine.h"
 #include "tests/support/TinyDisk.h"
 
 namespace {
 
-struct Result {
-  int code = -1;
-  std::string output;
-};
-
-Result RunCommand(const std::string& command) {
-  Result r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) {
-    return r;
-  }
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) {
-    r.output += buf;
-  }
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using kx::test::CommandResult;
+using kx::test::RunCommand;
 
 const std::string kGame = std::string("SDL_VIDEODRIVER=offscreen KORVEX_AUDIO=silent ") + KORVEX_GAME_PATH;
 
@@ -124,7 +108,7 @@ TEST(GameWindowTest, APictureOrARecordingThatCannotBeWrittenWholeIsAnError) {
        "Input recorder: cannot write /dev/full (No space left on device); the recording is lost."},
   };
   for (const auto& c : cases) {
-    const Result r = RunCommand(c.command);
+    const CommandResult r = RunCommand(c.command);
     EXPECT_EQ(r.code, c.code) << c.command << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.command << "\n" << r.output;
     EXPECT_EQ(r.output.find("written to"), std::string::npos) << c.command << "\n" << r.output;
@@ -134,7 +118,8 @@ TEST(GameWindowTest, APictureOrARecordingThatCannotBeWrittenWholeIsAnError) {
   std::filesystem::create_directories(dir / "disk");
   const auto run = kx::test::OnTinyDisk(dir / "disk", 16 * 1024, [&](const std::filesystem::path& disk) {
     const auto shot = disk / "shot.png";
-    const Result r = RunCommand(runner + " --scene Showcase --frames 2 --screenshot " + shot.string() + data);
+    const CommandResult r =
+        RunCommand(runner + " --scene Showcase --frames 2 --screenshot " + shot.string() + data);
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("Renderer: cannot write " + shot.string() + " (No space left on device)"),
               std::string::npos)
