@@ -18,13 +18,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/UiDrawList.h"
+#include "tests/engine/render/OffscreenRenderTest.h"
 #include "tests/support/TestEngine.h"
 
 namespace kx {
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
+constexpr int kWidth = test::OffscreenRenderTest::kWidth;
+constexpr int kHeight = test::OffscreenRenderTest::kHeight;
 
 // Hands a draw list to the renderer every frame, as the user-interface layer does.
 class UiSubmitter : public Component {
@@ -36,30 +37,8 @@ class UiSubmitter : public Component {
   const UiDrawList* _list;
 };
 
-class RenderFrameTest : public test::EngineTest {
+class RenderFrameTest : public test::OffscreenRenderTest {
  protected:
-  RenderFrameTest() {
-    RendererOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.shadowMapSize = 1024;
-    _renderer = &TestEngine().AddService<Renderer>(options);
-  }
-
-  Renderer& GetRenderer() { return *_renderer; }
-
-  // A camera at the origin looking along +z, clear colour blue, no sky.
-  Camera& MakeCamera(const Vec3& position = Vec3(0.0f), const Vec3& euler = Vec3(0.0f)) {
-    SceneObject& o = TestScene().CreateObject("Camera");
-    o.SetTag("MainCamera");
-    o.GetTransform().SetPosition(position);
-    o.GetTransform().SetEulerAngles(euler);
-    Camera& c = o.AddComponent<Camera>();
-    c.SetClearColor(Vec4(0.0f, 0.0f, 1.0f, 1.0f));
-    TestScene().System<RenderScene>().Settings().sky = false;
-    return c;
-  }
-
   MeshRenderer& MakeBox(const Vec3& position, const Vec3& size, const Vec4& color, bool unlit) {
     SceneObject& o = TestScene().CreateObject("Box");
     o.GetTransform().SetPosition(position);
@@ -68,28 +47,6 @@ class RenderFrameTest : public test::EngineTest {
     m.unlit = unlit;
     return o.AddComponent<MeshRenderer>(std::make_shared<Mesh>(MeshBuilder::Box(size)), m);
   }
-
-  ImageData Frame() {
-    Step();
-    ImageData image;
-    EXPECT_TRUE(GetRenderer().Capture(image));
-    return image;
-  }
-
-  // Pixel with the origin at the top left.
-  static Vec4 Pixel(const ImageData& image, int x, int y) {
-    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
-    return Vec4(p[0], p[1], p[2], p[3]) / 255.0f;
-  }
-  // Pixel at a world point's screen place.
-  static Vec4 PixelAt(const ImageData& image, const Camera& camera, const Vec3& world) {
-    Vec3 s = camera.WorldToScreenPoint(world);
-    return Pixel(image, static_cast<int>(s.x), image.height - 1 - static_cast<int>(s.y));
-  }
-  static float Brightness(const Vec4& c) { return (c.x + c.y + c.z) / 3.0f; }
-
- private:
-  Renderer* _renderer;
 };
 
 void ExpectColor(const Vec4& actual, const Vec3& expected, float tolerance = 0.03f) {

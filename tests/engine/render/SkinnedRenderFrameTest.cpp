@@ -18,40 +18,17 @@
 #include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "tests/engine/render/OffscreenRenderTest.h"
 #include "tests/engine/render/SkinnedArm.h"
 #include "tests/support/TestEngine.h"
 
 namespace kx {
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
 const Vec4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
 
-class SkinnedRenderFrameTest : public test::EngineTest {
+class SkinnedRenderFrameTest : public test::OffscreenRenderTest {
  protected:
-  SkinnedRenderFrameTest() {
-    RendererOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.shadowMapSize = 1024;
-    _renderer = &TestEngine().AddService<Renderer>(options);
-  }
-
-  Renderer& GetRenderer() { return *_renderer; }
-
-  // Clear colour blue, no sky.
-  Camera& MakeCamera(const Vec3& position, const Vec3& euler) {
-    SceneObject& o = TestScene().CreateObject("Camera");
-    o.SetTag("MainCamera");
-    o.GetTransform().SetPosition(position);
-    o.GetTransform().SetEulerAngles(euler);
-    Camera& c = o.AddComponent<Camera>();
-    c.SetClearColor(Vec4(0.0f, 0.0f, 1.0f, 1.0f));
-    TestScene().System<RenderScene>().Settings().sky = false;
-    return c;
-  }
-
   // The sun straight down over a grey floor.
   void MakeSunAndFloor() {
     SceneObject& sun = TestScene().CreateObject("Sun");
@@ -63,24 +40,7 @@ class SkinnedRenderFrameTest : public test::EngineTest {
         std::make_shared<Mesh>(MeshBuilder::Plane(40.0f, 40.0f, 1, 1)), grey);
   }
 
-  ImageData Frame() {
-    Step();
-    ImageData image;
-    EXPECT_TRUE(GetRenderer().Capture(image));
-    return image;
-  }
-
-  static Vec4 PixelAt(const ImageData& image, const Camera& camera, const Vec3& world) {
-    Vec3 s = camera.WorldToScreenPoint(world);
-    int x = static_cast<int>(s.x), y = image.height - 1 - static_cast<int>(s.y);
-    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
-    return Vec4(p[0], p[1], p[2], p[3]) / 255.0f;
-  }
   static bool IsRed(const Vec4& c) { return c.x > 0.9f && c.y < 0.1f && c.z < 0.1f; }
-  static float Brightness(const Vec4& c) { return (c.x + c.y + c.z) / 3.0f; }
-
- private:
-  Renderer* _renderer;
 };
 
 TEST_F(SkinnedRenderFrameTest, ABentArmIsDrawnWhereItsBonesPutIt) {
