@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TraceWriter.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "game/flow/Tags.h"
@@ -46,6 +47,14 @@ kx::Vec2 Radar::DotPosition(const kx::Vec3& offset, float playerYaw, float h) co
 
 void Radar::DropGoneEntries() {
   std::erase_if(_radarableObjects, [](const kx::Ref<RadarableObject>& r) { return !r; });
+}
+
+void Radar::OnTrace(kx::TraceWriter& trace) const {
+  int dots = 0;
+  for (const auto& entry : _radarableObjects) {
+    dots += entry && entry->Dot() ? 1 : 0;
+  }
+  trace.Field("dots", dots);
 }
 
 void Radar::OnUpdate() {

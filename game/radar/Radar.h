@@ -25,6 +25,7 @@ class Radar : public kx::Component {
 
   void OnStart() override;
   void OnUpdate() override;
+  void OnTrace(kx::TraceWriter& trace) const override;
 
   /// Tracks one more object (no check for duplicates).
   void AddDot(RadarableObject& obj);
