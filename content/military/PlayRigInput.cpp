@@ -14,10 +14,11 @@ Korvex::DesktopInputController& BuildInput(kx::Scene& scene) {
   object.SetTag(Korvex::Tags::InputController);
   auto& input = object.AddComponent<Korvex::DesktopInputController>();
   input._runSupported = true;
-  // The aim ray looks past the player's own capsule and the guns soldiers carry.
-  input._shootingLayers = kx::PhysicsLayers::kDefaultRaycastLayers &
-                          ~kx::PhysicsLayers::Bit(Korvex::Layers::kPlayer) &
-                          ~kx::PhysicsLayers::Bit(enemies::kCarriedLayer);
+  // The aim ray looks past the player's own capsule, soldiers' capsules and the guns they
+  // carry, as the rounds do: what it meets is what a round fired at it hits.
+  input._shootingLayers =
+      kx::PhysicsLayers::kDefaultRaycastLayers & ~kx::PhysicsLayers::Bit(Korvex::Layers::kPlayer) &
+      ~kx::PhysicsLayers::Bit(Korvex::Layers::kEnemyBase) & ~kx::PhysicsLayers::Bit(enemies::kCarriedLayer);
   object.AddComponent<Korvex::DesktopInputControllerGN>();
   return input;
 }

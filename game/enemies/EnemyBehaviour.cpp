@@ -438,6 +438,9 @@ void EnemyBehaviour::OnTrace(kx::TraceWriter& trace) const {
   trace.Field("shots", _shotsFired);
   trace.Field("position", GetTransform().Position());
   trace.Field("yaw", GetTransform().EulerAngles().y);
+  if (const kx::SceneObject* eyes = _visionSettings.visionPosition.Get()) {
+    trace.Field("eyes", eyes->GetTransform().Position());
+  }
 }
 
 }  // namespace Korvex

@@ -1,6 +1,7 @@
 #include "game/input/InputController.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/TraceWriter.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -76,6 +77,11 @@ bool InputController::ReloadPressed() {
     DisableReloadUI();
   }
   return true;
+}
+
+void InputController::OnTrace(kx::TraceWriter& trace) const {
+  trace.Field("aimPoint", _fireShootAt);
+  trace.Field("aimObject", _hitObjectName);
 }
 
 }  // namespace Korvex

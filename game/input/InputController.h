@@ -79,6 +79,8 @@ class InputController : public kx::Component {
   kx::SceneObject* HitOjbect() const { return _hitObject.Get(); }
   const std::string& HitObjectTag() const { return _hitObjectTag; }
   const std::string& HitObjectName() const { return _hitObjectName; }
+  /// Publishes where the aim ray ends and what it meets.
+  void OnTrace(kx::TraceWriter& trace) const override;
   kx::SceneObject* AvailableCarUI() const { return _availableCarUI.Get(); }
 
   float VerticalRotationVar() const { return _verticalRotationVar; }
