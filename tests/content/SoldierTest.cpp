@@ -107,3 +107,21 @@ TEST_F(SoldierTest, ASoldierFacingThePlayerShootsHimWithItsDelay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoldierTest, TheGunOfAFallenSoldierLiesOnTheGround) {
+  for (SoldierKind kind : {SoldierKind::Shotgunner, SoldierKind::Rifleman}) {
+    Soldier& s = Place(kind, kx::Vec3(-10, 0, -20), 0.0f);
+    Step(10);
+    ASSERT_FALSE(s._deathSettings.items.empty());
+    kx::Ref<kx::SceneObject> gun = s._deathSettings.items[0];
+    s.EnemyDie();
+    Step(180);
+    ASSERT_TRUE(gun);
+    EXPECT_GT(gun->GetTransform().Position().y, -0.1f) << content::enemies::SoldierTag(kind);
+    EXPECT_LT(gun->GetTransform().Position().y, 0.5f) << content::enemies::SoldierTag(kind);
+  }
+}
+
+}  // namespace
