@@ -15,6 +15,7 @@
 namespace {
 
 using kx::test::CommandResult;
+using kx::test::ReadTrace;
 using kx::test::RunCommand;
 
 std::string Runner() {
@@ -23,16 +24,6 @@ std::string Runner() {
 }
 
 CommandResult RunRunner(const std::string& args) { return RunCommand(Runner() + " " + args); }
-
-std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& path) {
-  std::vector<nlohmann::json> lines;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    lines.push_back(nlohmann::json::parse(line));
-  }
-  return lines;
-}
 
 class RunnerTest : public ::testing::Test {
  protected:

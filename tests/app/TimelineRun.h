@@ -37,6 +37,17 @@ inline CommandResult RunCommand(const std::string& command) {
   return r;
 }
 
+/// A trace file read back, a frame a line.
+inline std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& path) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    lines.push_back(nlohmann::json::parse(line));
+  }
+  return lines;
+}
+
 /// The play scene driven by a timeline of content/timelines through the real runner, its
 /// trace read back a frame a line. Made once per test suite; the folder goes with it.
 struct TimelineRun {
@@ -48,11 +59,7 @@ struct TimelineRun {
                             "/content/timelines/" + timeline + ".txt --trace " + trace + " --data-dir " +
                             (dir / "data").string() + " > " + (dir / "out.txt").string() + " 2>&1";
     status = std::system(cmd.c_str());
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-      frames.push_back(nlohmann::json::parse(line));
-    }
+    frames = ReadTrace(trace);
   }
   ~TimelineRun() { std::filesystem::remove_all(dir); }
   /// What the components published in frame f (counted from 1).

@@ -17,19 +17,10 @@
 namespace {
 
 using kx::test::CommandResult;
+using kx::test::ReadTrace;
 using kx::test::RunCommand;
 
 const std::string kGame = std::string("SDL_VIDEODRIVER=offscreen KORVEX_AUDIO=silent ") + KORVEX_GAME_PATH;
-
-std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& path) {
-  std::vector<nlohmann::json> lines;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    lines.push_back(nlohmann::json::parse(line));
-  }
-  return lines;
-}
 
 // The same timeline through the game in a window (SDL's offscreen driver) and through the
 // headless runner: a replay steps the same fixed frame time in both, however long the

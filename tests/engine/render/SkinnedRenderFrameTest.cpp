@@ -20,6 +20,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/engine/render/OffscreenRenderTest.h"
 #include "tests/engine/render/SkinnedArm.h"
+#include "tests/engine/render/WindowRig.h"
 #include "tests/support/TestEngine.h"
 
 namespace kx {
@@ -207,35 +208,17 @@ TEST_F(SkinnedRenderFrameTest, AMeshBoundWhereItStandsLooksLikeTheUnskinnedOne) 
 
 // The window backend shares the drawing path; SDL's offscreen driver gives it a real window.
 TEST(SkinnedWindowRenderTest, TheWindowBackendSkinsToo) {
-  Log::SetEcho(false);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  WindowOptions options;
-  options.fullScreen = false;
-  options.width = 200;
-  options.height = 120;
-  // The engine comes first, so that the window's screen size lands in its context; it goes
-  // first too, with the renderer's GL context, before the window.
-  auto owned = std::make_unique<Engine>();
-  Engine& engine = *owned;
-  std::unique_ptr<Window> window = Window::Create(options);
-  if (!window) {
+  std::unique_ptr<test::WindowRig> rig = test::WindowRig::Create();
+  if (!rig) {
     GTEST_SKIP() << "SDL offscreen video driver unavailable";
   }
-  engine.RegisterScene("Window", 0, [](Scene&) {});
-  ASSERT_TRUE(engine.LoadSceneNow("Window"));
-  Scene& scene = *engine.ActiveScene();
-  RendererOptions ro;
-  ro.backend = RenderBackend::Window;
-  ro.sdlWindow = window->SdlHandle();
-  ro.vsync = false;
-  Renderer& renderer = engine.AddService<Renderer>(ro);
+  Scene& scene = *rig->scene;
+  Renderer& renderer = *rig->renderer;
+  Camera& camera = *rig->camera;
   ASSERT_TRUE(renderer.Ready());
-  Camera& camera = scene.CreateObject("Camera").AddComponent<Camera>();
-  camera.SetClearColor(Vec4(0.0f, 0.0f, 1.0f, 1.0f));
-  scene.System<RenderScene>().Settings().sky = false;
   test::SkinnedArm arm = test::MakeSkinnedArm(scene, Vec3(0.0f, 1.0f, 8.0f), 0.0f, kRed);
   arm.lower->SetLocalRotation(AngleAxis(90.0f, kVecForward));
-  engine.RunFrames(2);
+  rig->engine->RunFrames(2);
 
   ImageData image;
   ASSERT_TRUE(renderer.Capture(image));
@@ -247,7 +230,6 @@ TEST(SkinnedWindowRenderTest, TheWindowBackendSkinsToo) {
   };
   EXPECT_TRUE(red(arm.lower->TransformPoint(Vec3(0.0f, -0.7f, 0.0f))));
   EXPECT_FALSE(red(arm.upper->TransformPoint(Vec3(0.0f, -1.7f, 0.0f))));
-  owned.reset();
 }
 
 }  // namespace
