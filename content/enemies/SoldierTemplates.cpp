@@ -45,6 +45,9 @@ namespace {
 
 using Soldier = Korvex::EnemyBehaviour;
 
+// Seconds a soldier's round flies before it is removed.
+constexpr float kRoundLife = 1.5f;
+
 // How each kind fights: gun (the player's gun numbering), seconds between shots, how long
 // before a shot the aim freezes, the range he opens fire at, his moves, how he dies, his round.
 struct KindNumbers {
@@ -112,7 +115,7 @@ kx::SceneObject& AddGun(kx::Scene& scene, kx::SceneObject& root, kx::HumanoidRig
   weapon._bulletPrefab = &RoundOf(kind);
   weapon._bulletPosition = muzzle;
   weapon._shootFrequency = n.shootFrequency;
-  weapon._bulletLifeTime = 1.5f;
+  weapon._bulletLifeTime = kRoundLife;
   auto& fire = gun.AddComponent<kx::AudioSource>();
   fire.SetClip(kind == SoldierKind::Shotgunner ? sounds::Shotgun()
                : kind == SoldierKind::Sniper   ? sounds::Sniper()
@@ -232,6 +235,15 @@ const kx::ObjectTemplate& SoldierTemplate(SoldierKind kind) {
     return t;
   }();
   return templates[static_cast<size_t>(kind)];
+}
+
+void PrewarmSoldierRounds(kx::Scene& scene, int soldiersPerKind) {
+  for (int i = 0; i < 3; ++i) {
+    const auto kind = static_cast<SoldierKind>(i);
+    // A gun fires once per shot interval and its rounds live kRoundLife seconds.
+    const int perSoldier = static_cast<int>(std::ceil(kRoundLife / Numbers(kind).shootFrequency));
+    scene.Prewarm(RoundOf(kind), soldiersPerKind * perSoldier);
+  }
 }
 
 void SetUpSoldierCollisions() {
