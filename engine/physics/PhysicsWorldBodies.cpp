@@ -159,6 +159,7 @@ void WorldState::BuildBody(RigidBody& b) {
   obj->Rigid()->setCenterOfMassTransform(ToBt(obj->position, obj->rotation));
   b._object = obj.get();
   obj->watched = &b.GetTransform();
+  obj->layers = LayersOf(*obj);
   objects.push_back(std::move(obj));
   ApplyBodySettings(b);
   if (!b.IsKinematic()) {

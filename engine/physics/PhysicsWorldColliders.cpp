@@ -86,6 +86,7 @@ void WorldState::BuildCollider(Collider& c) {
   o->object->setWorldTransform(ToBt(sp, sq));
   c._object = o.get();
   o->watched = &c.GetTransform();
+  o->layers = LayersOf(*o);
   PhysicsObject& built = *o;
   objects.push_back(std::move(o));
   Place(built);

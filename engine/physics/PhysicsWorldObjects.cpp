@@ -29,6 +29,9 @@ void PhysicsObject::Clear() {
   watching = false;
   moveVelocity = kVecZero;
   moveSpin = kVecZero;
+  layers = 0;
+  deferred = false;
+  syncPass = 0;
 }
 
 Collider* PhysicsObject::ColliderAt(int childIndex) const {
@@ -92,6 +95,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 void WorldState::DestroyObject(PhysicsObject* o) {
   RemoveFromWorld(*o);
   UnwatchAll(*o);
+  Undefer(*o);
   auto it = std::find_if(objects.begin(), objects.end(), [o](const auto& p) { return p.get() == o; });
   assert(it != objects.end() && "destroying an object the world does not own");
   std::unique_ptr<PhysicsObject> spare = std::move(*it);
@@ -127,6 +131,8 @@ void WorldState::WatchAll(PhysicsObject& o) {
 }
 
 void WorldState::UnwatchAll(PhysicsObject& o) {
+  // Unwatched, it has no pose to catch up on.
+  Undefer(o);
   if (!o.watching) {
     return;
   }

@@ -320,14 +320,14 @@ namespace {
 
 // A cast along a unit direction clipped to the world's bounds; false when it reaches nothing.
 bool Aim(WorldState& state, const Vec3& origin, const Vec3& direction, float maxDistance, float radius,
-         SphereSweep& sweep) {
+         uint32_t mask, QueryTriggers triggers, SphereSweep& sweep) {
   sweep.origin = origin;
   sweep.dir = SafeNormalize(direction);
   sweep.radius = radius;
   if (sweep.dir == kVecZero || !(maxDistance > 0.0f)) {
     return false;
   }
-  state.Sync();
+  state.Sync(mask, triggers == QueryTriggers::Collide);
   return state.ClipCast(origin, sweep.dir, maxDistance, radius, sweep.maxDistance);
 }
 
@@ -412,7 +412,7 @@ bool WorldState::Cast(SphereSweep& s, uint32_t mask, QueryTriggers triggers, Ray
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
                            uint32_t mask, QueryTriggers triggers) {
   detail::SphereSweep ray;
-  if (!detail::Aim(*_state, origin, direction, maxDistance, 0.0f, ray)) {
+  if (!detail::Aim(*_state, origin, direction, maxDistance, 0.0f, mask, triggers, ray)) {
     return false;
   }
   RaycastHit best;
@@ -429,7 +429,7 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vec
                              float maxDistance, uint32_t mask, QueryTriggers triggers) {
   const size_t first = out.size();
   detail::SphereSweep ray;
-  if (!detail::Aim(*_state, origin, direction, maxDistance, 0.0f, ray)) {
+  if (!detail::Aim(*_state, origin, direction, maxDistance, 0.0f, mask, triggers, ray)) {
     return 0;
   }
   RaycastHit unused;
@@ -445,7 +445,8 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vec
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
                               float maxDistance, uint32_t mask, QueryTriggers triggers) {
   detail::SphereSweep sweep;
-  if (!(radius > 0.0f) || !detail::Aim(*_state, origin, direction, maxDistance, radius, sweep)) {
+  if (!(radius > 0.0f) ||
+      !detail::Aim(*_state, origin, direction, maxDistance, radius, mask, triggers, sweep)) {
     return false;
   }
   // Touching at the start counts as starting inside, as for OverlapSphere.
@@ -466,7 +467,7 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Co
   if (!(radius > 0.0f)) {
     return 0;
   }
-  _state->Sync();
+  _state->Sync(mask, triggers == QueryTriggers::Collide);
   auto& found = _state->overlapScratch;
   found.clear();
   _state->probeSphere.setUnscaledRadius(radius);

@@ -129,6 +129,57 @@ TEST_F(PhysicsQueries, CastsFollowMovesOfParentsAndOfCollidersUnderBodies) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f));
 }
 
+TEST_F(PhysicsQueries, ACastSeesWhereAColliderStandsAfterCastsThatCouldNotMeetIt) {
+  // A kinematic body (layer 9), a box moved by gameplay (layer 8) and a trigger (layer 8).
+  RigidBody& limb = AddBodyBox(TestScene(), {0, 0, 10}, Vec3(1));
+  limb.Object().SetLayer(9);
+  limb.SetKinematic(true);
+  BoxCollider& box = AddBox(TestScene(), {2, 0, 10}, Vec3(1), 8, "Box");
+  BoxCollider& trigger = AddBox(TestScene(), {4, 0, 10}, Vec3(1), 8, "Trigger");
+  trigger.SetTrigger(true);
+  Step();
+  struct Case {
+    const char* name;
+    Vec3 from;
+    uint32_t mask;
+    QueryTriggers triggers;
+  };
+  const Case cases[] = {
+      {"limb", {0, 0, 0}, PhysicsLayers::Bit(9), QueryTriggers::Ignore},
+      {"box", {2, 0, 0}, PhysicsLayers::Bit(8), QueryTriggers::Ignore},
+      {"trigger", {4, 0, 0}, PhysicsLayers::Bit(8), QueryTriggers::Collide},
+  };
+  for (float z : {20.0f, 30.0f}) {
+    limb.GetTransform().SetPosition({0, 0, z});
+    box.GetTransform().SetPosition({2, 0, z});
+    trigger.GetTransform().SetPosition({4, 0, z});
+    // First casts that can meet none of them, or not the trigger.
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, PhysicsLayers::Bit(3)));
+    EXPECT_FALSE(Physics::Raycast({4, 0, 0}, {0, 0, 1}, 100.0f, PhysicsLayers::Bit(8)));
+    for (const Case& c : cases) {
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(c.from, {0, 0, 1}, hit, 100.0f, c.mask, c.triggers)) << c.name << z;
+      EXPECT_NEAR(hit.distance, z - 0.5f, 1e-3f) << c.name;
+    }
+  }
+  // Moved, passed over, then put on a layer the next cast looks at.
+  limb.GetTransform().SetPosition({0, 0, 40});
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, PhysicsLayers::Bit(3)));
+  limb.Object().SetLayer(3);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, PhysicsLayers::Bit(3)));
+  EXPECT_NEAR(hit.distance, 39.5f, 1e-3f);
+  limb.GetTransform().SetPosition({0, 0, 45});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, PhysicsLayers::Bit(3)));
+  EXPECT_NEAR(hit.distance, 44.5f, 1e-3f);
+  // Moved, passed over, then removed: nothing is left of it.
+  box.GetTransform().SetPosition({2, 0, 50});
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, PhysicsLayers::Bit(5)));
+  TestScene().Remove(box.Object());
+  Step();
+  EXPECT_FALSE(Physics::Raycast({2, 0, 0}, {0, 0, 1}, 100.0f));
+}
+
 TEST_F(PhysicsQueries, TriggersOnlyWhenAsked) {
   BoxCollider& trigger = AddBox(TestScene(), {0, 0, 5}, Vec3(1), 0, "Trigger");
   trigger.SetTrigger(true);
