@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/TerrainData.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TerrainCollider.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 #include "tests/support/TestEngine.h"
 
@@ -79,6 +81,46 @@ TEST_F(PhysicsQueries, UnlimitedRaysCrossAWholeMapAndFindAThinWall) {
   EXPECT_GT(hit.distance, 2000.0f);
   EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 1, 0}, hit));
+}
+
+TEST_F(PhysicsQueries, CastsReportTheNearestOfARidgeAndTheShapesBeforeAndBehindIt) {
+  // A 4 m ridge across z = 0 on a flat field, a box before it and one behind it.
+  auto data = std::make_shared<TerrainData>(TerrainData::Flat(65, 64.0f));
+  for (int x = 0; x < 65; ++x) {
+    for (int z = 31; z <= 33; ++z) {
+      data->SetHeightAtSample(x, z, 4.0f);
+    }
+  }
+  SceneObject& field = TestScene().CreateObject("Terrain");
+  field.GetTransform().SetPosition({-32, 0, -32});
+  field.AddComponent<TerrainCollider>().SetData(data);
+  AddBox(TestScene(), {0, 1, -10}, {2, 2, 0.5f}, 8, "Before");
+  AddBox(TestScene(), {5, 1, 10}, {2, 2, 0.5f}, 8, "Behind");
+  struct Case {
+    Vec3 from;
+    Vec3 dir;
+    uint32_t mask;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{0, 1, -30}, {0, 0, 1}, PhysicsLayers::kAll, "Before"},
+      {{5, 1, -30}, {0, 0, 1}, PhysicsLayers::kAll, "Terrain"},
+      {{5, 1, -30}, {0, 0, 1}, PhysicsLayers::Bit(8), "Behind"},
+      {{0, 1, 30}, {0, 0, -1}, PhysicsLayers::kAll, "Terrain"},
+      {{5, 1, 30}, {0, 0, -1}, PhysicsLayers::kAll, "Behind"},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(c.from, c.dir, hit, kInfiniteDistance, c.mask)) << c.expected;
+    EXPECT_EQ(hit.object->Name(), c.expected) << c.from.x << " " << c.from.z;
+    RaycastHit ball;
+    ASSERT_TRUE(Physics::SphereCast(c.from, 0.3f, c.dir, ball, kInfiniteDistance, c.mask)) << c.expected;
+    EXPECT_EQ(ball.object->Name(), c.expected) << c.from.x << " " << c.from.z;
+  }
+  std::vector<RaycastHit> all;
+  ASSERT_EQ(Physics::RaycastAll({5, 1, -30}, {0, 0, 1}, all), 2);
+  EXPECT_EQ(all[0].object->Name(), "Terrain");
+  EXPECT_EQ(all[1].object->Name(), "Behind");
 }
 
 TEST_F(PhysicsQueries, CastsSeeCollidersMadeOrMovedThisFrame) {
