@@ -143,7 +143,23 @@ RigidBody* Ragdoll::Body(HumanBone bone) const {
 
 Vec3 Ragdoll::BoneVelocity(HumanBone bone) const {
   int i = PartOf(bone);
-  return i >= 0 ? _parts[static_cast<size_t>(i)].velocity : Vec3(0.0f);
+  return i >= 0 ? Velocity(_parts[static_cast<size_t>(i)]) : Vec3(0.0f);
+}
+
+Vec3 Ragdoll::Velocity(const Part& p) {
+  return p.seconds > 0.0f ? (p.movedTo - p.movedFrom) / p.seconds : Vec3(0.0f);
+}
+
+Vec3 Ragdoll::AngularVelocity(const Part& p) {
+  if (!(p.seconds > 0.0f)) {
+    return Vec3(0.0f);
+  }
+  Quat d = p.turnedTo * glm::inverse(p.turnedFrom);
+  if (d.w < 0.0f) {
+    d = -d;
+  }
+  const float angle = 2.0f * std::acos(std::min(d.w, 1.0f));
+  return SafeNormalize(Vec3(d.x, d.y, d.z)) * (angle / p.seconds);
 }
 
 // The limbs are built with the character, so that a pooled copy keeps them from life to life.
@@ -245,14 +261,11 @@ void Ragdoll::Follow(bool measure) {
     const Vec3 pos = bone.Position();
     const Quat rot = bone.Rotation();
     if (measure && dt > 0.0f) {
-      p.velocity = (pos - p.lastPosition) / dt;
-      Quat d = rot * glm::inverse(p.lastRotation);
-      if (d.w < 0.0f) {
-        d = -d;
-      }
-      const float angle = 2.0f * std::acos(std::min(d.w, 1.0f));
-      const Vec3 axis = SafeNormalize(Vec3(d.x, d.y, d.z));
-      p.angularVelocity = axis * (angle / dt);
+      p.movedFrom = p.lastPosition;
+      p.movedTo = pos;
+      p.turnedFrom = p.lastRotation;
+      p.turnedTo = rot;
+      p.seconds = dt;
     }
     p.lastPosition = pos;
     p.lastRotation = rot;
@@ -315,8 +328,8 @@ void Ragdoll::SetRagdoll(bool on) {
   for (Part& p : _parts) {
     Transform& bone = _rig->Bone(p.bone);
     p.proxy->GetTransform().SetPositionAndRotation(bone.Position(), bone.Rotation());
-    p.body->SetVelocity(p.velocity);
-    p.body->SetAngularVelocity(p.angularVelocity);
+    p.body->SetVelocity(Velocity(p));
+    p.body->SetAngularVelocity(AngularVelocity(p));
     p.body->WakeUp();
   }
   _measured = false;

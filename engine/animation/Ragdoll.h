@@ -71,9 +71,16 @@ class Ragdoll : public Component {
     float massShare = 0.0f;
     Vec3 lastPosition{0.0f};
     Quat lastRotation{kQuatIdentity};
-    Vec3 velocity{0.0f};
-    Vec3 angularVelocity{0.0f};
+    /// The bone's move over the last measured frame (none while seconds is 0); velocities
+    /// are worked out from it only when asked for.
+    Vec3 movedFrom{0.0f};
+    Vec3 movedTo{0.0f};
+    Quat turnedFrom{kQuatIdentity};
+    Quat turnedTo{kQuatIdentity};
+    float seconds = 0.0f;
   };
+  static Vec3 Velocity(const Part& p);
+  static Vec3 AngularVelocity(const Part& p);
   bool Build();
   void Follow(bool measure);
   int PartOf(HumanBone bone) const;
