@@ -53,19 +53,30 @@ void Transform::UpdateCache() const {
   _dirty = false;
 }
 
+// A value set again is no move: nothing below it changes and no watcher hears of it.
 void Transform::SetLocalPosition(const Vec3& p) {
+  if (p == _localPosition) {
+    return;
+  }
   _localPosition = p;
   _dirty = false;
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-  _localRotation = glm::normalize(q);
+  const Quat n = glm::normalize(q);
+  if (n == _localRotation) {
+    return;
+  }
+  _localRotation = n;
   _dirty = false;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
+  if (s == _localScale) {
+    return;
+  }
   _localScale = s;
   _dirty = false;
   MarkDirty();
@@ -104,13 +115,13 @@ Vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _l
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
   // Both locals first, then one change: what SetRotation and SetPosition would leave.
-  if (_parent) {
-    _localRotation = glm::normalize(glm::inverse(_parent->Rotation()) * q);
-    _localPosition = _parent->InverseTransformPoint(p);
-  } else {
-    _localRotation = glm::normalize(q);
-    _localPosition = p;
+  const Quat rotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * q : q);
+  const Vec3 position = _parent ? _parent->InverseTransformPoint(p) : p;
+  if (rotation == _localRotation && position == _localPosition) {
+    return;
   }
+  _localRotation = rotation;
+  _localPosition = position;
   _dirty = false;
   MarkDirty();
 }

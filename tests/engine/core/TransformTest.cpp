@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Scene.h"
 #include "tests/support/TestEngine.h"
@@ -50,6 +51,35 @@ TEST_F(TransformTest, WorldPosesSetUnderTurnedAndStretchedParentsLandWhereAsked)
     ExpectVec(b.InverseTransformPoint(b.TransformPoint(v)), v);
     ExpectVec(c.TransformPoint(v), Vec3(c.LocalToWorld() * kx::Vec4(v, 1.0f)));
   }
+}
+
+TEST_F(TransformTest, SettingThePoseItHasIsNoChange) {
+  auto& parent = TestScene().CreateObject("parent").GetTransform();
+  auto& t = TestScene().CreateObject("t", &parent).GetTransform();
+  parent.SetPosition(Vec3(1, 2, 3));
+  parent.SetRotation(kx::Euler(0, 30, 0));
+  t.SetLocalPosition(Vec3(0, 1, 0));
+  t.SetLocalRotation(kx::Euler(10, 0, 0));
+  t.SetLocalScale(Vec3(2));
+  const Vec3 world = t.Position();
+  const kx::Quat worldRotation = t.Rotation();
+  const std::function<void()> same[] = {
+      [&] { t.SetLocalPosition(Vec3(0, 1, 0)); },
+      [&] { t.SetLocalRotation(kx::Euler(10, 0, 0)); },
+      [&] { t.SetLocalScale(Vec3(2)); },
+      [&] { parent.SetPositionAndRotation(Vec3(1, 2, 3), kx::Euler(0, 30, 0)); },
+  };
+  for (const auto& set : same) {
+    const uint64_t before = kx::Transform::ChangeCount();
+    set();
+    EXPECT_EQ(kx::Transform::ChangeCount(), before);
+  }
+  ExpectVec(t.Position(), world);
+  EXPECT_NEAR(std::fabs(glm::dot(t.Rotation(), worldRotation)), 1.0f, 1e-6f);
+  const uint64_t before = kx::Transform::ChangeCount();
+  t.SetLocalPosition(Vec3(0, 1.5f, 0));
+  EXPECT_GT(kx::Transform::ChangeCount(), before);
+  ExpectVec(t.Position(), parent.TransformPoint(Vec3(0, 1.5f, 0)));
 }
 
 TEST_F(TransformTest, ReparentingKeepsTheWorldPoseUnlessAskedNotTo) {
