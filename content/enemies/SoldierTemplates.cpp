@@ -87,6 +87,9 @@ const kx::ObjectTemplate& RoundOf(SoldierKind kind) {
           kx::ObjectTemplate{std::string(n.name) + "Round", [n, tracer](kx::SceneObject& root) {
                                root.SetTag(Korvex::Tags::EnemyBullet);
                                weapons::AddRoundBody(root, tracer, kx::Vec4(1.0f, 0.85f, 0.4f, 1.0f), 0.01f);
+                               // Kinematic from the start, as its bullet makes it: the
+                               // world never takes it in as a falling body first.
+                               root.GetComponent<kx::RigidBody>()->SetKinematic(true);
                                auto& b = root.AddComponent<Korvex::EnemyBullet>();
                                b._startSpeed = n.roundSpeed;
                                b._damage = n.roundDamage;
