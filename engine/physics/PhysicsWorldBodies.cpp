@@ -112,7 +112,7 @@ void WorldState::BuildBody(RigidBody& b) {
     DestroyObject(o);
     b._object = nullptr;
   }
-  auto obj = NewObject();
+  auto obj = NewObject(true);
   obj->kind = ObjectKind::Body;
   obj->body = &b;
   const Transform& t = b.GetTransform();

@@ -53,7 +53,7 @@ void WorldState::BuildCollider(Collider& c) {
     PushUnique(dirtyBodies, attached);
     return;
   }
-  auto o = NewObject();
+  auto o = NewObject(false);
   o->kind = capsule ? ObjectKind::Capsule : (c.IsTrigger() ? ObjectKind::Trigger : ObjectKind::Static);
   o->collider = &c;
   o->body = capsule ? nullptr : attached;

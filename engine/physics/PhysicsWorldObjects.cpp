@@ -101,15 +101,23 @@ void WorldState::DestroyObject(PhysicsObject* o) {
   std::unique_ptr<PhysicsObject> spare = std::move(*it);
   objects.erase(it);
   spare->Clear();
-  spareObjects.push_back(std::move(spare));
+  auto& spares = spare->childShapes.capacity() > 0 ? spareBodies : spareObjects;
+  // Room for as many spares as objects have had room: putting one by never grows the list.
+  if (spares.capacity() < objects.capacity()) {
+    spares.reserve(objects.capacity());
+  }
+  spares.push_back(std::move(spare));
 }
 
-std::unique_ptr<PhysicsObject> WorldState::NewObject() {
-  if (spareObjects.empty()) {
+std::unique_ptr<PhysicsObject> WorldState::NewObject(bool body) {
+  auto& first = body ? spareBodies : spareObjects;
+  auto& second = body ? spareObjects : spareBodies;
+  auto& from = !first.empty() ? first : second;
+  if (from.empty()) {
     return std::make_unique<PhysicsObject>();
   }
-  std::unique_ptr<PhysicsObject> o = std::move(spareObjects.back());
-  spareObjects.pop_back();
+  std::unique_ptr<PhysicsObject> o = std::move(from.back());
+  from.pop_back();
   return o;
 }
 

@@ -146,7 +146,9 @@ class WorldState {
   uint32_t deferredSolids = 0;
   uint32_t deferredTriggers = 0;
   uint64_t syncPass = 0;
-  /// Blank objects from destroyed ones: a pooled bullet enabled again takes one.
+  /// Blank objects from destroyed ones: a pooled bullet enabled again takes one. Those that
+  /// were bodies keep the room of their part lists, so a body made again takes one of them.
+  std::vector<std::unique_ptr<PhysicsObject>> spareBodies;
   std::vector<std::unique_ptr<PhysicsObject>> spareObjects;
 
   std::vector<TriggerPair> pairs;
@@ -185,7 +187,7 @@ class WorldState {
   void BuildCollider(Collider& c);
   void BuildBody(RigidBody& b);
   void DestroyObject(PhysicsObject* o);
-  std::unique_ptr<PhysicsObject> NewObject();
+  std::unique_ptr<PhysicsObject> NewObject(bool body);
   void Watch(Transform& t, PhysicsObject& o);
   void Unwatch(Transform& t, PhysicsObject& o);
   /// Takes a child collider out of its body's shape list (and off the watch list).
