@@ -173,6 +173,8 @@ void BM_SoldiersCombatFrame(benchmark::State& state) {
   for (auto _ : state) {
     yard.Frame();
   }
+  // Read before the counters below are stored, which allocate.
+  const long allocations = gAllocations.load() - before;
   int attacking = 0, walking = 0, shots = 0;
   for (Soldier* s : yard.soldiers) {
     attacking += s->State() == Soldier::EnemyState::Attack ? 1 : 0;
@@ -185,7 +187,7 @@ void BM_SoldiersCombatFrame(benchmark::State& state) {
   state.counters["shots_per_frame"] =
       static_cast<double>(shots - shotsBefore) / static_cast<double>(state.iterations());
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SoldiersCombatFrame)->Unit(benchmark::kMicrosecond)->Arg(40)->Arg(80)->Arg(160);
 
