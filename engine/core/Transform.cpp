@@ -115,13 +115,17 @@ Vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _l
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
   // Both locals first, then one change: what SetRotation and SetPosition would leave.
-  const Quat rotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * q : q);
-  const Vec3 position = _parent ? _parent->InverseTransformPoint(p) : p;
-  if (rotation == _localRotation && position == _localPosition) {
+  SetLocalPositionAndRotation(_parent ? _parent->InverseTransformPoint(p) : p,
+                              _parent ? glm::inverse(_parent->Rotation()) * q : q);
+}
+
+void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+  const Quat rotation = glm::normalize(q);
+  if (rotation == _localRotation && p == _localPosition) {
     return;
   }
   _localRotation = rotation;
-  _localPosition = position;
+  _localPosition = p;
   _dirty = false;
   MarkDirty();
 }
@@ -176,9 +180,10 @@ Vec3 Transform::TransformDirection(const Vec3& d) const { return Rotation() * d;
 Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(Rotation()) * d; }
 Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(LocalToWorld() * Vec4(v, 0.0f)); }
 
-void Transform::Watch(std::vector<Transform*>& queue) {
+void Transform::Watch(std::vector<Transform*>& queue, void* data) {
   assert((!_moveQueue || _moveQueue == &queue) && "a transform has one move queue");
   ++_watchCount;
+  _watchData = data;
   if (!_moveQueue) {
     _moveQueue = &queue;
     // Its pose is news to the new watcher.
@@ -198,6 +203,7 @@ void Transform::Unwatch() {
     _queued = false;
   }
   _moveQueue = nullptr;
+  _watchData = nullptr;
 }
 
 Transform::~Transform() {

@@ -224,8 +224,10 @@ void WorldState::PlaceAll() {
 }
 
 void WorldState::Watch(Transform& t, PhysicsObject& o) {
-  watchers[&t].push_back(&o);
-  t.Watch(moved);
+  // The map's lists stay where they are, so the transform can hold on to its own.
+  auto& list = watchers[&t];
+  list.push_back(&o);
+  t.Watch(moved, &list);
 }
 
 void WorldState::Unwatch(Transform& t, PhysicsObject& o) {

@@ -95,11 +95,11 @@ void WorldState::SyncPoses(uint32_t layers, bool triggers) {
   movedScratch.swap(moved);
   for (Transform* t : movedScratch) {
     t->ClearMoved();
-    auto it = watchers.find(t);
-    if (it == watchers.end()) {
+    const auto* followers = static_cast<const std::vector<PhysicsObject*>*>(t->WatchData());
+    if (!followers) {
       continue;
     }
-    for (PhysicsObject* o : it->second) {
+    for (PhysicsObject* o : *followers) {
       if (o->deferred || o->syncPass == syncPass) {
         continue;
       }

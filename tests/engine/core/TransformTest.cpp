@@ -67,6 +67,7 @@ TEST_F(TransformTest, SettingThePoseItHasIsNoChange) {
       [&] { t.SetLocalPosition(Vec3(0, 1, 0)); },
       [&] { t.SetLocalRotation(kx::Euler(10, 0, 0)); },
       [&] { t.SetLocalScale(Vec3(2)); },
+      [&] { t.SetLocalPositionAndRotation(Vec3(0, 1, 0), kx::Euler(10, 0, 0)); },
       [&] { parent.SetPositionAndRotation(Vec3(1, 2, 3), kx::Euler(0, 30, 0)); },
   };
   for (const auto& set : same) {
@@ -80,6 +81,9 @@ TEST_F(TransformTest, SettingThePoseItHasIsNoChange) {
   t.SetLocalPosition(Vec3(0, 1.5f, 0));
   EXPECT_GT(kx::Transform::ChangeCount(), before);
   ExpectVec(t.Position(), parent.TransformPoint(Vec3(0, 1.5f, 0)));
+  t.SetLocalPositionAndRotation(Vec3(1, 0, 0), kx::Euler(0, 90, 0));
+  ExpectVec(t.Position(), parent.TransformPoint(Vec3(1, 0, 0)));
+  ExpectVec(t.Forward(), parent.Rotation() * Vec3(1, 0, 0));
 }
 
 TEST_F(TransformTest, ReparentingKeepsTheWorldPoseUnlessAskedNotTo) {
