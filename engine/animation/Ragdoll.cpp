@@ -256,6 +256,18 @@ bool Ragdoll::Build() {
 
 void Ragdoll::Follow(bool measure) {
   const float dt = Time::DeltaTime();
+  // The limbs hang under one parent: its inverse once for them all, the numbers a world
+  // pose set on each would give.
+  const Transform* limbs = _limbs ? &_limbs->GetTransform() : nullptr;
+  Mat3 toLimbs(1.0f);
+  Vec3 limbsOrigin(0.0f);
+  Quat limbsTurn = kQuatIdentity;
+  if (limbs) {
+    const Mat4& m = limbs->LocalToWorld();
+    toLimbs = glm::inverse(Mat3(m));
+    limbsOrigin = Vec3(m[3]);
+    limbsTurn = glm::inverse(limbs->Rotation());
+  }
   for (Part& p : _parts) {
     Transform& bone = _rig->Bone(p.bone);
     const Vec3 pos = bone.Position();
@@ -270,7 +282,12 @@ void Ragdoll::Follow(bool measure) {
     p.lastPosition = pos;
     p.lastRotation = rot;
     if (SceneObject* proxy = p.proxy.Get()) {
-      proxy->GetTransform().SetPositionAndRotation(pos, rot);
+      Transform& t = proxy->GetTransform();
+      if (limbs && t.Parent() == limbs) {
+        t.SetLocalPositionAndRotation(toLimbs * (pos - limbsOrigin), limbsTurn * rot);
+      } else {
+        t.SetPositionAndRotation(pos, rot);
+      }
     }
   }
 }
