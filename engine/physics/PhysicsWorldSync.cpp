@@ -200,17 +200,28 @@ bool WorldState::SyncChildPoses(PhysicsObject& o) {
   const Transform& bt = o.body->GetTransform();
   Vec3 bodyPos = bt.Position();
   Quat inv = glm::inverse(bt.Rotation());
+  // Under a body with no scale above it, a part right below it sits where its local pose
+  // says, without going through the world (a character's limbs under their carrier).
+  const bool unscaled = bt.LossyScale() == Vec3(1.0f);
   bool moved = false;
   for (size_t i = 0; i < o.children.size(); ++i) {
     Collider* c = o.children[i];
     if (!c) {
       continue;
     }
-    Vec3 sp;
-    Quat sq;
-    c->ShapePose(sp, sq);
-    Vec3 lp = inv * (sp - bodyPos);
-    Quat lq = inv * sq;
+    Vec3 lp;
+    Quat lq;
+    const Transform& ct = c->GetTransform();
+    if (unscaled && ct.Parent() == &bt) {
+      lq = ct.LocalRotation();
+      lp = ct.LocalPosition() + lq * (ct.LocalScale() * c->Center());
+    } else {
+      Vec3 sp;
+      Quat sq;
+      c->ShapePose(sp, sq);
+      lp = inv * (sp - bodyPos);
+      lq = inv * sq;
+    }
     if (glm::length(lp - o.childPositions[i]) < 1e-4f &&
         std::fabs(glm::dot(lq, o.childRotations[i])) > 1.0f - 1e-7f) {
       continue;

@@ -222,6 +222,43 @@ TEST_F(PhysicsQueries, ACastSeesWhereAColliderStandsAfterCastsThatCouldNotMeetIt
   EXPECT_FALSE(Physics::Raycast({2, 0, 0}, {0, 0, 1}, 100.0f));
 }
 
+TEST_F(PhysicsQueries, APartMovedUnderATurnedBodyIsMetWhereItsTransformPutsIt) {
+  // Kinematic bodies turned, one of them scaled, each with a box part off its centre on a
+  // turned, stretched child; the part is moved under it, then the body is moved.
+  struct Case {
+    Vec3 bodyScale;
+    Vec3 partScale;
+  };
+  const Case cases[] = {{Vec3(1), Vec3(1)}, {Vec3(1), Vec3(1, 2, 1)}, {Vec3(2, 1, 1), Vec3(1)}};
+  float x = 0.0f;
+  for (const Case& c : cases) {
+    RigidBody& body = AddBodyBox(TestScene(), {x, 0, 0}, Vec3(0.2f));
+    body.SetKinematic(true);
+    body.GetTransform().SetRotation(Euler(0, 30, 0));
+    body.GetTransform().SetLocalScale(c.bodyScale);
+    SceneObject& part = TestScene().CreateObject("Part", &body.GetTransform());
+    auto& box = part.AddComponent<BoxCollider>();
+    box.SetSize(Vec3(0.5f));
+    box.SetCenter({0, 0.5f, 0});
+    part.GetTransform().SetLocalScale(c.partScale);
+    Step();
+    for (const Vec3& at : {Vec3(0, 0, 3), Vec3(0.5f, 0, 6)}) {
+      part.GetTransform().SetLocalPosition(at);
+      part.GetTransform().SetLocalRotation(Euler(90, 0, 0));
+      body.GetTransform().SetPosition(body.GetTransform().Position() + Vec3(0, 0, 1));
+      const Vec3 centre = part.GetTransform().TransformPoint(box.Center());
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(centre + Vec3(0, 5, 0), {0, -1, 0}, hit, 10.0f)) << x << " " << at.z;
+      EXPECT_EQ(hit.collider, &box);
+      EXPECT_GT(hit.point.y, centre.y) << x;
+      EXPECT_LT(hit.point.y, centre.y + 1.0f) << x;
+      EXPECT_NEAR(hit.point.x, centre.x, 1e-3f);
+      EXPECT_NEAR(hit.point.z, centre.z, 1e-3f);
+    }
+    x += 20.0f;
+  }
+}
+
 TEST_F(PhysicsQueries, TriggersOnlyWhenAsked) {
   BoxCollider& trigger = AddBox(TestScene(), {0, 0, 5}, Vec3(1), 0, "Trigger");
   trigger.SetTrigger(true);
