@@ -212,7 +212,10 @@ bool WorldState::SyncChildPoses(PhysicsObject& o) {
     Vec3 lp;
     Quat lq;
     const Transform& ct = c->GetTransform();
-    if (unscaled && ct.Parent() == &bt) {
+    if (unscaled && &ct == &bt) {
+      lq = kQuatIdentity;
+      lp = c->Center();
+    } else if (unscaled && ct.Parent() == &bt) {
       lq = ct.LocalRotation();
       lp = ct.LocalPosition() + lq * (ct.LocalScale() * c->Center());
     } else {

@@ -234,6 +234,8 @@ TEST_F(PhysicsQueries, APartMovedUnderATurnedBodyIsMetWhereItsTransformPutsIt) {
   for (const Case& c : cases) {
     RigidBody& body = AddBodyBox(TestScene(), {x, 0, 0}, Vec3(0.2f));
     body.SetKinematic(true);
+    auto& own = *body.GetComponent<BoxCollider>();
+    own.SetCenter({0.6f, 0, 0});
     body.GetTransform().SetRotation(Euler(0, 30, 0));
     body.GetTransform().SetLocalScale(c.bodyScale);
     SceneObject& part = TestScene().CreateObject("Part", &body.GetTransform());
@@ -254,6 +256,12 @@ TEST_F(PhysicsQueries, APartMovedUnderATurnedBodyIsMetWhereItsTransformPutsIt) {
       EXPECT_LT(hit.point.y, centre.y + 1.0f) << x;
       EXPECT_NEAR(hit.point.x, centre.x, 1e-3f);
       EXPECT_NEAR(hit.point.z, centre.z, 1e-3f);
+      // And the body's own box, off its centre.
+      const Vec3 ownCentre = body.GetTransform().TransformPoint(own.Center());
+      ASSERT_TRUE(Physics::Raycast(ownCentre + Vec3(0, 5, 0), {0, -1, 0}, hit, 10.0f)) << x;
+      EXPECT_EQ(hit.collider, &own);
+      EXPECT_NEAR(hit.point.x, ownCentre.x, 1e-3f);
+      EXPECT_NEAR(hit.point.z, ownCentre.z, 1e-3f);
     }
     x += 20.0f;
   }
