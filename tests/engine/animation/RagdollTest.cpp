@@ -107,18 +107,22 @@ TEST_F(RagdollTest, LimbsCanStayHittableWhileAnimatedOnTheirOwnLayer) {
 TEST_F(RagdollTest, LimbsAreJointedAsTheyStandAtRestWhateverPoseTheyFallFrom) {
   // Without gravity only the joints move the limbs of a still character.
   TestScene().System<PhysicsWorld>().SetGravity(Vec3(0.0f));
-  // The left arm held up high, past the shoulder's swing limit from the hanging arm.
+  // The left arm held up high, past the shoulder's swing limit from the hanging arm; with
+  // and without limbs that are hittable while animated.
   auto c = std::make_shared<AnimationController>();
   c->AddState(c->AddLayer("Base"), "Raised", HoldClip("Raised", HumanBone::LeftUpperArm, {-150, 0, 0}));
-  Animator& a = MakeCharacter(c);
-  Ragdoll& ragdoll = a.Object().AddComponent<Ragdoll>();
-  Step(20);
-  ASSERT_NEAR(BoneAngle(a, HumanBone::LeftUpperArm), 150.0f, 1.0f);
-  ragdoll.SetRagdoll(true);
-  Step(60);
-  // The limit holds about the hanging arm, so the shoulder brings the arm back within it.
-  EXPECT_LT(BoneAngle(a, HumanBone::LeftUpperArm), 80.0f);
-  EXPECT_GT(BoneAngle(a, HumanBone::LeftUpperArm), 60.0f);
+  for (bool hittable : {false, true}) {
+    Animator& a = MakeCharacter(c, Vec3(hittable ? 5.0f : 0.0f, 0.0f, 0.0f));
+    Ragdoll& ragdoll = a.Object().AddComponent<Ragdoll>();
+    ragdoll.SetCollidersWhileAnimated(hittable);
+    Step(20);
+    ASSERT_NEAR(BoneAngle(a, HumanBone::LeftUpperArm), 150.0f, 1.0f);
+    ragdoll.SetRagdoll(true);
+    Step(60);
+    // The limit holds about the hanging arm, so the shoulder brings the arm back within it.
+    EXPECT_LT(BoneAngle(a, HumanBone::LeftUpperArm), 80.0f) << hittable;
+    EXPECT_GT(BoneAngle(a, HumanBone::LeftUpperArm), 60.0f) << hittable;
+  }
 }
 
 TEST_F(RagdollTest, APooledCharacterKeepsItsLimbsFromLifeToLife) {
