@@ -171,6 +171,8 @@ void BM_CombatFrame(benchmark::State& state) {
   for (auto _ : state) {
     combat.Frame();
   }
+  // Read before the counters below are stored, which allocate.
+  const long allocations = gAllocations.load() - before;
   int grounded = 0;
   for (Walker* w : combat.walkers) {
     grounded += w->capsule->IsGrounded() ? 1 : 0;
@@ -178,7 +180,7 @@ void BM_CombatFrame(benchmark::State& state) {
   state.counters["grounded_ratio"] =
       static_cast<double>(grounded) / static_cast<double>(combat.walkers.size());
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CombatFrame)->Unit(benchmark::kMicrosecond)->Arg(40)->Arg(80)->Arg(160);
 

@@ -79,6 +79,8 @@ void BM_MilitaryFrameFiring200Bullets(benchmark::State& state) {
   for (auto _ : state) {
     oneFrame();
   }
+  // Read before the counters below are stored, which allocate.
+  const long allocations = gAllocations.load() - before;
   state.counters["bullet_blocks_per_frame"] =
       static_cast<double>(kx::PhysicsWorld::BulletSystemBlocks() - blocksBefore) /
       static_cast<double>(state.iterations());
@@ -86,7 +88,7 @@ void BM_MilitaryFrameFiring200Bullets(benchmark::State& state) {
   scene.FindObjectsOfType(flying);
   state.counters["bullets_in_flight"] = static_cast<double>(flying.size());
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
   state.counters["rounds_built"] = scene.PooledBuilt(round);
 }
 BENCHMARK(BM_MilitaryFrameFiring200Bullets)->Unit(benchmark::kMicrosecond);
@@ -114,11 +116,13 @@ void BM_MilitaryFrame200BulletsFlying(benchmark::State& state) {
   for (auto _ : state) {
     engine.Frame(1.0f / 60.0f);
   }
+  // Read before the counters below are stored and the bullets listed, which allocate.
+  const long allocations = gAllocations.load() - before;
   std::vector<Korvex::PlayerBullet*> flying;
   scene.FindObjectsOfType(flying);
   state.counters["bullets_in_flight"] = static_cast<double>(flying.size());
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MilitaryFrame200BulletsFlying)->Unit(benchmark::kMicrosecond)->Iterations(600);
 

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -131,6 +132,7 @@ struct Yard {
     });
     engine.LoadSceneNow("Combat");
     engine.ActiveScene()->Prewarm(content::weapons::EnemyRifleRound(), kRounds + 20);
+    content::enemies::PrewarmSoldierRounds(*engine.ActiveScene(), (count + 2) / 3);
     rounds.assign(kRounds, nullptr);
     for (int i = 0; i < 240; ++i) {
       Frame();
@@ -171,6 +173,8 @@ void BM_SoldiersCombatFrame(benchmark::State& state) {
   for (auto _ : state) {
     yard.Frame();
   }
+  // Read before the counters below are stored, which allocate.
+  const long allocations = gAllocations.load() - before;
   int attacking = 0, walking = 0, shots = 0;
   for (Soldier* s : yard.soldiers) {
     attacking += s->State() == Soldier::EnemyState::Attack ? 1 : 0;
@@ -183,9 +187,25 @@ void BM_SoldiersCombatFrame(benchmark::State& state) {
   state.counters["shots_per_frame"] =
       static_cast<double>(shots - shotsBefore) / static_cast<double>(state.iterations());
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SoldiersCombatFrame)->Unit(benchmark::kMicrosecond)->Arg(40)->Arg(80)->Arg(160);
+
+// KORVEX_BENCH_FRAMES=N adds runs of exactly N frames, one yard each, for counting
+// instructions under callgrind (where timed runs are too short and the yard is built anew
+// for every run the timer asks for).
+const bool kCountedRuns = [] {
+  const char* frames = std::getenv("KORVEX_BENCH_FRAMES");
+  if (frames && std::atoi(frames) > 0) {
+    benchmark::RegisterBenchmark("BM_SoldiersCombatFrames", BM_SoldiersCombatFrame)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(std::atoi(frames))
+        ->Arg(40)
+        ->Arg(80)
+        ->Arg(160);
+  }
+  return true;
+}();
 
 }  // namespace
 

@@ -46,6 +46,9 @@ namespace {
 
 using Soldier = Korvex::EnemyBehaviour;
 
+// Seconds a soldier's round flies before it is removed.
+constexpr float kRoundLife = 1.5f;
+
 // How each kind fights: gun (the player's gun numbering), seconds between shots, how long
 // before a shot the aim freezes, the range he opens fire at, his moves, how he dies, his round.
 struct KindNumbers {
@@ -84,6 +87,9 @@ const kx::ObjectTemplate& RoundOf(SoldierKind kind) {
           kx::ObjectTemplate{std::string(n.name) + "Round", [n, tracer](kx::SceneObject& root) {
                                root.SetTag(Korvex::Tags::EnemyBullet);
                                weapons::AddRoundBody(root, tracer, kx::Vec4(1.0f, 0.85f, 0.4f, 1.0f), 0.01f);
+                               // Kinematic from the start, as its bullet makes it: the
+                               // world never takes it in as a falling body first.
+                               root.GetComponent<kx::RigidBody>()->SetKinematic(true);
                                auto& b = root.AddComponent<Korvex::EnemyBullet>();
                                b._startSpeed = n.roundSpeed;
                                b._damage = n.roundDamage;
@@ -112,7 +118,7 @@ kx::SceneObject& AddGun(kx::Scene& scene, kx::SceneObject& root, kx::HumanoidRig
   weapon._bulletPrefab = &RoundOf(kind);
   weapon._bulletPosition = muzzle;
   weapon._shootFrequency = n.shootFrequency;
-  weapon._bulletLifeTime = 1.5f;
+  weapon._bulletLifeTime = kRoundLife;
   auto& fire = gun.AddComponent<kx::AudioSource>();
   fire.SetClip(kind == SoldierKind::Shotgunner ? sounds::Shotgun()
                : kind == SoldierKind::Sniper   ? sounds::Sniper()
@@ -244,6 +250,15 @@ const kx::ObjectTemplate& SoldierTemplate(SoldierKind kind) {
     return t;
   }();
   return templates[static_cast<size_t>(kind)];
+}
+
+void PrewarmSoldierRounds(kx::Scene& scene, int soldiersPerKind) {
+  for (int i = 0; i < 3; ++i) {
+    const auto kind = static_cast<SoldierKind>(i);
+    // A gun fires once per shot interval and its rounds live kRoundLife seconds.
+    const int perSoldier = static_cast<int>(std::ceil(kRoundLife / Numbers(kind).shootFrequency));
+    scene.Prewarm(RoundOf(kind), soldiersPerKind * perSoldier);
+  }
 }
 
 void SetUpSoldierCollisions() {

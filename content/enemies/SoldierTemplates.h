@@ -4,6 +4,7 @@
 
 namespace kx {
 class AnimationController;
+class Scene;
 struct ObjectTemplate;
 }  // namespace kx
 
@@ -24,6 +25,10 @@ std::shared_ptr<const kx::AnimationController> SoldierAnimationController();
 /// x0.5) and fall as a ragdoll, eyes, a gun that drops when he dies, blood, a radar dot.
 /// Routes are set on the copy's EnemyBehaviour by the scene.
 const kx::ObjectTemplate& SoldierTemplate(SoldierKind kind);
+
+/// Pools the rounds of each kind for that many soldiers of each kind, as many as can be in
+/// flight at once, so that their shots build nothing while playing: call when the scene is built.
+void PrewarmSoldierRounds(kx::Scene& scene, int soldiersPerKind);
 
 /// The layer of the guns soldiers carry: they lie on the ground when dropped, but no
 /// character bumps into them and no ray meets them.

@@ -127,9 +127,8 @@ float HumanoidRig::SegmentLength(HumanBone bone) const {
 
 void HumanoidRig::ApplyPose(const HumanPose& pose) {
   for (int i = 0; i < kHumanBoneCount; ++i) {
-    Transform& t = *_bones[static_cast<size_t>(i)];
-    t.SetLocalRotation(pose[static_cast<size_t>(i)].rotation);
-    t.SetLocalPosition(pose[static_cast<size_t>(i)].position);
+    const BonePose& p = pose[static_cast<size_t>(i)];
+    _bones[static_cast<size_t>(i)]->SetLocalPositionAndRotation(p.position, p.rotation);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/ConeTwistJoint.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
 namespace kx {
@@ -117,10 +118,21 @@ SceneObject* Ragdoll::Limb(HumanBone bone) const {
 
 void Ragdoll::SetCollidersWhileAnimated(bool on) {
   _collidersWhileAnimated = on;
-  if (!_ragdoll) {
-    for (Part& p : _parts) {
-      p.collider->SetEnabled(on);
+  ApplyState();
+}
+
+void Ragdoll::ApplyState() {
+  if (!_built) {
+    return;
+  }
+  // The carrier goes first, so that the limbs' colliders are never part of two bodies.
+  _carrier->SetEnabled(!_ragdoll && _collidersWhileAnimated);
+  for (Part& p : _parts) {
+    p.body->SetEnabled(_ragdoll);
+    if (p.joint) {
+      p.joint->SetEnabled(_ragdoll);
     }
+    p.collider->SetEnabled(_ragdoll || _collidersWhileAnimated);
   }
 }
 
@@ -131,7 +143,23 @@ RigidBody* Ragdoll::Body(HumanBone bone) const {
 
 Vec3 Ragdoll::BoneVelocity(HumanBone bone) const {
   int i = PartOf(bone);
-  return i >= 0 ? _parts[static_cast<size_t>(i)].velocity : Vec3(0.0f);
+  return i >= 0 ? Velocity(_parts[static_cast<size_t>(i)]) : Vec3(0.0f);
+}
+
+Vec3 Ragdoll::Velocity(const Part& p) {
+  return p.seconds > 0.0f ? (p.movedTo - p.movedFrom) / p.seconds : Vec3(0.0f);
+}
+
+Vec3 Ragdoll::AngularVelocity(const Part& p) {
+  if (!(p.seconds > 0.0f)) {
+    return Vec3(0.0f);
+  }
+  Quat d = p.turnedTo * glm::inverse(p.turnedFrom);
+  if (d.w < 0.0f) {
+    d = -d;
+  }
+  const float angle = 2.0f * std::acos(std::min(d.w, 1.0f));
+  return SafeNormalize(Vec3(d.x, d.y, d.z)) * (angle / p.seconds);
 }
 
 // The limbs are built with the character, so that a pooled copy keeps them from life to life.
@@ -139,6 +167,9 @@ void Ragdoll::OnCreate() { Build(); }
 
 void Ragdoll::SetPartLayer(int layer) {
   _partLayer = layer;
+  if (SceneObject* limbs = _limbs.Get()) {
+    limbs->SetLayer(layer >= 0 ? layer : Object().Layer());
+  }
   for (Part& p : _parts) {
     if (SceneObject* proxy = p.proxy.Get()) {
       proxy->SetLayer(layer >= 0 ? layer : Object().Layer());
@@ -161,6 +192,13 @@ bool Ragdoll::Build() {
   for (const PartSpec& spec : kParts) {
     shares += spec.massShare;
   }
+  const int layer = _partLayer >= 0 ? _partLayer : Object().Layer();
+  SceneObject& limbs = scene.CreateObject("Limbs", &Object().GetTransform());
+  limbs.SetLayer(layer);
+  _limbs = &limbs;
+  _carrier = &limbs.AddComponent<RigidBody>();
+  _carrier->SetMass(_totalMass);
+  _carrier->SetKinematic(true);
   _parts.reserve(std::size(kParts));
   for (const PartSpec& spec : kParts) {
     Transform& bone = rig->Bone(spec.bone);
@@ -171,20 +209,20 @@ bool Ragdoll::Build() {
       restOffset += rig->RestPose()[static_cast<size_t>(b)].position;
     }
     SceneObject& proxy =
-        scene.CreateObject(std::string(HumanBoneName(spec.bone)) + "Ragdoll", &Object().GetTransform());
-    proxy.SetLayer(_partLayer >= 0 ? _partLayer : Object().Layer());
+        scene.CreateObject(std::string(HumanBoneName(spec.bone)) + "Ragdoll", &limbs.GetTransform());
+    proxy.SetLayer(layer);
     proxy.GetTransform().SetLocalPosition(restOffset);
     Part part;
     part.bone = spec.bone;
     part.parent = spec.parent;
     part.proxy = &proxy;
+    part.restOffset = restOffset;
     part.massShare = spec.massShare / shares;
     part.body = &proxy.AddComponent<RigidBody>();
     part.body->SetMass(_totalMass * part.massShare);
     part.body->SetKinematic(true);
     part.body->SetAngularDrag(0.3f);
     part.collider = &AddShape(proxy, spec.bone, rig->Settings());
-    part.collider->SetEnabled(_collidersWhileAnimated);
     part.lastPosition = bone.Position();
     part.lastRotation = bone.Rotation();
     _parts.push_back(part);
@@ -202,50 +240,60 @@ bool Ragdoll::Build() {
       j.SetAxis(spec.axis);
       j.SetSwingLimits(spec.limits.x, spec.limits.y);
       j.SetTwistLimit(spec.limits.z);
+      _parts[i].joint = &j;
     } else {
       auto& j = proxy.AddComponent<HingeJoint>();
       j.SetConnectedBody(parentBody);
       j.SetAxis(spec.axis);
       j.SetLimits(spec.limits.x, spec.limits.y);
+      _parts[i].joint = &j;
     }
   }
   _built = true;
+  ApplyState();
   return true;
 }
 
 void Ragdoll::Follow(bool measure) {
   const float dt = Time::DeltaTime();
+  // The limbs hang under one parent: its inverse once for them all, the numbers a world
+  // pose set on each would give.
+  const Transform* limbs = _limbs ? &_limbs->GetTransform() : nullptr;
+  Mat3 toLimbs(1.0f);
+  Vec3 limbsOrigin(0.0f);
+  Quat limbsTurn = kQuatIdentity;
+  if (limbs) {
+    const Mat4& m = limbs->LocalToWorld();
+    toLimbs = glm::inverse(Mat3(m));
+    limbsOrigin = Vec3(m[3]);
+    limbsTurn = glm::inverse(limbs->Rotation());
+  }
   for (Part& p : _parts) {
     Transform& bone = _rig->Bone(p.bone);
     const Vec3 pos = bone.Position();
     const Quat rot = bone.Rotation();
     if (measure && dt > 0.0f) {
-      p.velocity = (pos - p.lastPosition) / dt;
-      Quat d = rot * glm::inverse(p.lastRotation);
-      if (d.w < 0.0f) {
-        d = -d;
-      }
-      const float angle = 2.0f * std::acos(std::min(d.w, 1.0f));
-      const Vec3 axis = SafeNormalize(Vec3(d.x, d.y, d.z));
-      p.angularVelocity = axis * (angle / dt);
+      p.movedFrom = p.lastPosition;
+      p.movedTo = pos;
+      p.turnedFrom = p.lastRotation;
+      p.turnedTo = rot;
+      p.seconds = dt;
     }
     p.lastPosition = pos;
     p.lastRotation = rot;
     if (SceneObject* proxy = p.proxy.Get()) {
-      proxy->GetTransform().SetPositionAndRotation(pos, rot);
+      Transform& t = proxy->GetTransform();
+      if (limbs && t.Parent() == limbs) {
+        t.SetLocalPositionAndRotation(toLimbs * (pos - limbsOrigin), limbsTurn * rot);
+      } else {
+        t.SetPositionAndRotation(pos, rot);
+      }
     }
   }
 }
 
-void Ragdoll::OnPhysicsStep() {
-  // The world builds the joints during the first step after the bodies appear.
-  if (_built) {
-    _jointsBuilt = true;
-  }
-}
-
 void Ragdoll::OnLateUpdate() {
-  if (!_built || !_rig || !_jointsBuilt) {
+  if (!_built || !_rig) {
     return;
   }
   if (!_ragdoll) {
@@ -277,18 +325,29 @@ void Ragdoll::SetRagdoll(bool on) {
   if (CharacterCapsule* capsule = GetComponent<CharacterCapsule>()) {
     capsule->SetEnabled(!on);
   }
+  if (!on) {
+    for (Part& p : _parts) {
+      p.body->SetKinematic(true);
+    }
+    ApplyState();
+    _measured = false;
+    return;
+  }
+  // The world joins the limbs as they stand at rest, so the joints' limits hold about the
+  // rest pose whatever pose the fall starts from; then they take the bones' pose.
   for (Part& p : _parts) {
-    if (on) {
-      Transform& bone = _rig->Bone(p.bone);
-      p.proxy->GetTransform().SetPositionAndRotation(bone.Position(), bone.Rotation());
-    }
-    p.collider->SetEnabled(on || _collidersWhileAnimated);
-    p.body->SetKinematic(!on);
-    if (on) {
-      p.body->SetVelocity(p.velocity);
-      p.body->SetAngularVelocity(p.angularVelocity);
-      p.body->WakeUp();
-    }
+    p.proxy->GetTransform().SetLocalRotation(kQuatIdentity);
+    p.proxy->GetTransform().SetLocalPosition(p.restOffset);
+    p.body->SetKinematic(false);
+  }
+  ApplyState();
+  GetScene().System<PhysicsWorld>().Sync();
+  for (Part& p : _parts) {
+    Transform& bone = _rig->Bone(p.bone);
+    p.proxy->GetTransform().SetPositionAndRotation(bone.Position(), bone.Rotation());
+    p.body->SetVelocity(Velocity(p));
+    p.body->SetAngularVelocity(AngularVelocity(p));
+    p.body->WakeUp();
   }
   _measured = false;
 }
@@ -298,10 +357,8 @@ void Ragdoll::OnDestroy() {
   if (Object().RemovePending()) {
     return;
   }
-  for (Part& p : _parts) {
-    if (SceneObject* proxy = p.proxy.Get()) {
-      GetScene().Remove(*proxy);
-    }
+  if (SceneObject* limbs = _limbs.Get()) {
+    GetScene().Remove(*limbs);
   }
 }
 

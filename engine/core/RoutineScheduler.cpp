@@ -11,7 +11,8 @@ namespace kx {
 RoutineScheduler::RoutineScheduler() {
   _routines.reserve(256);
   _runningStack.reserve(16);
-  _calls.reserve(128);
+  // A soldier and his gun keep up to three calls waiting; room for a big fight.
+  _calls.reserve(512);
 }
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }

@@ -32,31 +32,51 @@ void Transform::UpdateCache() const {
   if (!_dirty) {
     return;
   }
-  Mat4 local = glm::translate(Mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-               glm::scale(Mat4(1.0f), _localScale);
+  // The local matrix is written out and the product with the parent's skips the terms that
+  // meet the affine zero row: the numbers of the full products (the terms left out are
+  // exact zeros), for a fraction of the work.
+  const Mat3 r = glm::mat3_cast(_localRotation);
+  const Vec4 x(r[0] * _localScale.x, 0.0f);
+  const Vec4 y(r[1] * _localScale.y, 0.0f);
+  const Vec4 z(r[2] * _localScale.z, 0.0f);
   if (_parent) {
-    _localToWorld = _parent->LocalToWorld() * local;
+    const Mat4& p = _parent->LocalToWorld();
+    _localToWorld[0] = p[0] * x.x + p[1] * x.y + p[2] * x.z;
+    _localToWorld[1] = p[0] * y.x + p[1] * y.y + p[2] * y.z;
+    _localToWorld[2] = p[0] * z.x + p[1] * z.y + p[2] * z.z;
+    _localToWorld[3] = p[0] * _localPosition.x + p[1] * _localPosition.y + p[2] * _localPosition.z + p[3];
     _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
   } else {
-    _localToWorld = local;
+    _localToWorld = Mat4(x, y, z, Vec4(_localPosition, 1.0f));
     _worldRotation = _localRotation;
   }
   _dirty = false;
 }
 
+// A value set again is no move: nothing below it changes and no watcher hears of it.
 void Transform::SetLocalPosition(const Vec3& p) {
+  if (p == _localPosition) {
+    return;
+  }
   _localPosition = p;
   _dirty = false;
   MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-  _localRotation = glm::normalize(q);
+  const Quat n = glm::normalize(q);
+  if (n == _localRotation) {
+    return;
+  }
+  _localRotation = n;
   _dirty = false;
   MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
+  if (s == _localScale) {
+    return;
+  }
   _localScale = s;
   _dirty = false;
   MarkDirty();
@@ -94,8 +114,20 @@ void Transform::SetEulerAngles(const Vec3& e) { SetRotation(Euler(e)); }
 Vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-  SetRotation(q);
-  SetPosition(p);
+  // Both locals first, then one change: what SetRotation and SetPosition would leave.
+  SetLocalPositionAndRotation(_parent ? _parent->InverseTransformPoint(p) : p,
+                              _parent ? glm::inverse(_parent->Rotation()) * q : q);
+}
+
+void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+  const Quat rotation = glm::normalize(q);
+  if (rotation == _localRotation && p == _localPosition) {
+    return;
+  }
+  _localRotation = rotation;
+  _localPosition = p;
+  _dirty = false;
+  MarkDirty();
 }
 
 Vec3 Transform::Forward() const { return Rotation() * kVecForward; }
@@ -132,19 +164,26 @@ void Transform::Translate(const Vec3& offset, Space space) {
   SetPosition(Position() + (space == Space::Self ? TransformDirection(offset) : offset));
 }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+  // The sums of the full matrix-vector product, in its order, without the row it drops.
+  const Mat4& m = LocalToWorld();
+  return (Vec3(m[0]) * p.x + Vec3(m[1]) * p.y) + (Vec3(m[2]) * p.z + Vec3(m[3]));
+}
 
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
-  return Vec3(glm::inverse(LocalToWorld()) * Vec4(p, 1.0f));
+  // The matrix is affine: its 3x3 part inverted and the translation taken off.
+  const Mat4& m = LocalToWorld();
+  return glm::inverse(Mat3(m)) * (p - Vec3(m[3]));
 }
 
 Vec3 Transform::TransformDirection(const Vec3& d) const { return Rotation() * d; }
 Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(Rotation()) * d; }
 Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(LocalToWorld() * Vec4(v, 0.0f)); }
 
-void Transform::Watch(std::vector<Transform*>& queue) {
+void Transform::Watch(std::vector<Transform*>& queue, void* data) {
   assert((!_moveQueue || _moveQueue == &queue) && "a transform has one move queue");
   ++_watchCount;
+  _watchData = data;
   if (!_moveQueue) {
     _moveQueue = &queue;
     // Its pose is news to the new watcher.
@@ -164,6 +203,7 @@ void Transform::Unwatch() {
     _queued = false;
   }
   _moveQueue = nullptr;
+  _watchData = nullptr;
 }
 
 Transform::~Transform() {

@@ -50,6 +50,8 @@ class Transform {
   Vec3 LossyScale() const;
   /// Sets world position and rotation in one step.
   void SetPositionAndRotation(const Vec3& p, const Quat& q);
+  /// Sets local position and rotation in one step.
+  void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
 
   /// World axes of this transform.
   Vec3 Forward() const;
@@ -100,9 +102,12 @@ class Transform {
   /// Move watching, for a cache of poses that must not look at every transform (the
   /// physics world): a watched transform appends itself once to the queue whenever it or
   /// an ancestor moves. The queue's owner reads the pose of each entry it takes and calls
-  /// ClearMoved. Watches count; one transform has one queue.
-  void Watch(std::vector<Transform*>& queue);
+  /// ClearMoved. Watches count; one transform has one queue, and keeps the owner's data for
+  /// it (what the owner would otherwise look up for each entry).
+  void Watch(std::vector<Transform*>& queue, void* data = nullptr);
   void Unwatch();
+  /// The queue owner's data given with the watch, or nullptr when not watched.
+  void* WatchData() const { return _watchData; }
   /// Marks a queued transform as taken off its queue.
   void ClearMoved() { _queued = false; }
 
@@ -125,6 +130,7 @@ class Transform {
   bool _queued = false;
   int _watchCount = 0;
   std::vector<Transform*>* _moveQueue = nullptr;
+  void* _watchData = nullptr;
 };
 
 }  // namespace kx

@@ -316,7 +316,8 @@ uint32_t CharacterCapsule::Move(const Vec3& motion) {
   const float dt = Time::DeltaTime();
   PhysicsWorld* world = World();
   if (world) {
-    world->Sync();
+    // Only what the capsule can bump into needs its current pose.
+    world->State().Sync(Physics::CollisionMask(Object().Layer()), false);
   }
   PhysicsObject* self = BuiltObject();
   if (!world || !self || !_detectCollisions || !self->inWorld) {

@@ -12,6 +12,8 @@ namespace kx::detail {
 
 namespace {
 
+constexpr size_t kCompoundTreeParts = 16;
+
 // Bullet's damping is a fraction lost per second; this matches a drag of v' = -drag * v per step.
 float DampingFromDrag(float drag, float step) {
   if (drag <= 0.0f) {
@@ -110,7 +112,7 @@ void WorldState::BuildBody(RigidBody& b) {
     DestroyObject(o);
     b._object = nullptr;
   }
-  auto obj = NewObject();
+  auto obj = NewObject(true);
   obj->kind = ObjectKind::Body;
   obj->body = &b;
   const Transform& t = b.GetTransform();
@@ -120,13 +122,15 @@ void WorldState::BuildBody(RigidBody& b) {
 
   gatherScratch.clear();
   b.Object().GetComponentsInChildren<Collider>(gatherScratch, false);
-  auto compound = std::make_unique<btCompoundShape>(true);
+  std::erase_if(gatherScratch, [&](Collider* c) {
+    return !c->_world || c->IsTrigger() || dynamic_cast<CharacterCapsule*>(c) || ResolveBody(*c) != &b;
+  });
+  // Bullet's tree over the parts pays off for many; a few (a character's limbs, moved every
+  // frame) are quicker walked than kept in a tree.
+  auto compound = std::make_unique<btCompoundShape>(gatherScratch.size() > kCompoundTreeParts);
   float friction = 0.6f;
   float bounciness = 0.0f;
   for (Collider* c : gatherScratch) {
-    if (!c->_world || c->IsTrigger() || dynamic_cast<CharacterCapsule*>(c) || ResolveBody(*c) != &b) {
-      continue;
-    }
     if (obj->children.empty()) {
       friction = c->Material().friction;
       bounciness = c->Material().bounciness;
@@ -159,6 +163,7 @@ void WorldState::BuildBody(RigidBody& b) {
   obj->Rigid()->setCenterOfMassTransform(ToBt(obj->position, obj->rotation));
   b._object = obj.get();
   obj->watched = &b.GetTransform();
+  obj->layers = LayersOf(*obj);
   objects.push_back(std::move(obj));
   ApplyBodySettings(b);
   if (!b.IsKinematic()) {

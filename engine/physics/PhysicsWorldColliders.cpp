@@ -53,7 +53,7 @@ void WorldState::BuildCollider(Collider& c) {
     PushUnique(dirtyBodies, attached);
     return;
   }
-  auto o = NewObject();
+  auto o = NewObject(false);
   o->kind = capsule ? ObjectKind::Capsule : (c.IsTrigger() ? ObjectKind::Trigger : ObjectKind::Static);
   o->collider = &c;
   o->body = capsule ? nullptr : attached;
@@ -86,6 +86,7 @@ void WorldState::BuildCollider(Collider& c) {
   o->object->setWorldTransform(ToBt(sp, sq));
   c._object = o.get();
   o->watched = &c.GetTransform();
+  o->layers = LayersOf(*o);
   PhysicsObject& built = *o;
   objects.push_back(std::move(o));
   Place(built);

@@ -29,6 +29,9 @@ void PhysicsObject::Clear() {
   watching = false;
   moveVelocity = kVecZero;
   moveSpin = kVecZero;
+  layers = 0;
+  deferred = false;
+  syncPass = 0;
 }
 
 Collider* PhysicsObject::ColliderAt(int childIndex) const {
@@ -92,20 +95,29 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 void WorldState::DestroyObject(PhysicsObject* o) {
   RemoveFromWorld(*o);
   UnwatchAll(*o);
+  Undefer(*o);
   auto it = std::find_if(objects.begin(), objects.end(), [o](const auto& p) { return p.get() == o; });
   assert(it != objects.end() && "destroying an object the world does not own");
   std::unique_ptr<PhysicsObject> spare = std::move(*it);
   objects.erase(it);
   spare->Clear();
-  spareObjects.push_back(std::move(spare));
+  auto& spares = spare->childShapes.capacity() > 0 ? spareBodies : spareObjects;
+  // Room for as many spares as objects have had room: putting one by never grows the list.
+  if (spares.capacity() < objects.capacity()) {
+    spares.reserve(objects.capacity());
+  }
+  spares.push_back(std::move(spare));
 }
 
-std::unique_ptr<PhysicsObject> WorldState::NewObject() {
-  if (spareObjects.empty()) {
+std::unique_ptr<PhysicsObject> WorldState::NewObject(bool body) {
+  auto& first = body ? spareBodies : spareObjects;
+  auto& second = body ? spareObjects : spareBodies;
+  auto& from = !first.empty() ? first : second;
+  if (from.empty()) {
     return std::make_unique<PhysicsObject>();
   }
-  std::unique_ptr<PhysicsObject> o = std::move(spareObjects.back());
-  spareObjects.pop_back();
+  std::unique_ptr<PhysicsObject> o = std::move(from.back());
+  from.pop_back();
   return o;
 }
 
@@ -127,6 +139,8 @@ void WorldState::WatchAll(PhysicsObject& o) {
 }
 
 void WorldState::UnwatchAll(PhysicsObject& o) {
+  // Unwatched, it has no pose to catch up on.
+  Undefer(o);
   if (!o.watching) {
     return;
   }
@@ -210,8 +224,10 @@ void WorldState::PlaceAll() {
 }
 
 void WorldState::Watch(Transform& t, PhysicsObject& o) {
-  watchers[&t].push_back(&o);
-  t.Watch(moved);
+  // The map's lists stay where they are, so the transform can hold on to its own.
+  auto& list = watchers[&t];
+  list.push_back(&o);
+  t.Watch(moved, &list);
 }
 
 void WorldState::Unwatch(Transform& t, PhysicsObject& o) {

@@ -30,12 +30,16 @@ bool ObjectPasses(const btCollisionObject* co, uint32_t mask, QueryTriggers trig
     return false;
   }
   if (o->kind == ObjectKind::Body) {
-    return !o->children.empty();
+    return !o->children.empty() && (o->layers & mask) != 0;
   }
   return LayerIn(mask, *o->collider);
 }
 
 bool IsConcave(const btCollisionShape* s) { return s && s->isConcave(); }
+
+bool IsHeightField(const PhysicsObject& o) {
+  return o.kind != ObjectKind::Body && o.shape->getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
+}
 
 // A body's own colliders are one Bullet object, so a trigger among them is skipped here.
 bool ColliderPasses(const Collider* c, uint32_t mask, QueryTriggers triggers) {
@@ -320,14 +324,14 @@ namespace {
 
 // A cast along a unit direction clipped to the world's bounds; false when it reaches nothing.
 bool Aim(WorldState& state, const Vec3& origin, const Vec3& direction, float maxDistance, float radius,
-         SphereSweep& sweep) {
+         uint32_t mask, QueryTriggers triggers, SphereSweep& sweep) {
   sweep.origin = origin;
   sweep.dir = SafeNormalize(direction);
   sweep.radius = radius;
   if (sweep.dir == kVecZero || !(maxDistance > 0.0f)) {
     return false;
   }
-  state.Sync();
+  state.Sync(mask, triggers == QueryTriggers::Collide);
   return state.ClipCast(origin, sweep.dir, maxDistance, radius, sweep.maxDistance);
 }
 
@@ -351,41 +355,40 @@ bool WorldState::Cast(SphereSweep& s, uint32_t mask, QueryTriggers triggers, Ray
       s.maxDistance = contact.distance;
     }
   };
-  best.collider = nullptr;
-  for (PhysicsObject* o : castCandidates) {
-    const btTransform& pose = o->object->getWorldTransform();
+  auto against = [&](PhysicsObject& o) {
+    const btTransform& pose = o.object->getWorldTransform();
     bool known = true;
     SweepOutcome outcome;
     SweepContact contact;
-    if (o->kind == ObjectKind::Body) {
-      const auto* compound = static_cast<const btCompoundShape*>(o->shape.get());
-      for (size_t i = 0; i < o->children.size() && known; ++i) {
-        Collider* c = o->children[i];
+    if (o.kind == ObjectKind::Body) {
+      const auto* compound = static_cast<const btCompoundShape*>(o.shape.get());
+      for (size_t i = 0; i < o.children.size() && known; ++i) {
+        Collider* c = o.children[i];
         if (!ColliderPasses(c, mask, triggers)) {
           continue;
         }
-        known = SweepShape(*o->childShapes[i], pose * compound->getChildTransform(static_cast<int>(i)), *c, s,
+        known = SweepShape(*o.childShapes[i], pose * compound->getChildTransform(static_cast<int>(i)), *c, s,
                            outcome, contact);
         if (known && outcome == SweepOutcome::Hit) {
           keep(*c, contact);
         }
       }
     } else {
-      known = SweepShape(*o->shape, pose, *o->collider, s, outcome, contact);
+      known = SweepShape(*o.shape, pose, *o.collider, s, outcome, contact);
       if (known && outcome == SweepOutcome::Hit) {
-        keep(*o->collider, contact);
+        keep(*o.collider, contact);
       }
     }
     if (known) {
-      continue;
+      return;
     }
     // Shapes of other kinds (convex hulls) go through Bullet's own cast.
     if (s.radius > 0.0f) {
       RaycastHit other;
-      if (SweepWithBullet(*o, s, mask, triggers, other)) {
+      if (SweepWithBullet(o, s, mask, triggers, other)) {
         keep(*other.collider, SweepContact{other.distance, other.normal, other.point});
       }
-      continue;
+      return;
     }
     RayCallback cb;
     cb.mask = mask;
@@ -397,11 +400,23 @@ bool WorldState::Cast(SphereSweep& s, uint32_t mask, QueryTriggers triggers, Ray
     cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     const btTransform from(btQuaternion::getIdentity(), ToBt(s.origin));
     const btTransform to(btQuaternion::getIdentity(), ToBt(s.origin + s.dir * s.maxDistance));
-    btCollisionWorld::rayTestSingle(from, to, o->object.get(), o->object->getCollisionShape(), pose, cb);
+    btCollisionWorld::rayTestSingle(from, to, o.object.get(), o.object->getCollisionShape(), pose, cb);
     if (all) {
       found = found || !all->empty();
     } else if (cb.found) {
       keep(*cb.best.collider, SweepContact{cb.best.distance, cb.best.normal, cb.best.point});
+    }
+  };
+  best.collider = nullptr;
+  // Height fields last: the nearest hit among the rest cuts short their walk over the cells.
+  for (PhysicsObject* o : castCandidates) {
+    if (!IsHeightField(*o)) {
+      against(*o);
+    }
+  }
+  for (PhysicsObject* o : castCandidates) {
+    if (IsHeightField(*o)) {
+      against(*o);
     }
   }
   return found;
@@ -412,7 +427,7 @@ bool WorldState::Cast(SphereSweep& s, uint32_t mask, QueryTriggers triggers, Ray
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
                            uint32_t mask, QueryTriggers triggers) {
   detail::SphereSweep ray;
-  if (!detail::Aim(*_state, origin, direction, maxDistance, 0.0f, ray)) {
+  if (!detail::Aim(*_state, origin, direction, maxDistance, 0.0f, mask, triggers, ray)) {
     return false;
   }
   RaycastHit best;
@@ -429,7 +444,7 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vec
                              float maxDistance, uint32_t mask, QueryTriggers triggers) {
   const size_t first = out.size();
   detail::SphereSweep ray;
-  if (!detail::Aim(*_state, origin, direction, maxDistance, 0.0f, ray)) {
+  if (!detail::Aim(*_state, origin, direction, maxDistance, 0.0f, mask, triggers, ray)) {
     return 0;
   }
   RaycastHit unused;
@@ -445,7 +460,8 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vec
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
                               float maxDistance, uint32_t mask, QueryTriggers triggers) {
   detail::SphereSweep sweep;
-  if (!(radius > 0.0f) || !detail::Aim(*_state, origin, direction, maxDistance, radius, sweep)) {
+  if (!(radius > 0.0f) ||
+      !detail::Aim(*_state, origin, direction, maxDistance, radius, mask, triggers, sweep)) {
     return false;
   }
   // Touching at the start counts as starting inside, as for OverlapSphere.
@@ -466,7 +482,7 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Co
   if (!(radius > 0.0f)) {
     return 0;
   }
-  _state->Sync();
+  _state->Sync(mask, triggers == QueryTriggers::Collide);
   auto& found = _state->overlapScratch;
   found.clear();
   _state->probeSphere.setUnscaledRadius(radius);

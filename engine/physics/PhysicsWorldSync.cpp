@@ -9,7 +9,7 @@
 
 namespace kx::detail {
 
-void WorldState::Sync() {
+void WorldState::Sync(uint32_t layers, bool triggers) {
   if (layerVersion != Physics::LayerMatrixVersion()) {
     layerVersion = Physics::LayerMatrixVersion();
     // Pairs the new matrix forbids are dropped; allowed ones are found again.
@@ -24,6 +24,11 @@ void WorldState::Sync() {
   if (layerStamp != SceneObject::LayerChangeCount()) {
     layerStamp = SceneObject::LayerChangeCount();
     placementDirty = true;
+    // Deferred objects may have changed layers: bring them all up to date, then note the new ones.
+    SyncDeferred(PhysicsLayers::kAll, true);
+    for (auto& o : objects) {
+      o->layers = LayersOf(*o);
+    }
   }
   if (!dirtyColliders.empty() || !dirtyBodies.empty()) {
     Rebuild();
@@ -40,7 +45,7 @@ void WorldState::Sync() {
   if (jointsDirty) {
     RebuildJoints();
   }
-  SyncPoses();
+  SyncPoses(layers, triggers);
 }
 
 void WorldState::Rebuild() {
@@ -59,36 +64,102 @@ void WorldState::Rebuild() {
   }
 }
 
-void WorldState::SyncPoses() {
+void WorldState::SyncPoses(uint32_t layers, bool triggers) {
   const uint64_t now = Transform::ChangeCount();
-  if (poseStamp == now) {
+  const bool deferredDue = (deferredSolids & layers) != 0 || (triggers && (deferredTriggers & layers) != 0);
+  if (poseStamp == now && !deferredDue) {
     return;
   }
   const bool full = poseStamp == ~0ull;
   poseStamp = now;
+  ++syncPass;
   if (full) {
     for (auto& op : objects) {
+      op->syncPass = syncPass;
       SyncObject(*op);
     }
     for (Transform* t : moved) {
       t->ClearMoved();
     }
     moved.clear();
+    for (PhysicsObject* o : deferred) {
+      o->deferred = false;
+    }
+    deferred.clear();
+    deferredSolids = 0;
+    deferredTriggers = 0;
     return;
   }
   // Only what moved: a cast after each of many bullets' steps must not walk the whole map.
+  // What the query cannot meet waits until one can (a capsule move does not look at limbs).
   movedScratch.swap(moved);
   for (Transform* t : movedScratch) {
     t->ClearMoved();
-    auto it = watchers.find(t);
-    if (it == watchers.end()) {
+    const auto* followers = static_cast<const std::vector<PhysicsObject*>*>(t->WatchData());
+    if (!followers) {
       continue;
     }
-    for (PhysicsObject* o : it->second) {
-      SyncObject(*o);
+    for (PhysicsObject* o : *followers) {
+      if (o->deferred || o->syncPass == syncPass) {
+        continue;
+      }
+      const bool met = (o->layers & layers) != 0 && (triggers || o->kind != ObjectKind::Trigger);
+      if (met) {
+        o->syncPass = syncPass;
+        SyncObject(*o);
+      } else {
+        Defer(*o);
+      }
     }
   }
   movedScratch.clear();
+  if (deferredDue) {
+    SyncDeferred(layers, triggers);
+  }
+}
+
+void WorldState::Defer(PhysicsObject& o) {
+  o.deferred = true;
+  deferred.push_back(&o);
+  (o.kind == ObjectKind::Trigger ? deferredTriggers : deferredSolids) |= o.layers;
+}
+
+void WorldState::Undefer(PhysicsObject& o) {
+  if (o.deferred) {
+    o.deferred = false;
+    EraseValue(deferred, &o);
+  }
+}
+
+void WorldState::SyncDeferred(uint32_t layers, bool triggers) {
+  deferredSolids = 0;
+  deferredTriggers = 0;
+  size_t kept = 0;
+  for (PhysicsObject* o : deferred) {
+    const bool trigger = o->kind == ObjectKind::Trigger;
+    if ((o->layers & layers) != 0 && (triggers || !trigger)) {
+      o->deferred = false;
+      o->syncPass = syncPass;
+      SyncObject(*o);
+      continue;
+    }
+    (trigger ? deferredTriggers : deferredSolids) |= o->layers;
+    deferred[kept++] = o;
+  }
+  deferred.resize(kept);
+}
+
+uint32_t WorldState::LayersOf(const PhysicsObject& o) {
+  if (o.kind != ObjectKind::Body) {
+    return PhysicsLayers::Bit(o.collider->Object().Layer());
+  }
+  uint32_t bits = PhysicsLayers::Bit(o.body->Object().Layer());
+  for (const Collider* c : o.children) {
+    if (c) {
+      bits |= PhysicsLayers::Bit(c->Object().Layer());
+    }
+  }
+  return bits;
 }
 
 void WorldState::SyncObject(PhysicsObject& o, bool force) {
@@ -129,17 +200,31 @@ bool WorldState::SyncChildPoses(PhysicsObject& o) {
   const Transform& bt = o.body->GetTransform();
   Vec3 bodyPos = bt.Position();
   Quat inv = glm::inverse(bt.Rotation());
+  // Under a body with no scale above it, a part right below it sits where its local pose
+  // says, without going through the world (a character's limbs under their carrier).
+  const bool unscaled = bt.LossyScale() == Vec3(1.0f);
   bool moved = false;
   for (size_t i = 0; i < o.children.size(); ++i) {
     Collider* c = o.children[i];
     if (!c) {
       continue;
     }
-    Vec3 sp;
-    Quat sq;
-    c->ShapePose(sp, sq);
-    Vec3 lp = inv * (sp - bodyPos);
-    Quat lq = inv * sq;
+    Vec3 lp;
+    Quat lq;
+    const Transform& ct = c->GetTransform();
+    if (unscaled && &ct == &bt) {
+      lq = kQuatIdentity;
+      lp = c->Center();
+    } else if (unscaled && ct.Parent() == &bt) {
+      lq = ct.LocalRotation();
+      lp = ct.LocalPosition() + lq * (ct.LocalScale() * c->Center());
+    } else {
+      Vec3 sp;
+      Quat sq;
+      c->ShapePose(sp, sq);
+      lp = inv * (sp - bodyPos);
+      lq = inv * sq;
+    }
     if (glm::length(lp - o.childPositions[i]) < 1e-4f &&
         std::fabs(glm::dot(lq, o.childRotations[i])) > 1.0f - 1e-7f) {
       continue;

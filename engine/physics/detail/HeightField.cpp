@@ -68,6 +68,8 @@ SweepOutcome SweepHeightField(const HeightFieldView& v, const SphereSweep& s, co
   const float startM = s.origin[major];
   const float endM = startM + s.dir[major] * length;
   const float cellInv = 1.0f / v.cell;
+  // The reach measured across a cell's diagonal in cell units, with a margin for rounding.
+  const float diagonalReach = reach * 1.41421356f * cellInv + 1e-4f;
   const int first =
       std::max(0, static_cast<int>(std::floor((std::min(startM, endM) - reach - v.corner[major]) * cellInv)));
   const int final = std::min(
@@ -141,7 +143,18 @@ SweepOutcome SweepHeightField(const HeightFieldView& v, const SphereSweep& s, co
       const Vec3 cc(wx + v.cell, v.corner.y + h10, wz);
       const Vec3 d(wx + v.cell, v.corner.y + h11, wz + v.cell);
       const Vec3* tris[2][3] = {{&a, &b, &cc}, {&cc, &b, &d}};
-      for (const auto& tri : tris) {
+      // The diagonal splits the cell where u + w = 1 (cell units); a centre that stays
+      // further than the reach on one side of it over the stretch cannot touch the other
+      // half, whatever the heights.
+      const float s0 = (s.origin.x + s.dir.x * ca - wx + s.origin.z + s.dir.z * ca - wz) * cellInv;
+      const float s1 = (s.origin.x + s.dir.x * cb - wx + s.origin.z + s.dir.z * cb - wz) * cellInv;
+      const bool half[2] = {std::min(s0, s1) <= 1.0f + diagonalReach,
+                            std::max(s0, s1) >= 1.0f - diagonalReach};
+      for (int h = 0; h < 2; ++h) {
+        if (!half[h]) {
+          continue;
+        }
+        const auto& tri = tris[h];
         SweepContact contact;
         const SweepOutcome outcome = SweepTriangle(rest, *tri[0], *tri[1], *tri[2], contact);
         if (outcome == SweepOutcome::Miss) {

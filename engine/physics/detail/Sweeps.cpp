@@ -319,6 +319,19 @@ SweepOutcome SweepTriangle(const SphereSweep& s, const Vec3& a, const Vec3& b, c
   const float r = s.radius;
   const Vec3 cross = glm::cross(b - a, c - a);
   const float area2 = glm::length(cross);
+  if (area2 > 1e-12f) {
+    // A path that never comes within reach of the plane misses: the face test below would
+    // say so too, after the costlier ones.
+    float side = glm::dot(s.origin - a, cross / area2);
+    float approach = glm::dot(s.dir, cross / area2);
+    if (side < 0.0f) {
+      side = -side;
+      approach = -approach;
+    }
+    if (side > r + s.touch && (approach >= 0.0f || (side - r) / -approach > s.maxDistance)) {
+      return SweepOutcome::Miss;
+    }
+  }
   const Vec3 q0 = ClosestOnTriangle(s.origin, a, b, c);
   const float dist = glm::distance(s.origin, q0);
   if (dist <= r + s.touch) {

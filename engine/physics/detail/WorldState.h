@@ -60,6 +60,12 @@ struct PhysicsObject {
   /// A body kept outside: velocities of its last physics step's move, m/s and rad/s.
   Vec3 moveVelocity{0.0f};
   Vec3 moveSpin{0.0f};
+  /// A bit for every layer its colliders are on (a body's own object's too).
+  uint32_t layers = 0;
+  /// Moved while no query could meet it: waiting in the world's deferred list.
+  bool deferred = false;
+  /// The pose pass that last brought it up to date.
+  uint64_t syncPass = 0;
 
   btRigidBody* Rigid() const { return static_cast<btRigidBody*>(object.get()); }
   /// Back to a blank object (Bullet's parts freed, the lists keeping their room) for reuse.
@@ -134,7 +140,15 @@ class WorldState {
   std::vector<Transform*> moved;
   std::vector<Transform*> movedScratch;
   std::unordered_map<const Transform*, std::vector<PhysicsObject*>> watchers;
-  /// Blank objects from destroyed ones: a pooled bullet enabled again takes one.
+  /// Objects that moved while the queries looked elsewhere, and the layers they are on
+  /// (solids and triggers apart); a query that can meet them brings them up to date first.
+  std::vector<PhysicsObject*> deferred;
+  uint32_t deferredSolids = 0;
+  uint32_t deferredTriggers = 0;
+  uint64_t syncPass = 0;
+  /// Blank objects from destroyed ones: a pooled bullet enabled again takes one. Those that
+  /// were bodies keep the room of their part lists, so a body made again takes one of them.
+  std::vector<std::unique_ptr<PhysicsObject>> spareBodies;
   std::vector<std::unique_ptr<PhysicsObject>> spareObjects;
 
   std::vector<TriggerPair> pairs;
@@ -150,9 +164,17 @@ class WorldState {
   std::vector<PhysicsObject*> castCandidates;
   std::vector<PhysicsObject*> moveCandidates;
 
-  void Sync();
+  /// Brings the world up to date for a query that can meet colliders on the layers of the
+  /// mask, triggers among them or not; objects it cannot meet may keep an old pose a while.
+  void Sync(uint32_t layers = PhysicsLayers::kAll, bool triggers = true);
   void Rebuild();
-  void SyncPoses();
+  void SyncPoses(uint32_t layers, bool triggers);
+  /// Brings the deferred objects a query can meet up to date.
+  void SyncDeferred(uint32_t layers, bool triggers);
+  void Defer(PhysicsObject& o);
+  void Undefer(PhysicsObject& o);
+  /// The layer bits of an object's colliders.
+  static uint32_t LayersOf(const PhysicsObject& o);
   bool SyncChildPoses(PhysicsObject& o);
   void Step(float step);
   void WriteBack();
@@ -165,7 +187,7 @@ class WorldState {
   void BuildCollider(Collider& c);
   void BuildBody(RigidBody& b);
   void DestroyObject(PhysicsObject* o);
-  std::unique_ptr<PhysicsObject> NewObject();
+  std::unique_ptr<PhysicsObject> NewObject(bool body);
   void Watch(Transform& t, PhysicsObject& o);
   void Unwatch(Transform& t, PhysicsObject& o);
   /// Takes a child collider out of its body's shape list (and off the watch list).

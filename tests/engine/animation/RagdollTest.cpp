@@ -4,6 +4,7 @@
 #include "engine/core/ObjectTemplate.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
@@ -86,6 +87,10 @@ TEST_F(RagdollTest, LimbsCanStayHittableWhileAnimatedOnTheirOwnLayer) {
   const Vec3 head = hittable.GetBoneTransform(HumanBone::Head)->Position() + Vec3(0.0f, 0.1f, 0.0f);
   ASSERT_TRUE(Physics::Raycast(head + Vec3(-2.0f, 0.0f, 0.0f), Vec3(1, 0, 0), hit, 10.0f));
   EXPECT_EQ(hit.object, zones.Limb(HumanBone::Head));
+  // While animated the limbs ride on one kinematic body.
+  ASSERT_NE(zones.AnimatedBody(), nullptr);
+  EXPECT_EQ(hit.rigidBody, zones.AnimatedBody());
+  EXPECT_TRUE(hit.rigidBody->IsKinematic());
   const Vec3 otherHead = plain.GetBoneTransform(HumanBone::Head)->Position() + Vec3(0.0f, 0.1f, 0.0f);
   EXPECT_FALSE(Physics::Raycast(otherHead + Vec3(0.0f, 0.0f, -2.0f), Vec3(0, 0, 1), 4.0f));
   // Falling and standing up again keeps them hittable.
@@ -96,6 +101,28 @@ TEST_F(RagdollTest, LimbsCanStayHittableWhileAnimatedOnTheirOwnLayer) {
   const Vec3 again = hittable.GetBoneTransform(HumanBone::Head)->Position() + Vec3(0.0f, 0.1f, 0.0f);
   ASSERT_TRUE(Physics::Raycast(again + Vec3(-2.0f, 0.0f, 0.0f), Vec3(1, 0, 0), hit, 10.0f));
   EXPECT_EQ(hit.object, zones.Limb(HumanBone::Head));
+  EXPECT_EQ(hit.rigidBody, zones.AnimatedBody());
+}
+
+TEST_F(RagdollTest, LimbsAreJointedAsTheyStandAtRestWhateverPoseTheyFallFrom) {
+  // Without gravity only the joints move the limbs of a still character.
+  TestScene().System<PhysicsWorld>().SetGravity(Vec3(0.0f));
+  // The left arm held up high, past the shoulder's swing limit from the hanging arm; with
+  // and without limbs that are hittable while animated.
+  auto c = std::make_shared<AnimationController>();
+  c->AddState(c->AddLayer("Base"), "Raised", HoldClip("Raised", HumanBone::LeftUpperArm, {-150, 0, 0}));
+  for (bool hittable : {false, true}) {
+    Animator& a = MakeCharacter(c, Vec3(hittable ? 5.0f : 0.0f, 0.0f, 0.0f));
+    Ragdoll& ragdoll = a.Object().AddComponent<Ragdoll>();
+    ragdoll.SetCollidersWhileAnimated(hittable);
+    Step(20);
+    ASSERT_NEAR(BoneAngle(a, HumanBone::LeftUpperArm), 150.0f, 1.0f);
+    ragdoll.SetRagdoll(true);
+    Step(60);
+    // The limit holds about the hanging arm, so the shoulder brings the arm back within it.
+    EXPECT_LT(BoneAngle(a, HumanBone::LeftUpperArm), 80.0f) << hittable;
+    EXPECT_GT(BoneAngle(a, HumanBone::LeftUpperArm), 60.0f) << hittable;
+  }
 }
 
 TEST_F(RagdollTest, APooledCharacterKeepsItsLimbsFromLifeToLife) {

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <functional>
+
 #include "engine/core/Scene.h"
 #include "tests/support/TestEngine.h"
 
@@ -26,6 +29,61 @@ TEST_F(TransformTest, ChildFollowsItsParentsPoseAndScale) {
 
   child.SetPosition(Vec3(10, 4, 0));
   ExpectVec(child.LocalPosition(), Vec3(0, 2, 0));
+}
+
+TEST_F(TransformTest, WorldPosesSetUnderTurnedAndStretchedParentsLandWhereAsked) {
+  auto& a = TestScene().CreateObject("a").GetTransform();
+  auto& b = TestScene().CreateObject("b", &a).GetTransform();
+  auto& c = TestScene().CreateObject("c", &b).GetTransform();
+  a.SetPosition(Vec3(1, 2, 3));
+  a.SetRotation(kx::Euler(0, 30, 0));
+  a.SetLocalScale(Vec3(2, 1, 0.5f));
+  b.SetLocalPosition(Vec3(0.5f, -1, 2));
+  b.SetLocalRotation(kx::Euler(10, 0, 20));
+  b.SetLocalScale(Vec3(1, 3, 1));
+  const kx::Quat q = kx::Euler(-40, 75, 5);
+  c.SetPositionAndRotation(Vec3(-2, 7, 4), q);
+  ExpectVec(c.Position(), Vec3(-2, 7, 4));
+  EXPECT_NEAR(std::fabs(glm::dot(c.Rotation(), q)), 1.0f, 1e-5f);
+  c.SetPosition(Vec3(3, -1, 0.5f));
+  ExpectVec(c.Position(), Vec3(3, -1, 0.5f));
+  for (const Vec3& v : {Vec3(0), Vec3(1, 2, 3), Vec3(-4, 0.5f, 9)}) {
+    ExpectVec(b.InverseTransformPoint(b.TransformPoint(v)), v);
+    ExpectVec(c.TransformPoint(v), Vec3(c.LocalToWorld() * kx::Vec4(v, 1.0f)));
+  }
+}
+
+TEST_F(TransformTest, SettingThePoseItHasIsNoChange) {
+  auto& parent = TestScene().CreateObject("parent").GetTransform();
+  auto& t = TestScene().CreateObject("t", &parent).GetTransform();
+  parent.SetPosition(Vec3(1, 2, 3));
+  parent.SetRotation(kx::Euler(0, 30, 0));
+  t.SetLocalPosition(Vec3(0, 1, 0));
+  t.SetLocalRotation(kx::Euler(10, 0, 0));
+  t.SetLocalScale(Vec3(2));
+  const Vec3 world = t.Position();
+  const kx::Quat worldRotation = t.Rotation();
+  const std::function<void()> same[] = {
+      [&] { t.SetLocalPosition(Vec3(0, 1, 0)); },
+      [&] { t.SetLocalRotation(kx::Euler(10, 0, 0)); },
+      [&] { t.SetLocalScale(Vec3(2)); },
+      [&] { t.SetLocalPositionAndRotation(Vec3(0, 1, 0), kx::Euler(10, 0, 0)); },
+      [&] { parent.SetPositionAndRotation(Vec3(1, 2, 3), kx::Euler(0, 30, 0)); },
+  };
+  for (const auto& set : same) {
+    const uint64_t before = kx::Transform::ChangeCount();
+    set();
+    EXPECT_EQ(kx::Transform::ChangeCount(), before);
+  }
+  ExpectVec(t.Position(), world);
+  EXPECT_NEAR(std::fabs(glm::dot(t.Rotation(), worldRotation)), 1.0f, 1e-6f);
+  const uint64_t before = kx::Transform::ChangeCount();
+  t.SetLocalPosition(Vec3(0, 1.5f, 0));
+  EXPECT_GT(kx::Transform::ChangeCount(), before);
+  ExpectVec(t.Position(), parent.TransformPoint(Vec3(0, 1.5f, 0)));
+  t.SetLocalPositionAndRotation(Vec3(1, 0, 0), kx::Euler(0, 90, 0));
+  ExpectVec(t.Position(), parent.TransformPoint(Vec3(1, 0, 0)));
+  ExpectVec(t.Forward(), parent.Rotation() * Vec3(1, 0, 0));
 }
 
 TEST_F(TransformTest, ReparentingKeepsTheWorldPoseUnlessAskedNotTo) {

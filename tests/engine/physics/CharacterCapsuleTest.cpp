@@ -67,6 +67,17 @@ TEST_F(PhysicsCapsule, SlidesAlongAWall) {
   EXPECT_NEAR(c.Velocity().z, 3.0f, 0.1f);
 }
 
+TEST_F(PhysicsCapsule, StopsAtAWallMovedAfterCastsThatCouldNotMeetIt) {
+  BoxCollider& wall = AddBox(TestScene(), {20, 1.5f, 0}, {1, 3, 4}, 8, "Wall");
+  CharacterCapsule& c = AddWalker({0, 0, 0});
+  Walk(c, kVecZero, 5);
+  wall.GetTransform().SetPosition({2, 1.5f, 0});  // face at x = 1.5
+  EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {1, 0, 0}, 10.0f, PhysicsLayers::Bit(3)));
+  c.Move({3, 0, 0});
+  EXPECT_NEAR(Feet(c).x, 1.0f, 0.05f);
+  EXPECT_TRUE(c.ContactFlags() & static_cast<uint32_t>(CapsuleContact::Sides));
+}
+
 TEST_F(PhysicsCapsule, ClimbsLowStepsAndStairsButNotHighOnes) {
   // Stairs of 0.2 m risers going up along +z, and a 0.5 m ledge along -z.
   for (int i = 0; i < 5; ++i) {

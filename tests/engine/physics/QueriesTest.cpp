@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/TerrainData.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TerrainCollider.h"
 #include "tests/engine/physics/PhysicsTestScene.h"
 #include "tests/support/TestEngine.h"
 
@@ -81,6 +83,46 @@ TEST_F(PhysicsQueries, UnlimitedRaysCrossAWholeMapAndFindAThinWall) {
   EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 1, 0}, hit));
 }
 
+TEST_F(PhysicsQueries, CastsReportTheNearestOfARidgeAndTheShapesBeforeAndBehindIt) {
+  // A 4 m ridge across z = 0 on a flat field, a box before it and one behind it.
+  auto data = std::make_shared<TerrainData>(TerrainData::Flat(65, 64.0f));
+  for (int x = 0; x < 65; ++x) {
+    for (int z = 31; z <= 33; ++z) {
+      data->SetHeightAtSample(x, z, 4.0f);
+    }
+  }
+  SceneObject& field = TestScene().CreateObject("Terrain");
+  field.GetTransform().SetPosition({-32, 0, -32});
+  field.AddComponent<TerrainCollider>().SetData(data);
+  AddBox(TestScene(), {0, 1, -10}, {2, 2, 0.5f}, 8, "Before");
+  AddBox(TestScene(), {5, 1, 10}, {2, 2, 0.5f}, 8, "Behind");
+  struct Case {
+    Vec3 from;
+    Vec3 dir;
+    uint32_t mask;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{0, 1, -30}, {0, 0, 1}, PhysicsLayers::kAll, "Before"},
+      {{5, 1, -30}, {0, 0, 1}, PhysicsLayers::kAll, "Terrain"},
+      {{5, 1, -30}, {0, 0, 1}, PhysicsLayers::Bit(8), "Behind"},
+      {{0, 1, 30}, {0, 0, -1}, PhysicsLayers::kAll, "Terrain"},
+      {{5, 1, 30}, {0, 0, -1}, PhysicsLayers::kAll, "Behind"},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(c.from, c.dir, hit, kInfiniteDistance, c.mask)) << c.expected;
+    EXPECT_EQ(hit.object->Name(), c.expected) << c.from.x << " " << c.from.z;
+    RaycastHit ball;
+    ASSERT_TRUE(Physics::SphereCast(c.from, 0.3f, c.dir, ball, kInfiniteDistance, c.mask)) << c.expected;
+    EXPECT_EQ(ball.object->Name(), c.expected) << c.from.x << " " << c.from.z;
+  }
+  std::vector<RaycastHit> all;
+  ASSERT_EQ(Physics::RaycastAll({5, 1, -30}, {0, 0, 1}, all), 2);
+  EXPECT_EQ(all[0].object->Name(), "Terrain");
+  EXPECT_EQ(all[1].object->Name(), "Behind");
+}
+
 TEST_F(PhysicsQueries, CastsSeeCollidersMadeOrMovedThisFrame) {
   Step();
   BoxCollider& box = AddBox(TestScene(), {0, 0, 10}, Vec3(1));
@@ -127,6 +169,102 @@ TEST_F(PhysicsQueries, CastsFollowMovesOfParentsAndOfCollidersUnderBodies) {
   TestScene().Remove(box.Object());
   Step();
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f));
+}
+
+TEST_F(PhysicsQueries, ACastSeesWhereAColliderStandsAfterCastsThatCouldNotMeetIt) {
+  // A kinematic body (layer 9), a box moved by gameplay (layer 8) and a trigger (layer 8).
+  RigidBody& limb = AddBodyBox(TestScene(), {0, 0, 10}, Vec3(1));
+  limb.Object().SetLayer(9);
+  limb.SetKinematic(true);
+  BoxCollider& box = AddBox(TestScene(), {2, 0, 10}, Vec3(1), 8, "Box");
+  BoxCollider& trigger = AddBox(TestScene(), {4, 0, 10}, Vec3(1), 8, "Trigger");
+  trigger.SetTrigger(true);
+  Step();
+  struct Case {
+    const char* name;
+    Vec3 from;
+    uint32_t mask;
+    QueryTriggers triggers;
+  };
+  const Case cases[] = {
+      {"limb", {0, 0, 0}, PhysicsLayers::Bit(9), QueryTriggers::Ignore},
+      {"box", {2, 0, 0}, PhysicsLayers::Bit(8), QueryTriggers::Ignore},
+      {"trigger", {4, 0, 0}, PhysicsLayers::Bit(8), QueryTriggers::Collide},
+  };
+  for (float z : {20.0f, 30.0f}) {
+    limb.GetTransform().SetPosition({0, 0, z});
+    box.GetTransform().SetPosition({2, 0, z});
+    trigger.GetTransform().SetPosition({4, 0, z});
+    // First casts that can meet none of them, or not the trigger.
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, PhysicsLayers::Bit(3)));
+    EXPECT_FALSE(Physics::Raycast({4, 0, 0}, {0, 0, 1}, 100.0f, PhysicsLayers::Bit(8)));
+    for (const Case& c : cases) {
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(c.from, {0, 0, 1}, hit, 100.0f, c.mask, c.triggers)) << c.name << z;
+      EXPECT_NEAR(hit.distance, z - 0.5f, 1e-3f) << c.name;
+    }
+  }
+  // Moved, passed over, then put on a layer the next cast looks at.
+  limb.GetTransform().SetPosition({0, 0, 40});
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, PhysicsLayers::Bit(3)));
+  limb.Object().SetLayer(3);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, PhysicsLayers::Bit(3)));
+  EXPECT_NEAR(hit.distance, 39.5f, 1e-3f);
+  limb.GetTransform().SetPosition({0, 0, 45});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 100.0f, PhysicsLayers::Bit(3)));
+  EXPECT_NEAR(hit.distance, 44.5f, 1e-3f);
+  // Moved, passed over, then removed: nothing is left of it.
+  box.GetTransform().SetPosition({2, 0, 50});
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, PhysicsLayers::Bit(5)));
+  TestScene().Remove(box.Object());
+  Step();
+  EXPECT_FALSE(Physics::Raycast({2, 0, 0}, {0, 0, 1}, 100.0f));
+}
+
+TEST_F(PhysicsQueries, APartMovedUnderATurnedBodyIsMetWhereItsTransformPutsIt) {
+  // Kinematic bodies turned, one of them scaled, each with a box part off its centre on a
+  // turned, stretched child; the part is moved under it, then the body is moved.
+  struct Case {
+    Vec3 bodyScale;
+    Vec3 partScale;
+  };
+  const Case cases[] = {{Vec3(1), Vec3(1)}, {Vec3(1), Vec3(1, 2, 1)}, {Vec3(2, 1, 1), Vec3(1)}};
+  float x = 0.0f;
+  for (const Case& c : cases) {
+    RigidBody& body = AddBodyBox(TestScene(), {x, 0, 0}, Vec3(0.2f));
+    body.SetKinematic(true);
+    auto& own = *body.GetComponent<BoxCollider>();
+    own.SetCenter({0.6f, 0, 0});
+    body.GetTransform().SetRotation(Euler(0, 30, 0));
+    body.GetTransform().SetLocalScale(c.bodyScale);
+    SceneObject& part = TestScene().CreateObject("Part", &body.GetTransform());
+    auto& box = part.AddComponent<BoxCollider>();
+    box.SetSize(Vec3(0.5f));
+    box.SetCenter({0, 0.5f, 0});
+    part.GetTransform().SetLocalScale(c.partScale);
+    Step();
+    for (const Vec3& at : {Vec3(0, 0, 3), Vec3(0.5f, 0, 6)}) {
+      part.GetTransform().SetLocalPosition(at);
+      part.GetTransform().SetLocalRotation(Euler(90, 0, 0));
+      body.GetTransform().SetPosition(body.GetTransform().Position() + Vec3(0, 0, 1));
+      const Vec3 centre = part.GetTransform().TransformPoint(box.Center());
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(centre + Vec3(0, 5, 0), {0, -1, 0}, hit, 10.0f)) << x << " " << at.z;
+      EXPECT_EQ(hit.collider, &box);
+      EXPECT_GT(hit.point.y, centre.y) << x;
+      EXPECT_LT(hit.point.y, centre.y + 1.0f) << x;
+      EXPECT_NEAR(hit.point.x, centre.x, 1e-3f);
+      EXPECT_NEAR(hit.point.z, centre.z, 1e-3f);
+      // And the body's own box, off its centre.
+      const Vec3 ownCentre = body.GetTransform().TransformPoint(own.Center());
+      ASSERT_TRUE(Physics::Raycast(ownCentre + Vec3(0, 5, 0), {0, -1, 0}, hit, 10.0f)) << x;
+      EXPECT_EQ(hit.collider, &own);
+      EXPECT_NEAR(hit.point.x, ownCentre.x, 1e-3f);
+      EXPECT_NEAR(hit.point.z, ownCentre.z, 1e-3f);
+    }
+    x += 20.0f;
+  }
 }
 
 TEST_F(PhysicsQueries, TriggersOnlyWhenAsked) {

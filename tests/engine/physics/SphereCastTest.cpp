@@ -268,6 +268,32 @@ TEST_F(SphereCasts, OnHillsTheSphereStopsTouchingTheSurface) {
   EXPECT_GT(hits, 30);
 }
 
+TEST_F(SphereCasts, StraightDownAndAlongTheAxesTheSphereStopsTouchingTheHills) {
+  // What a character's capsule sweeps: straight down onto the hills, and level along each
+  // axis into them, from points all over the cells (either side of their diagonals).
+  const Vec3 dirs[] = {{0, -1, 0}, {1, 0, 0},  {-1, 0, 0},
+                       {0, 0, 1},  {0, 0, -1}, glm::normalize(Vec3(1, 0, 1))};
+  std::vector<Collider*> touched;
+  int hits = 0;
+  for (const Vec3& dir : dirs) {
+    for (int i = 0; i < 25; ++i) {
+      const float r = 0.15f + 0.05f * static_cast<float>(i % 5);
+      const float x = -30.0f + 0.37f * static_cast<float>(i);
+      const float z = 12.0f + 0.53f * static_cast<float>(i);
+      const Vec3 origin(x, dir.y < 0.0f ? 9.0f : Hill(x, z) + r + 0.2f, z);
+      RaycastHit hit;
+      if (!Physics::SphereCast(origin, r, dir, hit, 12.0f)) {
+        continue;
+      }
+      ++hits;
+      ASSERT_EQ(hit.collider, terrain) << i;
+      EXPECT_EQ(Physics::OverlapSphere(origin + dir * (hit.distance - 0.005f), r, touched), 0) << i;
+      EXPECT_EQ(Physics::OverlapSphere(origin + dir * (hit.distance + 0.005f), r, touched), 1) << i;
+    }
+  }
+  EXPECT_GT(hits, 100);
+}
+
 TEST_F(SphereCasts, MasksTriggersAndCapsulesFollowTheRules) {
   // The crate's layer masked out: the cast goes through to the ground below.
   RaycastHit hit;
