@@ -106,10 +106,6 @@ TEST_F(SoldierTest, ASoldierFacingThePlayerShootsHimWithItsDelay) {
   EXPECT_LT(hp->_hp, 100.0f) << "his rounds reach the player";
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(SoldierTest, TheGunOfAFallenSoldierLiesOnTheGround) {
   for (SoldierKind kind : {SoldierKind::Shotgunner, SoldierKind::Rifleman}) {
     Soldier& s = Place(kind, kx::Vec3(-10, 0, -20), 0.0f);
