@@ -10,56 +10,25 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/CombatArena.h"
 #include "content/weapons/EnemyRounds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/TerrainData.h"
 #include "engine/core/Time.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/TerrainCollider.h"
 
 namespace {
 
 using kx::Vec3;
 
-constexpr float kSize = 1024.0f;
-constexpr int kResolution = 1025;
+using bench::ArenaGroundAt;
+using bench::kArena;
+using bench::Lcg;
+
 constexpr int kRounds = 200;
-// Soldiers walk and walls stand in this square around the player point.
-constexpr float kArena = 120.0f;
-
-struct Lcg {
-  uint32_t state = 2024u;
-  float Next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / 16777216.0f;
-  }
-  float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
-};
-
-// Long hills (up to about 30 degrees) with small bumps on them; x, z from the terrain's corner.
-float Hills(float x, float z) {
-  return 30.0f + 18.0f * std::sin(x * 0.031f) * std::cos(z * 0.027f) + 0.6f * std::sin(x * 0.37f + z * 0.21f);
-}
-
-const kx::TerrainData& Ground() {
-  static const std::shared_ptr<const kx::TerrainData> data = [] {
-    auto d = std::make_shared<kx::TerrainData>(kx::TerrainData::Flat(kResolution, kSize));
-    for (int z = 0; z < kResolution; ++z) {
-      for (int x = 0; x < kResolution; ++x) {
-        d->SetHeightAtSample(x, z, Hills(static_cast<float>(x), static_cast<float>(z)));
-      }
-    }
-    return d;
-  }();
-  return *data;
-}
-
-float GroundAt(float x, float z) { return Ground().HeightAt(x + kSize * 0.5f, z + kSize * 0.5f); }
 
 // A soldier's legs and eyes: walks a heading for a while, turns back into the arena at its
 // edge, and looks at the player point every frame.
@@ -104,24 +73,13 @@ struct Combat {
     kx::Log::SetEcho(false);
     engine.RegisterScene("Combat", 0, [this, soldiers](kx::Scene& scene) {
       kx::SceneBuildScope build(scene);
-      kx::SceneObject& t = scene.CreateObject("Terrain");
-      t.GetTransform().SetPosition(Vec3(-kSize * 0.5f, 0.0f, -kSize * 0.5f));
-      t.AddComponent<kx::TerrainCollider>().SetData(
-          std::shared_ptr<const kx::TerrainData>(&Ground(), [](const kx::TerrainData*) {}));
-      for (int i = 0; i < 30; ++i) {
-        kx::SceneObject& w = scene.CreateObject("Wall");
-        const float x = rng.Range(-kArena * 0.5f, kArena * 0.5f);
-        const float z = rng.Range(-kArena * 0.5f, kArena * 0.5f);
-        w.GetTransform().SetPosition(Vec3(x, GroundAt(x, z) + 1.0f, z));
-        w.GetTransform().SetEulerAngles(Vec3(0.0f, rng.Range(0.0f, 180.0f), 0.0f));
-        w.AddComponent<kx::BoxCollider>().SetSize(Vec3(8.0f, 4.0f, 0.4f));
-      }
-      player = Vec3(0.0f, GroundAt(0.0f, 0.0f) + 1.6f, 0.0f);
+      bench::BuildArena(scene, rng);
+      player = Vec3(0.0f, ArenaGroundAt(0.0f, 0.0f) + 1.6f, 0.0f);
       for (int i = 0; i < soldiers; ++i) {
         kx::SceneObject& s = scene.CreateObject("Soldier");
         const float x = rng.Range(-kArena * 0.45f, kArena * 0.45f);
         const float z = rng.Range(-kArena * 0.45f, kArena * 0.45f);
-        s.GetTransform().SetPosition(Vec3(x, GroundAt(x, z) + 0.3f, z));
+        s.GetTransform().SetPosition(Vec3(x, ArenaGroundAt(x, z) + 0.3f, z));
         auto& capsule = s.AddComponent<kx::CharacterCapsule>();
         capsule.SetHeight(1.8f);
         capsule.SetRadius(0.4f);

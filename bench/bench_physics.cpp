@@ -19,6 +19,7 @@
 #include "engine/physics/TerrainCollider.h"
 
 #include "bench/AllocationCounter.h"
+#include "bench/CombatArena.h"
 
 namespace {
 
@@ -26,14 +27,9 @@ using kx::Vec3;
 
 constexpr float kMapSize = 2500.0f;
 
-// A small deterministic generator, so every run casts the same rays.
-struct Lcg {
-  uint32_t state = 12345u;
-  float Next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / 16777216.0f;
-  }
-  float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
+// Seeded apart from the combat arena's, so the figures stay comparable with earlier runs.
+struct Lcg : bench::Lcg {
+  Lcg() { state = 12345u; }
 };
 
 float Hills(float x, float z) {
@@ -47,13 +43,7 @@ struct World {
     kx::Log::SetEcho(false);
     engine.RegisterScene("Bench", 0, [](kx::Scene& scene) {
       kx::SceneBuildScope build(scene);
-      auto data = std::make_shared<kx::TerrainData>(kx::TerrainData::Flat(513, kMapSize));
-      float cell = data->CellSize();
-      for (int z = 0; z < data->resolution; ++z) {
-        for (int x = 0; x < data->resolution; ++x) {
-          data->SetHeightAtSample(x, z, Hills(x * cell, z * cell));
-        }
-      }
+      auto data = bench::HillyTerrain(513, kMapSize, Hills);
       kx::SceneObject& t = scene.CreateObject("Terrain");
       t.GetTransform().SetPosition(Vec3(-kMapSize * 0.5f, 0.0f, -kMapSize * 0.5f));
       t.AddComponent<kx::TerrainCollider>().SetData(data);

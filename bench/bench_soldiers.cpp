@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/CombatArena.h"
 #include "content/enemies/SoldierTemplates.h"
 #include "content/weapons/EnemyRounds.h"
 #include "engine/core/DataFolder.h"
@@ -19,11 +20,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/TerrainData.h"
 #include "engine/navigation/NavMeshArea.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/TerrainCollider.h"
 #include "game/enemies/EnemyBehaviour.h"
 #include "game/flow/Layers.h"
 #include "game/flow/Tags.h"
@@ -34,39 +32,11 @@ namespace {
 using kx::Vec3;
 using Soldier = Korvex::EnemyBehaviour;
 
-constexpr float kSize = 1024.0f;
-constexpr int kResolution = 1025;
+using bench::ArenaGroundAt;
+using bench::kArena;
+using bench::Lcg;
+
 constexpr int kRounds = 200;
-constexpr float kArena = 120.0f;
-
-struct Lcg {
-  uint32_t state = 2024u;
-  float Next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(state >> 8) / 16777216.0f;
-  }
-  float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
-};
-
-// Long hills (up to about 30 degrees) with small bumps; x, z from the terrain's corner.
-float Hills(float x, float z) {
-  return 30.0f + 18.0f * std::sin(x * 0.031f) * std::cos(z * 0.027f) + 0.6f * std::sin(x * 0.37f + z * 0.21f);
-}
-
-const std::shared_ptr<const kx::TerrainData>& Ground() {
-  static const std::shared_ptr<const kx::TerrainData> data = [] {
-    auto d = std::make_shared<kx::TerrainData>(kx::TerrainData::Flat(kResolution, kSize));
-    for (int z = 0; z < kResolution; ++z) {
-      for (int x = 0; x < kResolution; ++x) {
-        d->SetHeightAtSample(x, z, Hills(static_cast<float>(x), static_cast<float>(z)));
-      }
-    }
-    return d;
-  }();
-  return data;
-}
-
-float GroundAt(float x, float z) { return Ground()->HeightAt(x + kSize * 0.5f, z + kSize * 0.5f); }
 
 struct Yard {
   kx::Engine engine;
@@ -83,19 +53,7 @@ struct Yard {
     content::enemies::SetUpSoldierCollisions();
     engine.RegisterScene("Combat", 0, [this, count](kx::Scene& scene) {
       kx::SceneBuildScope build(scene);
-      kx::SceneObject& t = scene.CreateObject("Terrain");
-      t.SetTag(Korvex::Tags::Ground);
-      t.GetTransform().SetPosition(Vec3(-kSize * 0.5f, 0.0f, -kSize * 0.5f));
-      t.AddComponent<kx::TerrainCollider>().SetData(Ground());
-      for (int i = 0; i < 30; ++i) {
-        kx::SceneObject& w = scene.CreateObject("Wall");
-        w.SetTag(Korvex::Tags::Concrete);
-        const float x = rng.Range(-kArena * 0.5f, kArena * 0.5f);
-        const float z = rng.Range(-kArena * 0.5f, kArena * 0.5f);
-        w.GetTransform().SetPosition(Vec3(x, GroundAt(x, z) + 1.0f, z));
-        w.GetTransform().SetEulerAngles(Vec3(0.0f, rng.Range(0.0f, 180.0f), 0.0f));
-        w.AddComponent<kx::BoxCollider>().SetSize(Vec3(8.0f, 4.0f, 0.4f));
-      }
+      bench::BuildArena(scene, rng, Korvex::Tags::Ground, Korvex::Tags::Concrete);
       scene.CreateObject("NavMesh").AddComponent<kx::NavMeshArea>().SetBounds(
           Vec3(-kArena * 0.6f, 0.0f, -kArena * 0.6f), Vec3(kArena * 0.6f, 70.0f, kArena * 0.6f));
 
@@ -103,7 +61,7 @@ struct Yard {
       kx::SceneObject& p = scene.CreateObject("Player");
       p.SetTag(Korvex::Tags::Player);
       p.SetLayer(Korvex::Layers::kPlayer);
-      player = Vec3(0.0f, GroundAt(0.0f, 0.0f), 0.0f);
+      player = Vec3(0.0f, ArenaGroundAt(0.0f, 0.0f), 0.0f);
       p.GetTransform().SetPosition(player);
       auto& body = p.AddComponent<kx::CapsuleCollider>();
       body.SetHeight(1.8f);
@@ -118,13 +76,13 @@ struct Yard {
         const float r = rng.Range(12.0f, kArena * 0.5f);
         const float x = r * std::cos(a), z = r * std::sin(a);
         const auto kind = static_cast<content::enemies::SoldierKind>(i % 3);
-        kx::SceneObject& s = scene.Create(content::enemies::SoldierTemplate(kind), Vec3(x, GroundAt(x, z), z),
+        kx::SceneObject& s = scene.Create(content::enemies::SoldierTemplate(kind), Vec3(x, ArenaGroundAt(x, z), z),
                                           kx::Euler(0.0f, rng.Range(0.0f, 360.0f), 0.0f));
         Soldier& soldier = *s.GetComponent<Soldier>();
         for (int k = 0; k < 3; ++k) {
           const float px = x + rng.Range(-12.0f, 12.0f), pz = z + rng.Range(-12.0f, 12.0f);
           kx::SceneObject& point = scene.CreateObject("Waypoint");
-          point.GetTransform().SetPosition(Vec3(px, GroundAt(px, pz), pz));
+          point.GetTransform().SetPosition(Vec3(px, ArenaGroundAt(px, pz), pz));
           soldier._patrollingSettings.waypoints.push_back({&point, 1.0f});
         }
         soldiers.push_back(&soldier);
