@@ -11,9 +11,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TerrainData.h"
+#include "engine/math/Math.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/TerrainCollider.h"
-#include "engine/math/Math.h"
 
 namespace bench {
 
@@ -50,7 +50,8 @@ constexpr float kArena = 120.0f;
 inline const std::shared_ptr<const kx::TerrainData>& ArenaGround() {
   static const std::shared_ptr<const kx::TerrainData> data =
       HillyTerrain(kArenaResolution, kArenaGround, [](float x, float z) {
-        return 30.0f + 18.0f * std::sin(x * 0.031f) * std::cos(z * 0.027f) + 0.6f * std::sin(x * 0.37f + z * 0.21f);
+        return 30.0f + 18.0f * std::sin(x * 0.031f) * std::cos(z * 0.027f) +
+               0.6f * std::sin(x * 0.37f + z * 0.21f);
       });
   return data;
 }

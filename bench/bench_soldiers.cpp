@@ -76,8 +76,9 @@ struct Yard {
         const float r = rng.Range(12.0f, kArena * 0.5f);
         const float x = r * std::cos(a), z = r * std::sin(a);
         const auto kind = static_cast<content::enemies::SoldierKind>(i % 3);
-        kx::SceneObject& s = scene.Create(content::enemies::SoldierTemplate(kind), Vec3(x, ArenaGroundAt(x, z), z),
-                                          kx::Euler(0.0f, rng.Range(0.0f, 360.0f), 0.0f));
+        kx::SceneObject& s =
+            scene.Create(content::enemies::SoldierTemplate(kind), Vec3(x, ArenaGroundAt(x, z), z),
+                         kx::Euler(0.0f, rng.Range(0.0f, 360.0f), 0.0f));
         Soldier& soldier = *s.GetComponent<Soldier>();
         for (int k = 0; k < 3; ++k) {
           const float px = x + rng.Range(-12.0f, 12.0f), pz = z + rng.Range(-12.0f, 12.0f);
