@@ -17,12 +17,9 @@ namespace {
 using test::AddBodyBox;
 using test::AddBox;
 
-class PhysicsCapsule : public test::EngineTest {
+// Walkers and their walk, shared by the floor and the height-field cases.
+class CapsuleWalks : public test::EngineTest {
  protected:
-  void SetUp() override {
-    AddBox(TestScene(), {0, -0.5f, 0}, {60, 1, 60}, 0, "Ground");
-    Step(1, 0.02f);
-  }
   // A 2 m capsule whose object stands on its feet (centre 1 m up).
   CharacterCapsule& AddWalker(const Vec3& feet) {
     SceneObject& o = TestScene().CreateObject("Walker");
@@ -39,6 +36,14 @@ class PhysicsCapsule : public test::EngineTest {
     }
   }
   Vec3 Feet(const CharacterCapsule& c) const { return c.GetTransform().Position(); }
+};
+
+class PhysicsCapsule : public CapsuleWalks {
+ protected:
+  void SetUp() override {
+    AddBox(TestScene(), {0, -0.5f, 0}, {60, 1, 60}, 0, "Ground");
+    Step(1, 0.02f);
+  }
 };
 
 TEST_F(PhysicsCapsule, LandsAndStaysGrounded) {
@@ -202,7 +207,7 @@ TEST_F(PhysicsCapsule, CollisionSwitchLetsItThroughAndHidesItFromCasts) {
 }
 
 // The same walks over a height field, which the capsule meets through the field's own grid.
-class PhysicsCapsuleOnTerrain : public test::EngineTest {
+class PhysicsCapsuleOnTerrain : public CapsuleWalks {
  protected:
   // A 100 m field of 1 m cells with its corner at (-50, 0, -50), heights from a function of x, z.
   template <class F>
@@ -219,20 +224,6 @@ class PhysicsCapsuleOnTerrain : public test::EngineTest {
     t.AddComponent<TerrainCollider>().SetData(data);
   }
   float GroundAt(float x, float z) const { return field->HeightAt(x + 50.0f, z + 50.0f); }
-  CharacterCapsule& AddWalker(const Vec3& feet) {
-    SceneObject& o = TestScene().CreateObject("Walker");
-    o.GetTransform().SetPosition(feet);
-    auto& c = o.AddComponent<CharacterCapsule>();
-    c.SetCenter({0, 1, 0});
-    return c;
-  }
-  void Walk(CharacterCapsule& c, const Vec3& velocity, int frames) {
-    for (int i = 0; i < frames; ++i) {
-      Step(1, 0.02f);
-      c.Move((velocity + Vec3(0, -2.0f, 0)) * 0.02f);
-    }
-  }
-  static Vec3 Feet(const CharacterCapsule& c) { return c.GetTransform().Position(); }
   std::shared_ptr<TerrainData> field;
 };
 
