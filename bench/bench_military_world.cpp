@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchRenderer.h"
+
 #include "content/military/MilitaryWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -54,14 +56,11 @@ void BM_MilitaryWorldDrawnFrame(benchmark::State& state) {
   kx::Log::SetEcho(false);
   kx::Engine engine;
   LoadWorld(engine);
-  kx::RendererOptions options;
-  options.width = 1280;
-  options.height = 720;
-  kx::Renderer& renderer = engine.AddService<kx::Renderer>(options);
-  if (!renderer.Ready()) {
-    state.SkipWithError("no offscreen GL context");
+  kx::Renderer* drawn = bench::AddBenchRenderer(engine, state);
+  if (!drawn) {
     return;
   }
+  kx::Renderer& renderer = *drawn;
   engine.RunFrames(30, kFrame);
   renderer.Finish();
   for (auto _ : state) {

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchRenderer.h"
+
 #include "content/characters/CharacterBody.h"
 #include "content/characters/Outfit.h"
 #include "content/player/BodySegments.h"
@@ -62,24 +64,21 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-kx::Renderer& MakeShowcase(kx::Engine& engine) {
+kx::Renderer* MakeShowcase(kx::Engine& engine, benchmark::State& state) {
   engine.RegisterScene("Showcase", content::kShowcaseBuildIndex,
                        [](kx::Scene& s) { content::BuildShowcase(s); });
   engine.LoadSceneNow("Showcase");
-  kx::RendererOptions options;
-  options.width = 1280;
-  options.height = 720;
-  return engine.AddService<kx::Renderer>(options);
+  return bench::AddBenchRenderer(engine, state);
 }
 
 void BM_ShowcaseFrame(benchmark::State& state) {
   kx::Log::SetEcho(false);
   kx::Engine engine;
-  kx::Renderer& renderer = MakeShowcase(engine);
-  if (!renderer.Ready()) {
-    state.SkipWithError("no offscreen GL context");
+  kx::Renderer* showcase = MakeShowcase(engine, state);
+  if (!showcase) {
     return;
   }
+  kx::Renderer& renderer = *showcase;
   // Warm up: uploads, shader compiles, the particle effects filling their pools.
   engine.RunFrames(90, kFrame);
   renderer.Finish();
@@ -105,11 +104,11 @@ void BM_ShowcaseFrame(benchmark::State& state) {
 void BM_ShowcaseDrawOnly(benchmark::State& state) {
   kx::Log::SetEcho(false);
   kx::Engine engine;
-  kx::Renderer& renderer = MakeShowcase(engine);
-  if (!renderer.Ready()) {
-    state.SkipWithError("no offscreen GL context");
+  kx::Renderer* showcase = MakeShowcase(engine, state);
+  if (!showcase) {
     return;
   }
+  kx::Renderer& renderer = *showcase;
   engine.RunFrames(90, kFrame);
   kx::Scene& scene = *engine.ActiveScene();
   long allocations = 0;
@@ -172,14 +171,11 @@ void BM_CrowdFrame(benchmark::State& state) {
   const bool dressed = state.range(0) == 1;
   engine.RegisterScene("Crowd", 3, [dressed](kx::Scene& s) { BuildCrowd(s, dressed); });
   engine.LoadSceneNow("Crowd");
-  kx::RendererOptions options;
-  options.width = 1280;
-  options.height = 720;
-  kx::Renderer& renderer = engine.AddService<kx::Renderer>(options);
-  if (!renderer.Ready()) {
-    state.SkipWithError("no offscreen GL context");
+  kx::Renderer* drawn = bench::AddBenchRenderer(engine, state);
+  if (!drawn) {
     return;
   }
+  kx::Renderer& renderer = *drawn;
   engine.RunFrames(60, kFrame);
   renderer.Finish();
   std::vector<double> ms;
@@ -210,9 +206,12 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
     kx::Engine engine;
-    kx::Renderer& renderer = MakeShowcase(engine);
+    kx::Renderer* renderer = MakeShowcase(engine, state);
+    if (!renderer) {
+      return;
+    }
     engine.Frame(kFrame);
-    renderer.Finish();
+    renderer->Finish();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+// The offscreen renderer the drawn-frame benchmarks measure: 1280 x 720, as a phone in
+// landscape. Where no GL context can be made the benchmark is skipped with its reason.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
+
+namespace bench {
+
+inline kx::Renderer* AddBenchRenderer(kx::Engine& engine, benchmark::State& state) {
+  kx::RendererOptions options;
+  options.width = 1280;
+  options.height = 720;
+  kx::Renderer& renderer = engine.AddService<kx::Renderer>(options);
+  if (!renderer.Ready()) {
+    state.SkipWithError("no offscreen GL context");
+    return nullptr;
+  }
+  return &renderer;
+}
+
+}  // namespace bench
