@@ -21,6 +21,11 @@ WorldState::WorldState(PhysicsWorld& o) : owner(o) {
   layerVersion = Physics::LayerMatrixVersion();
   layerStamp = SceneObject::LayerChangeCount();
   probe.setCollisionShape(&probeSphere);
+  world.setInternalTickCallback(
+      [](btDynamicsWorld* w, btScalar step) {
+        static_cast<WorldState*>(w->getWorldUserInfo())->KeepBodiesOnFields(step);
+      },
+      this, false);
   objects.reserve(256);
   colliders.reserve(256);
   pairs.reserve(64);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "content/military/MilitaryWorld.h"
 #include "content/military/PlayRig.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TerrainData.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -127,6 +129,32 @@ TEST_F(WorldEdgeTest, ALooseBodyBelowTheWorldIsRemovedAndOneOnTheGroundStays) {
   EXPECT_FALSE(lost) << "fell into the catch volume and was removed";
   ASSERT_TRUE(kept);
   EXPECT_NEAR(kept->GetTransform().Position().y, kMilitaryPlateauHeight + 0.2f, 0.05f);
+}
+
+// A soldier's dropped rifle is a thin box (0.06 x 0.18 x 0.9 m, 3.5 kg); on the map's height
+// field such boxes sank through the ground in most drops.
+TEST_F(WorldEdgeTest, DroppedRiflesLieOnTheGroundWhereTheyFell) {
+  std::vector<kx::Ref<kx::SceneObject>> rifles;
+  for (int i = 0; i < 16; ++i) {
+    const float a = static_cast<float>(i) * 0.39f;
+    const Vec3 at =
+        kMilitaryStart + Vec3(std::cos(a), 0.0f, std::sin(a)) * (6.0f + 5.0f * static_cast<float>(i));
+    kx::SceneObject& o = TestScene().CreateObject("Rifle");
+    o.GetTransform().SetPosition(at + Vec3(0.0f, GroundAt(at) - at.y + 1.3f, 0.0f));
+    o.GetTransform().SetRotation(
+        kx::Euler(23.0f * static_cast<float>(i), 41.0f * static_cast<float>(i), 70.0f));
+    auto& body = o.AddComponent<kx::RigidBody>();
+    body.SetMass(3.5f);
+    o.AddComponent<kx::BoxCollider>().SetSize(Vec3(0.06f, 0.18f, 0.9f));
+    rifles.emplace_back(&o);
+  }
+  Step(300);
+  for (size_t i = 0; i < rifles.size(); ++i) {
+    ASSERT_TRUE(rifles[i]) << "rifle " << i << " fell out of the world";
+    const Vec3 p = rifles[i]->GetTransform().Position();
+    EXPECT_GT(p.y - GroundAt(p), 0.0f) << "rifle " << i;
+    EXPECT_LT(p.y - GroundAt(p), 0.5f) << "rifle " << i;
+  }
 }
 
 }  // namespace

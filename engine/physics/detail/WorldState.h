@@ -178,6 +178,8 @@ class WorldState {
   bool SyncChildPoses(PhysicsObject& o);
   void Step(float step);
   void WriteBack();
+  /// After every internal step: puts back on a height field the bodies Bullet let sink in.
+  void KeepBodiesOnFields(float step);
 
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include "engine/physics/ConeTwistJoint.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Physics.h"
@@ -159,6 +163,66 @@ TEST_F(PhysicsBodies, IgnoredLayersFallThroughEachOther) {
   Steps(60);
   Physics::IgnoreLayerCollision(10, 11, false);
   EXPECT_LT(body.GetTransform().Position().y, -1.0f);
+}
+
+// Gentle bumps (about 7 degrees at most) on a 128 m field with its corner at (-64, 0, -64).
+std::shared_ptr<TerrainData> Bumps() {
+  auto data = std::make_shared<TerrainData>(TerrainData::Flat(129, 128.0f));
+  for (int z = 0; z <= 128; ++z) {
+    for (int x = 0; x <= 128; ++x) {
+      data->SetHeightAtSample(
+          x, z, 0.4f * std::sin(static_cast<float>(x) * 0.3f) * std::cos(static_cast<float>(z) * 0.23f));
+    }
+  }
+  return data;
+}
+
+// A dropped rifle: Bullet meets a field as a shell of triangles, and a box this thin that
+// sinks past one in a step was pushed on through it.
+RigidBody& AddThinBox(Scene& scene, const Vec3& at, int i) {
+  RigidBody& b = AddBodyBox(scene, at, Vec3(0.06f, 0.18f, 0.9f), 3.5f);
+  b.GetTransform().SetRotation(
+      Euler(17.0f * static_cast<float>(i), 31.0f * static_cast<float>(i), 11.0f * static_cast<float>(i)));
+  b.SetVelocity(Vec3(0.0f, -1.0f, 0.5f));
+  return b;
+}
+
+TEST_F(PhysicsBodies, ThinBoxesDroppedOnAHeightFieldLieOnIt) {
+  std::shared_ptr<TerrainData> field = Bumps();
+  SceneObject& ground = TestScene().CreateObject("Terrain");
+  ground.GetTransform().SetPosition({-64, 0, -64});
+  ground.AddComponent<TerrainCollider>().SetData(field);
+  std::vector<RigidBody*> boxes;
+  for (int i = 0; i < 32; ++i) {
+    const Vec3 at(-40.0f + static_cast<float>(i % 8) * 10.0f, 1.5f,
+                  -40.0f + static_cast<float>(i / 8) * 10.0f);
+    boxes.push_back(&AddThinBox(TestScene(), at, i));
+  }
+  Step(300, 1.0f / 60.0f);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Vec3 p = boxes[i]->GetTransform().Position();
+    const float above = p.y - field->HeightAt(p.x + 64.0f, p.z + 64.0f);
+    // Lying on a face or an edge, or standing on end at the most.
+    EXPECT_GT(above, 0.0f) << "box " << i << " sank into the ground";
+    EXPECT_LT(above, 0.5f) << "box " << i;
+  }
+}
+
+TEST_F(PhysicsBodies, UnderAHeightFieldOrOnALayerItIgnoresABodyIsLeftAlone) {
+  SceneObject& ground = TestScene().CreateObject("Terrain");
+  ground.SetLayer(10);
+  ground.GetTransform().SetPosition({-64, 0, -64});
+  ground.AddComponent<TerrainCollider>().SetData(Bumps());
+  // A cellar under the field: what falls in it stays in it.
+  AddBox(TestScene(), {0, -4.5f, 0}, {20, 1, 20}, 0, "Cellar floor");
+  RigidBody& below = AddThinBox(TestScene(), {0, -2.5f, 0}, 1);
+  RigidBody& ghost = AddThinBox(TestScene(), {20, 1.5f, 20}, 2);
+  ghost.Object().SetLayer(11);
+  Physics::IgnoreLayerCollision(10, 11, true);
+  Step(120, 1.0f / 60.0f);
+  Physics::IgnoreLayerCollision(10, 11, false);
+  EXPECT_NEAR(below.GetTransform().Position().y, -3.9f, 0.1f);
+  EXPECT_LT(ghost.GetTransform().Position().y, -5.0f);
 }
 
 TEST_F(PhysicsBodies, ChildCollidersFormTheBodyShape) {
