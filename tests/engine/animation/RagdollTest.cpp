@@ -2,10 +2,12 @@
 
 #include "engine/animation/Ragdoll.h"
 #include "engine/core/ObjectTemplate.h"
+#include "engine/core/TerrainData.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/TerrainCollider.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
 namespace kx::test {
@@ -68,6 +70,33 @@ TEST_F(RagdollTest, WalkerFallsOnTheGroundWithItsVelocityAndTheBonesFollow) {
   EXPECT_TRUE(ragdoll.Body(HumanBone::Hips)->IsKinematic());
   Step();
   EXPECT_NEAR(a.GetBoneTransform(HumanBone::Hips)->Position().y, 0.95f, 0.05f);
+}
+
+// Bodies die on the map's height field: there the limbs must come to rest on it, not in it
+// and not shaking.
+TEST_F(RagdollTest, AFallenBodyComesToRestOnAHeightField) {
+  SceneObject& ground = TestScene().CreateObject("Ground");
+  ground.GetTransform().SetPosition({-20.0f, 0.0f, -20.0f});
+  auto field = std::make_shared<TerrainData>(TerrainData::Flat(41, 40.0f));
+  for (int z = 0; z <= 40; ++z) {
+    for (int x = 0; x <= 40; ++x) {
+      field->SetHeightAtSample(x, z, 0.15f * static_cast<float>(x % 3) + 0.1f * static_cast<float>(z % 2));
+    }
+  }
+  ground.AddComponent<TerrainCollider>().SetData(field);
+  auto c = std::make_shared<AnimationController>();
+  c->AddState(c->AddLayer("Base"), "Walk", TestGait());
+  Animator& a = MakeCharacter(c);
+  a.GetTransform().SetPosition({0.0f, 0.3f, 0.0f});
+  Ragdoll& ragdoll = a.Object().AddComponent<Ragdoll>();
+  Step(30);
+  ragdoll.SetRagdoll(true);
+  Step(300);
+  for (HumanBone b : kBodies) {
+    const Vec3 p = ragdoll.Body(b)->GetTransform().Position();
+    EXPECT_GT(p.y - field->HeightAt(p.x + 20.0f, p.z + 20.0f), -0.02f) << HumanBoneName(b);
+    EXPECT_LT(glm::length(ragdoll.Body(b)->Velocity()), 0.05f) << HumanBoneName(b);
+  }
 }
 
 TEST_F(RagdollTest, LimbsCanStayHittableWhileAnimatedOnTheirOwnLayer) {
