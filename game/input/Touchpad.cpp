@@ -1,0 +1,59 @@
+#include "game/input/Touchpad.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/UiGraphic.h"
+#include "game/flow/Tags.h"
+#include "game/player/PlayerBehaviour.h"
+
+namespace Korvex {
+
+namespace {
+// Screen pixels of drag to turn units, before the sensitivity.
+constexpr float kDragScale = 0.0061f;
+}  // namespace
+
+float Touchpad::HorizontalValue() {
+  if (_horizontalValue == _previousHorizontalValue) {
+    return 0.0f;
+  }
+  _previousHorizontalValue = _horizontalValue;
+  return _horizontalValue;
+}
+
+float Touchpad::VertivalValue() {
+  if (_vertivalValue == _previousVerticalValue) {
+    return 0.0f;
+  }
+  _previousVerticalValue = _vertivalValue;
+  return _vertivalValue;
+}
+
+void Touchpad::OnStart() {
+  const kx::UiGraphic* graphic = Object().GetComponent<kx::UiGraphic>();
+  if (!graphic || !graphic->RaycastTarget()) {
+    kx::Log::Error("Touchpad: the touch area's graphic must be a ray-cast target.");
+  }
+  kx::Ref<PlayerBehaviour> player = GetScene().FindComponentWithTag<PlayerBehaviour>(Tags::Player);
+  if (!player) {
+    kx::Log::Error("Touchpad: No Player found in the scene.");
+    return;
+  }
+  player->AddScopeNotifier(kx::Ref<Touchpad>(this));
+  _currentSensitivity = _sensitivity;
+}
+
+void Touchpad::OnPointerDown(const kx::PointerEvent&) { _isPressed = true; }
+
+void Touchpad::OnDrag(const kx::PointerEvent& event) {
+  _horizontalValue = _currentSensitivity * (event.delta.x * kDragScale);
+  _vertivalValue = _currentSensitivity * (event.delta.y * kDragScale);
+}
+
+void Touchpad::OnPointerUp(const kx::PointerEvent&) {
+  _isPressed = false;
+  _horizontalValue = 0.0f;
+  _vertivalValue = 0.0f;
+}
+
+}  // namespace Korvex
