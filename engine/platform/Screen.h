@@ -14,6 +14,15 @@ class Screen {
   static bool FullScreen();
   /// Asks for a size and mode; resizes the window when one exists, pixels.
   static void SetResolution(int width, int height, bool fullScreen);
+  /// True on a phone, where the game owns the whole screen; false on a desktop, where the
+  /// window and its size are the user's.
+  static constexpr bool IsPhone() {
+#if defined(__ANDROID__) || defined(KORVEX_PHONE)
+    return true;
+#else
+    return false;
+#endif
+  }
   /// Frames per second the windowed loop paces to; 0 or less runs unpaced.
   static int TargetFrameRate();
   static void SetTargetFrameRate(int fps);

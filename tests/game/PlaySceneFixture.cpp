@@ -9,6 +9,7 @@
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/render/Camera.h"
 #include "game/flow/Layers.h"
+#include "game/flow/MobileInputControllerGN.h"
 #include "game/flow/Tags.h"
 
 namespace Korvex::test {
@@ -52,7 +53,16 @@ void PlaySceneTest::Build() {
   ground.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(200.0f, 1.0f, 200.0f));
 
   // The input controller comes first: it fills the model before its readers run.
-  if (withInput) {
+  if (withInput && touchInput) {
+    auto& i = s.CreateObject("InputController");
+    i.SetTag(Tags::InputController);
+    touch = &i.AddComponent<MobileInputController>();
+    touch->_runSupported = true;
+    touch->_saveData = false;
+    touch->_shootingLayers = kx::PhysicsLayers::kDefaultRaycastLayers;
+    touch->_availableCarUI = &s.CreateObject("CarPrompt");
+    i.AddComponent<MobileInputControllerGN>();
+  } else if (withInput) {
     auto& i = s.CreateObject("InputController");
     i.SetTag(Tags::InputController);
     input = &i.AddComponent<DesktopInputController>();

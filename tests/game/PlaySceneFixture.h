@@ -9,6 +9,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/PlayerBehaviourGN.h"
 #include "game/input/DesktopInputController.h"
+#include "game/input/MobileInputController.h"
 #include "game/player/PlayerBehaviour.h"
 #include "tests/support/TestEngine.h"
 
@@ -38,6 +39,8 @@ class PlaySceneTest : public kx::test::EngineTest {
   kx::CharacterCapsule* capsule = nullptr;
   kx::Animator* animator = nullptr;
   DesktopInputController* input = nullptr;
+  /// With touchInput set, the touch controller stands in the desktop one's place.
+  MobileInputController* touch = nullptr;
   GameManager* gameManager = nullptr;
   TPSCamera* camera = nullptr;
   kx::SceneObject* pivot = nullptr;
@@ -47,6 +50,7 @@ class PlaySceneTest : public kx::test::EngineTest {
   kx::SceneObject* loadingPanel = nullptr;
   bool withPlayer = true;
   bool withInput = true;
+  bool touchInput = false;
 };
 
 }  // namespace Korvex::test

@@ -1,0 +1,145 @@
+#include "game/input/MobileInputController.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/UiText.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
+#include "game/input/Touchpad.h"
+#include "game/input/VirtualJoystick.h"
+#include "game/player/PlayerBehaviour.h"
+#include "game/weapons/PlayerWeapon.h"
+
+namespace Korvex {
+
+namespace {
+constexpr float kGrenadeIndicatorSeconds = 3.0f;
+
+void SetActive(const kx::Ref<kx::SceneObject>& object, bool active) {
+  if (object) {
+    object->SetActive(active);
+  }
+}
+
+// A count as the label shows it: whole numbers without a decimal point.
+std::string CountText(float value) {
+  if (value == std::floor(value) && std::fabs(value) < 1e9f) {
+    return std::to_string(static_cast<long long>(value));
+  }
+  std::string s = std::to_string(value);
+  s.erase(s.find_last_not_of('0') + 1);
+  return s;
+}
+}  // namespace
+
+void MobileInputController::SetGroupActive(const std::vector<kx::Ref<kx::SceneObject>>& group, bool active) {
+  for (const auto& o : group) {
+    SetActive(o, active);
+  }
+}
+
+void MobileInputController::Initialize() {
+  SetGroupActive(_playerOutCarObjects, true);
+  DisappearAvailableCarUI();
+  SetGroupActive(_playerInCarObjects, false);
+  _playerBehaviour = GetScene().FindComponentWithTag<PlayerBehaviour>(Tags::Player);
+  if (!_playerBehaviour) {
+    kx::Log::Error("MobileInputController: No Player with PlayerBehaviour script was found.");
+    return;
+  }
+  const PlayerWeapon* weapon = _playerBehaviour->CurrentWeaponBehaviour();
+  _isScopeAvailable = weapon && weapon->ScopeSettings().IsScopeAvailable();
+  ShowScopeButton();
+  WeaponIndex = _playerBehaviour->CurrentWeaponIndex();
+}
+
+void MobileInputController::UpdateVariables() {
+  InputController::UpdateVariables();
+  for (const auto& pad : _touchpads) {
+    if (!pad) {
+      continue;
+    }
+    if (!pad->IsPressed()) {
+      _verticalRotationVar = 0.0f;
+      _horizontalRotationVar = 0.0f;
+      continue;
+    }
+    // Each value is read once: a resting finger turns nothing.
+    _verticalRotationVar = pad->VertivalValue();
+    _horizontalRotationVar = pad->HorizontalValue();
+    break;
+  }
+  if (_joystick) {
+    _horizontalMovementVar = _joystick->HorizontalValue();
+    _verticalMovementVar = _joystick->VerticalValue();
+    _isRun = _joystick->IsRun();
+  }
+  if (_isAutoShoot) {
+    _isFirePressed = _hitObjectTag.find("Enemy") != std::string::npos;
+  }
+}
+
+void MobileInputController::StopResume() {
+  if (!_gameManager) {
+    return;
+  }
+  if (_gameManager->IsGameStopped()) {
+    _gameManager->ResumeGame();
+  } else {
+    _gameManager->StopGame();
+  }
+}
+
+void MobileInputController::PlayerGetInCar() {
+  SetGroupActive(_playerInCarObjects, true);
+  SetGroupActive(_playerOutCarObjects, false);
+}
+
+void MobileInputController::PlayerGetOutCar() {
+  SetGroupActive(_playerInCarObjects, false);
+  SetGroupActive(_playerOutCarObjects, true);
+  ShowScopeButton();
+}
+
+void MobileInputController::GrenadeThrow() {
+  StartRoutine(bombaAtti());
+  _isGrenadeThrow = true;
+  bomba -= 1.0f;
+  if (bombaText) {
+    bombaText->SetText(CountText(bomba));
+  }
+  if (bomba <= 0.0f) {
+    SetActive(bombaGame, false);
+  }
+}
+
+kx::Routine MobileInputController::bombaAtti() {
+  SetActive(bombaAttimi, true);
+  co_await kx::Wait(kGrenadeIndicatorSeconds);
+  SetActive(bombaAttimi, false);
+}
+
+void MobileInputController::UpdateWeaponIndex() {
+  _isChangeWeaponPressed = true;
+  const int count =
+      _playerBehaviour ? static_cast<int>(_playerBehaviour->WeaponSettings().AllWeapons().size()) : 0;
+  WeaponIndex = WeaponIndex + 1 >= count ? 0 : WeaponIndex + 1;
+}
+
+void MobileInputController::IcCamera() {
+  SetActive(cam1, false);
+  SetActive(cam2, true);
+}
+
+void MobileInputController::ShowScopeButton() { SetActive(_scopeButton, _isScopeAvailable); }
+
+void MobileInputController::InvisibleAllUI() {
+  SetGroupActive(_independentGameObjects, false);
+  SetGroupActive(_playerOutCarObjects, false);
+  SetGroupActive(_playerInCarObjects, false);
+}
+
+}  // namespace Korvex
