@@ -9,6 +9,7 @@
 #include "app/common/AppServices.h"
 #include "app/common/TraceFile.h"
 #include "content/Content.h"
+#include "content/military/PlayRig.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -29,13 +30,14 @@ struct Options {
   int width = 1280;
   int height = 720;
   bool listScenes = false;
+  bool touch = false;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: korvex-run [--scene NAME] [--frames N] [--dt SECONDS] [--trace FILE]\n"
                "                  [--input FILE] [--screenshot FILE [--frame N]] [--width W --height H]\n"
-               "                  [--data-dir DIR] [--list-scenes]\n");
+               "                  [--data-dir DIR] [--touch] [--list-scenes]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -96,6 +98,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         return false;
     } else if (a == "--list-scenes") {
       o.listScenes = true;
+    } else if (a == "--touch") {
+      o.touch = true;
     } else if (a == "--help" || a == "-h") {
       Usage();
       std::exit(0);
@@ -114,6 +118,9 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, opt)) {
     Usage();
     return 2;
+  }
+  if (opt.touch) {
+    content::SetControlScheme(content::ControlScheme::Touch);
   }
   if (!opt.dataDir.empty()) {
     kx::DataFolder::SetOverride(opt.dataDir);

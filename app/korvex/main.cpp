@@ -9,6 +9,7 @@
 #include "app/common/AppServices.h"
 #include "app/common/TraceFile.h"
 #include "content/Content.h"
+#include "content/military/PlayRig.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -26,13 +27,14 @@ struct Options {
   int quitAfter = 0;
   float dt = 1.0f / 60.0f;
   bool dtGiven = false;
+  bool touch = false;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: korvex [--windowed] [--width W --height H] [--data-dir DIR] [--record FILE]\n"
                "              [--input FILE] [--dt SECONDS] [--scene NAME] [--quit-after FRAMES]\n"
-               "              [--trace FILE]\n");
+               "              [--trace FILE] [--touch]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -82,6 +84,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       if (!(v = value()))
         return false;
       o.tracePath = v;
+    } else if (a == "--touch") {
+      o.touch = true;
     } else if (a == "--help" || a == "-h") {
       Usage();
       std::exit(0);
@@ -126,6 +130,9 @@ int main(int argc, char** argv) {
   if (!ParseArgs(argc, argv, opt)) {
     Usage();
     return 2;
+  }
+  if (opt.touch) {
+    content::SetControlScheme(content::ControlScheme::Touch);
   }
   if (!opt.dataDir.empty()) {
     kx::DataFolder::SetOverride(opt.dataDir);

@@ -13,10 +13,18 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Layers.h"
 #include "game/input/DesktopInputController.h"
+#include "game/input/MobileInputController.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/radar/Radar.h"
 
 namespace content {
+
+namespace {
+ControlScheme gScheme = ControlScheme::KeyboardMouse;
+}  // namespace
+
+void SetControlScheme(ControlScheme scheme) { gScheme = scheme; }
+ControlScheme CurrentControlScheme() { return gScheme; }
 
 namespace playrig {
 
@@ -36,7 +44,14 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
   enemies::SetUpSoldierCollisions();
   kx::SceneBuildScope build(scene);
 
-  Korvex::DesktopInputController& input = BuildInput(scene);
+  Korvex::DesktopInputController* desktop = nullptr;
+  Korvex::MobileInputController* touch = nullptr;
+  if (gScheme == ControlScheme::Touch) {
+    touch = &BuildTouchInput(scene);
+  } else {
+    desktop = &BuildInput(scene);
+  }
+  Korvex::InputController& input = touch ? static_cast<Korvex::InputController&>(*touch) : *desktop;
   Korvex::PlayerBehaviour& player = BuildPlayer(scene, start);
   Korvex::TPSCamera& camera = BuildCameraRig(scene, player, input, start.yaw);
   const Hud hud = BuildHud(scene);
@@ -44,7 +59,12 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
 
   input._reloadUI = hud.reloadPrompt;
   input._availableCarUI = hud.carPrompt;
-  input._availableCarText = hud.carPromptText;
+  if (desktop) {
+    desktop->_availableCarText = hud.carPromptText;
+    BuildTouchOffer(scene, hud);
+  } else {
+    BuildTouchHud(scene, hud, *touch);
+  }
   WirePlayerToHud(player, hud);
   hud.radar->_player = &player.Object();
 

@@ -89,8 +89,9 @@ void BuildPrompts(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
   kx::UiRect& reload = Element(scene, "ReloadPrompt", canvas, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f),
                                Vec2(0, -140), Vec2(520, 70));
   Box(reload, ui::kShade).SetRaycastTarget(false);
-  Label(scene, reload, "Press R to reload", 40, kx::TextAlignH::Center, kx::FontStyle::Bold)
-      .SetColor(ui::kAccent);
+  hud.reloadPromptText =
+      &Label(scene, reload, "Press R to reload", 40, kx::TextAlignH::Center, kx::FontStyle::Bold);
+  hud.reloadPromptText->SetColor(ui::kAccent);
   hud.reloadPrompt = &reload.Object();
   hud.reloadPrompt->SetActive(false);
 

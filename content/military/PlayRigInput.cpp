@@ -9,16 +9,18 @@
 
 namespace content::playrig {
 
+uint32_t AimLayers() {
+  return kx::PhysicsLayers::kDefaultRaycastLayers & ~kx::PhysicsLayers::Bit(Korvex::Layers::kPlayer) &
+         ~kx::PhysicsLayers::Bit(Korvex::Layers::kEnemyBase) &
+         ~kx::PhysicsLayers::Bit(enemies::kCarriedLayer);
+}
+
 Korvex::DesktopInputController& BuildInput(kx::Scene& scene) {
   auto& object = scene.CreateObject("InputController");
   object.SetTag(Korvex::Tags::InputController);
   auto& input = object.AddComponent<Korvex::DesktopInputController>();
   input._runSupported = true;
-  // The aim ray looks past the player's own capsule, soldiers' capsules and the guns they
-  // carry, as the rounds do: what it meets is what a round fired at it hits.
-  input._shootingLayers =
-      kx::PhysicsLayers::kDefaultRaycastLayers & ~kx::PhysicsLayers::Bit(Korvex::Layers::kPlayer) &
-      ~kx::PhysicsLayers::Bit(Korvex::Layers::kEnemyBase) & ~kx::PhysicsLayers::Bit(enemies::kCarriedLayer);
+  input._shootingLayers = AimLayers();
   object.AddComponent<Korvex::DesktopInputControllerGN>();
   return input;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "content/player/PlayerTemplate.h"
 
 namespace kx {
@@ -16,6 +18,7 @@ namespace Korvex {
 class DesktopInputController;
 class GameManager;
 class InputController;
+class MobileInputController;
 class PlayerBehaviour;
 class Radar;
 class TPSCamera;
@@ -37,6 +40,7 @@ struct Hud {
   kx::UiSlider* healthBar;
   kx::Transform* markerParent;
   kx::SceneObject* reloadPrompt;
+  kx::UiText* reloadPromptText;
   kx::SceneObject* carPrompt;
   kx::UiText* carPromptText;
   kx::SceneObject* crosshair;
@@ -47,8 +51,19 @@ struct Hud {
 /// Puts every component of root and of its children in an execution-order band.
 void InBand(kx::SceneObject& root, int band);
 
+/// The layers the aim ray looks at: past the player's own capsule, soldiers' capsules and
+/// the guns they carry, as the rounds do, so what it meets is what a round fired at it hits.
+uint32_t AimLayers();
 /// The desktop input controller (tagged "InputController") with its pause adapter.
 Korvex::DesktopInputController& BuildInput(kx::Scene& scene);
+/// The touch input controller (tagged "InputController") with its pause adapter.
+Korvex::MobileInputController& BuildTouchInput(kx::Scene& scene);
+/// The touch controls on the HUD, wired to the touch controller: joystick, look area and
+/// buttons on foot, pedals and steering in a car, pause; the prompts become taps.
+void BuildTouchHud(kx::Scene& scene, const Hud& hud, Korvex::MobileInputController& input);
+/// While playing with keyboard and mouse: the offer of the touch controls once a finger
+/// touches the screen.
+void BuildTouchOffer(kx::Scene& scene, const Hud& hud);
 /// The camera rig (rig, pivot, main camera, aim target) following the player, fading him
 /// when it comes close and swapping shoulders on request.
 Korvex::TPSCamera& BuildCameraRig(kx::Scene& scene, Korvex::PlayerBehaviour& player,

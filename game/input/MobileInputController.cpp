@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TraceWriter.h"
 #include "engine/ui/UiText.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Tags.h"
@@ -80,6 +81,16 @@ void MobileInputController::UpdateVariables() {
   if (_isAutoShoot) {
     _isFirePressed = _hitObjectTag.find("Enemy") != std::string::npos;
   }
+}
+
+void MobileInputController::OnTrace(kx::TraceWriter& trace) const {
+  InputController::OnTrace(trace);
+  trace.Field("move", kx::Vec2(_horizontalMovementVar, _verticalMovementVar));
+  trace.Field("turn", kx::Vec2(_horizontalRotationVar, _verticalRotationVar));
+  trace.Field("fire", _isFirePressed);
+  trace.Field("run", _isRun);
+  trace.Field("grenades", bomba);
+  trace.Field("grenadeButton", bombaGame && bombaGame->ActiveSelf());
 }
 
 void MobileInputController::StopResume() {

@@ -47,6 +47,8 @@ class MobileInputController : public InputController {
 
   void Initialize() override;
   void UpdateVariables() override;
+  /// Publishes the aim, the sticks, fire and run, and the grenades left.
+  void OnTrace(kx::TraceWriter& trace) const override;
   void StopResume() override;
   void PlayerGetInCar() override;
   void PlayerGetOutCar() override;

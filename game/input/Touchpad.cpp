@@ -14,17 +14,19 @@ constexpr float kDragScale = 0.0061f;
 }  // namespace
 
 float Touchpad::HorizontalValue() {
-  if (_horizontalValue == _previousHorizontalValue) {
+  if (!_freshHorizontal) {
     return 0.0f;
   }
+  _freshHorizontal = false;
   _previousHorizontalValue = _horizontalValue;
   return _horizontalValue;
 }
 
 float Touchpad::VertivalValue() {
-  if (_vertivalValue == _previousVerticalValue) {
+  if (!_freshVertical) {
     return 0.0f;
   }
+  _freshVertical = false;
   _previousVerticalValue = _vertivalValue;
   return _vertivalValue;
 }
@@ -48,12 +50,16 @@ void Touchpad::OnPointerDown(const kx::PointerEvent&) { _isPressed = true; }
 void Touchpad::OnDrag(const kx::PointerEvent& event) {
   _horizontalValue = _currentSensitivity * (event.delta.x * kDragScale);
   _vertivalValue = _currentSensitivity * (event.delta.y * kDragScale);
+  _freshHorizontal = true;
+  _freshVertical = true;
 }
 
 void Touchpad::OnPointerUp(const kx::PointerEvent&) {
   _isPressed = false;
   _horizontalValue = 0.0f;
   _vertivalValue = 0.0f;
+  _freshHorizontal = false;
+  _freshVertical = false;
 }
 
 }  // namespace Korvex

@@ -7,8 +7,8 @@
 namespace Korvex {
 
 /// An invisible touch area whose drags turn the camera, slower while the player looks
-/// through a scope. Its values are read once: a finger that rests gives no turn after the
-/// first frame.
+/// through a scope. Each drag is read once: a finger that rests gives no turn after the
+/// frame it moved in, and a steady drag (the same step every frame) turns every frame.
 class Touchpad : public kx::Component,
                  public kx::IPointerDownHandler,
                  public kx::IDragHandler,
@@ -25,8 +25,15 @@ class Touchpad : public kx::Component,
   float _previousHorizontalValue = 0.0f;
   float _previousVerticalValue = 0.0f;
 
+ private:
+  // A drag came since the value was last taken. Comparing values instead would drop every
+  // step of a steady drag but the first.
+  bool _freshHorizontal = false;
+  bool _freshVertical = false;
+
+ public:
   bool IsPressed() const { return _isPressed; }
-  /// The drag value, or 0 when it is the one taken last.
+  /// The value of the latest drag, or 0 once it has been taken.
   float HorizontalValue();
   float VertivalValue();
 

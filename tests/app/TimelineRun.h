@@ -51,11 +51,11 @@ inline std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& path) 
 /// The play scene driven by a timeline of content/timelines through the real runner, its
 /// trace read back a frame a line. Made once per test suite; the folder goes with it.
 struct TimelineRun {
-  TimelineRun(const std::string& timeline, int frameCount) {
+  TimelineRun(const std::string& timeline, int frameCount, const std::string& options = "") {
     dir = MakeTempDir(timeline);
     const std::string trace = (dir / "trace.jsonl").string();
     const std::string cmd = std::string(KORVEX_RUN_PATH) + " --scene Military --frames " +
-                            std::to_string(frameCount) + " --input " + KORVEX_SOURCE_DIR +
+                            std::to_string(frameCount) + " " + options + " --input " + KORVEX_SOURCE_DIR +
                             "/content/timelines/" + timeline + ".txt --trace " + trace + " --data-dir " +
                             (dir / "data").string() + " > " + (dir / "out.txt").string() + " 2>&1";
     status = std::system(cmd.c_str());

@@ -129,10 +129,12 @@ TEST_F(MobileInputTest, TheJoystickWalksAndRunsAndTheFirstPressedLookAreaTurns) 
   Finger(1, PointerPhase::Move, Vec2(910, 600));
   Step(1);
   EXPECT_NEAR(touch->HorizontalRotationVar(), 1.22f, 1e-5f);
-  // The same delta in the next frame turns once only.
-  Finger(1, PointerPhase::Move, Vec2(920, 600));
+  // A resting finger turns nothing; a steady drag turns every frame.
   Step(1);
   EXPECT_EQ(touch->HorizontalRotationVar(), 0.0f);
+  Finger(1, PointerPhase::Move, Vec2(920, 600));
+  Step(1);
+  EXPECT_NEAR(touch->HorizontalRotationVar(), 1.22f, 1e-5f);
   // A finger on the right half wins over the other area.
   Finger(2, PointerPhase::Down, Vec2(1500, 600));
   Step(1);

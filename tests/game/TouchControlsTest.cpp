@@ -121,16 +121,20 @@ TEST_F(TouchpadTest, DragsTurnByTheSensitivityAndAreReadOnce) {
   Pointer(3, PointerPhase::Move, Vec2(1420, 505));
   EXPECT_NEAR(pad.HorizontalValue(), 0.366f, 1e-5f);
   EXPECT_NEAR(pad.VertivalValue(), 6.0f * 5.0f * 0.0061f, 1e-5f);
+
+  // The same step again, as a steady drag gives: it turns again.
+  Pointer(3, PointerPhase::Move, Vec2(1430, 510));
+  EXPECT_NEAR(pad.HorizontalValue(), 0.366f, 1e-5f);
   player->_scopeNotifiers[0]->ScopeDisactivate();
   EXPECT_FLOAT_EQ(pad._currentSensitivity, 20.0f);
 
-  // Lifted and put down again: a first drag equal to the last value taken reads 0.
-  Pointer(3, PointerPhase::Up, Vec2(1420, 505));
+  // Lifted: nothing is left to read; put down again, the first drag counts whatever it is.
+  Pointer(3, PointerPhase::Up, Vec2(1430, 510));
   EXPECT_FALSE(pad.IsPressed());
-  Pointer(4, PointerPhase::Down, Vec2(1400, 600));
-  pad._currentSensitivity = 6.0f;
-  Pointer(4, PointerPhase::Move, Vec2(1410, 600));
   EXPECT_EQ(pad.HorizontalValue(), 0.0f);
+  Pointer(4, PointerPhase::Down, Vec2(1400, 600));
+  Pointer(4, PointerPhase::Move, Vec2(1410, 600));
+  EXPECT_NEAR(pad.HorizontalValue(), 1.22f, 1e-5f);
 }
 
 TEST_F(TouchpadTest, WithoutAPlayerItSaysSoAndKeepsItsFactor) {

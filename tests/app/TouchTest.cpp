@@ -1,0 +1,62 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/TimelineRun.h"
+
+namespace {
+
+// The play scene with the touch controls (korvex-run --touch), driven by fingers on the
+// screen: the joystick, the look area, the fire and grenade buttons.
+class TouchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { run = new kx::test::TimelineRun("touch", 720, "--touch"); }
+  static void TearDownTestSuite() { delete run; }
+  static const nlohmann::json& Touch(int f) {
+    return run->Objects(f)["InputController/MobileInputController"];
+  }
+  static const nlohmann::json& Player(int f) { return run->Objects(f)["Player/PlayerBehaviour"]; }
+  static float Z(int f) { return Player(f)["position"][2]; }
+  static float Yaw(int f) { return Player(f)["yaw"]; }
+
+  static inline kx::test::TimelineRun* run = nullptr;
+};
+
+TEST_F(TouchTest, TheJoystickWalksAndPushedPastItsTopRuns) {
+  ASSERT_EQ(run->status, 0);
+  ASSERT_EQ(run->frames.size(), 720u);
+  EXPECT_EQ(Touch(60)["move"][1], 1.0f);
+  EXPECT_FALSE(Player(140)["running"].get<bool>());
+  const float walk = (Z(140) - Z(60)) / 80.0f;
+  EXPECT_GT(walk, 0.01f);
+  EXPECT_TRUE(Player(200)["running"].get<bool>());
+  EXPECT_GT((Z(255) - Z(200)) / 55.0f, 1.5f * walk) << "running covers more ground a frame than walking";
+  EXPECT_EQ(Touch(299)["move"][1], 0.0f) << "the finger is lifted";
+  EXPECT_NEAR(Z(299), Z(330), 0.05f);
+}
+
+TEST_F(TouchTest, ASteadyDragOnTheLookAreaTurnsTheViewEveryFrame) {
+  ASSERT_EQ(run->frames.size(), 720u);
+  EXPECT_EQ(Yaw(301), Yaw(299));
+  for (int f = 303; f <= 309; ++f) {
+    EXPECT_GT(Touch(f)["turn"][0].get<float>(), 0.5f) << "frame " << f;
+  }
+  EXPECT_GT(Yaw(330) - Yaw(301), 5.0f);
+  EXPECT_NEAR(Yaw(359), Yaw(330), 0.05f) << "a lifted finger turns nothing";
+}
+
+TEST_F(TouchTest, TheFireButtonFiresAndTheGrenadeButtonCountsDownAndHides) {
+  ASSERT_EQ(run->frames.size(), 720u);
+  const auto mag = [](int f) { return run->Objects(f)["AssaultRifle/PlayerWeapon"]["mag"].get<int>(); };
+  EXPECT_TRUE(Touch(380)["fire"].get<bool>());
+  EXPECT_LT(mag(421), mag(359));
+  EXPECT_EQ(mag(479), mag(421)) << "nothing more once the finger is off";
+  EXPECT_EQ(Touch(479)["grenades"], 2);
+  EXPECT_EQ(Touch(505)["grenades"], 1);
+  EXPECT_TRUE(Touch(505)["grenadeButton"].get<bool>());
+  EXPECT_EQ(Touch(665)["grenades"], 0);
+  EXPECT_FALSE(Touch(665)["grenadeButton"].get<bool>());
+}
+
+}  // namespace
