@@ -59,4 +59,13 @@ TEST_F(TouchTest, TheFireButtonFiresAndTheGrenadeButtonCountsDownAndHides) {
   EXPECT_FALSE(Touch(665)["grenadeButton"].get<bool>());
 }
 
+TEST(TouchOfferTest, AFingerOnTheScreenWhilePlayingOnKeysOffersTheTouchControls) {
+  kx::test::TimelineRun offer("touch-offer", 100);
+  ASSERT_EQ(offer.status, 0);
+  ASSERT_EQ(offer.frames.size(), 100u);
+  EXPECT_TRUE(offer.Objects(79).contains("InputController/DesktopInputController"));
+  EXPECT_TRUE(offer.Objects(100).contains("InputController/MobileInputController"))
+      << "taking the offer builds the scene again with the touch controls";
+}
+
 }  // namespace
