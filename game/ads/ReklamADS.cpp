@@ -6,12 +6,13 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/storage/StoredSettings.h"
+#include "game/menu/StoredKeys.h"
 
 void ReklamADS::OnStart() {
   // The count comes from the store and may be anything: stop at the top instead of overflowing.
-  const int stored = kx::StoredSettings::GetInt("reklamAds");
+  const int stored = kx::StoredSettings::GetInt(Korvex::StoredKeys::kReklamAds);
   const int n = stored == std::numeric_limits<int>::max() ? stored : stored + 1;
-  kx::StoredSettings::SetInt("reklamAds", n);
+  kx::StoredSettings::SetInt(Korvex::StoredKeys::kReklamAds, n);
   if (n == 0) {
     reklamGoster->SetActive(false);
   } else if (n == 1) {
@@ -20,7 +21,7 @@ void ReklamADS::OnStart() {
     reklamGoster->SetActive(false);
   }
   if (n == 3) {
-    kx::StoredSettings::SetInt("reklamAds", 0);
+    kx::StoredSettings::SetInt(Korvex::StoredKeys::kReklamAds, 0);
   }
 }
 

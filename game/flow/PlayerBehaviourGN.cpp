@@ -5,6 +5,7 @@
 #include "engine/storage/StoredSettings.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Tags.h"
+#include "game/menu/StoredKeys.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/weapons/PlayerWeapon.h"
 
@@ -26,8 +27,8 @@ void PlayerBehaviourGN::OnStart() {
   if (!_useSavedData) {
     return;
   }
-  int index = kx::StoredSettings::GetInt("WeaponIndex", -1);
-  if (index == -1) {
+  int index = kx::StoredSettings::GetInt(StoredKeys::kWeaponIndex, StoredKeys::kNoWeaponIndex);
+  if (index == StoredKeys::kNoWeaponIndex) {
     return;
   }
   PlayerBehaviour& pb = *_playerBehaviour;
