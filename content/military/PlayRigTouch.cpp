@@ -203,6 +203,8 @@ void BuildTouchHud(kx::Scene& scene, const Hud& hud, MobileInputController& inpu
       Element(scene, "LookArea", canvas, Vec2(0.5f, 0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f));
   ui::Box(look, kx::Vec4(0.0f));
   auto& touchpad = look.Object().AddComponent<Korvex::Touchpad>();
+  // The sensitivities the settings panel stores.
+  touchpad._saveData = true;
   input._touchpads.emplace_back(&touchpad);
 
   BuildOnFootSet(scene, canvas, input);

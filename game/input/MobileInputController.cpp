@@ -11,6 +11,7 @@
 #include "game/flow/Tags.h"
 #include "game/input/Touchpad.h"
 #include "game/input/VirtualJoystick.h"
+#include "game/menu/SaveLoad.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/weapons/PlayerWeapon.h"
 
@@ -46,6 +47,9 @@ void MobileInputController::Initialize() {
   SetGroupActive(_playerOutCarObjects, true);
   DisappearAvailableCarUI();
   SetGroupActive(_playerInCarObjects, false);
+  if (_saveData) {
+    _isAutoShoot = SaveLoad::IsAutoShoot();
+  }
   _playerBehaviour = GetScene().FindComponentWithTag<PlayerBehaviour>(Tags::Player);
   if (!_playerBehaviour) {
     kx::Log::Error("MobileInputController: No Player with PlayerBehaviour script was found.");

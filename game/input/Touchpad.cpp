@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/UiGraphic.h"
 #include "game/flow/Tags.h"
+#include "game/menu/SaveLoad.h"
 #include "game/player/PlayerBehaviour.h"
 
 namespace Korvex {
@@ -42,6 +43,10 @@ void Touchpad::OnStart() {
     return;
   }
   player->AddScopeNotifier(kx::Ref<Touchpad>(this));
+  if (_saveData) {
+    _sensitivity = SaveLoad::TouchpadSensitivity();
+    _scopeSensitivity = SaveLoad::TouchpadAimingSensitivity();
+  }
   _currentSensitivity = _sensitivity;
 }
 

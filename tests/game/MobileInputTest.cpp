@@ -10,6 +10,7 @@
 #include "game/flow/Tags.h"
 #include "game/input/Touchpad.h"
 #include "game/input/VirtualJoystick.h"
+#include "game/menu/SaveLoad.h"
 #include "game/weapons/PlayerWeapon.h"
 #include "tests/game/PlaySceneFixture.h"
 
@@ -212,6 +213,15 @@ TEST_F(MobileInputTest, NextGunWrapsAndTheControlSetsFollowCarAndPause) {
 }
 
 class MobileInputStartTest : public PlaySceneTest {};
+
+TEST_F(MobileInputStartTest, AutoFireComesFromTheSavedPreferences) {
+  SaveLoad::SetIsAutoShoot(true);
+  touchInput = true;
+  Build();
+  touch->_saveData = true;
+  Step(1);
+  EXPECT_TRUE(touch->_isAutoShoot);
+}
 
 TEST_F(MobileInputStartTest, WithoutAPlayerItSaysSoAndLeavesTheScopeButton) {
   touchInput = true;

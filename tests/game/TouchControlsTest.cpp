@@ -4,6 +4,7 @@
 #include "game/flow/Tags.h"
 #include "game/input/Touchpad.h"
 #include "game/input/VirtualJoystick.h"
+#include "game/menu/SaveLoad.h"
 #include "game/player/PlayerBehaviour.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -90,7 +91,7 @@ TEST_F(TouchControlsTest, ImagesThatPointersCannotHitAreNamedAtStart) {
 
 class TouchpadTest : public TouchControlsTest {
  protected:
-  Touchpad& MakeTouchpad(bool withPlayer = true) {
+  Touchpad& MakeTouchpad(bool withPlayer = true, bool saveData = false) {
     if (withPlayer) {
       kx::SceneObject& p = TestScene().CreateObject("Player");
       p.SetTag(Tags::Player);
@@ -100,6 +101,7 @@ class TouchpadTest : public TouchControlsTest {
     // The right half of the screen.
     kx::UiRect& area = MakeRect(canvas, Vec2(0.5f, 0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f));
     auto& pad = area.Object().AddComponent<Touchpad>();
+    pad._saveData = saveData;
     Step();
     return pad;
   }
@@ -135,6 +137,15 @@ TEST_F(TouchpadTest, DragsTurnByTheSensitivityAndAreReadOnce) {
   Pointer(4, PointerPhase::Down, Vec2(1400, 600));
   Pointer(4, PointerPhase::Move, Vec2(1410, 600));
   EXPECT_NEAR(pad.HorizontalValue(), 1.22f, 1e-5f);
+}
+
+TEST_F(TouchpadTest, WithSavedDataItTakesTheStoredSensitivities) {
+  SaveLoad::SetTouchpadSensitivity(50.0f);
+  SaveLoad::SetTouchpadAimingSensitivity(10.0f);
+  Touchpad& pad = MakeTouchpad(true, true);
+  EXPECT_FLOAT_EQ(pad._sensitivity, 50.0f);
+  EXPECT_FLOAT_EQ(pad._scopeSensitivity, 10.0f);
+  EXPECT_FLOAT_EQ(pad._currentSensitivity, 50.0f);
 }
 
 TEST_F(TouchpadTest, WithoutAPlayerItSaysSoAndKeepsItsFactor) {
