@@ -51,20 +51,21 @@ class DesktopPadTest : public PlaySceneTest {
   void Button(B b, bool down) { _platform->Inject(kx::InputEvent::PadButtonEvent(b, down)); }
   // Takes every one-shot; returns the names of those that were raised.
   std::string TakeAll() {
-    std::string raised;
-    const std::pair<const char*, bool (InputController::*)()> shots[] = {
-        {"jump", &InputController::JumpPressed},
-        {"crouch", &InputController::IsCrouchPressed},
-        {"reload", &InputController::ReloadPressed},
-        {"grenade", &InputController::IsGrenadeThrowingStart},
-        {"throw", &InputController::IsGrenadeThrow},
-        {"use", &InputController::IsUsePressed},
-        {"scope", &InputController::IsScopePressed},
-        {"gun", &InputController::IsChangeWeaponPressed},
-        {"shoulder", &InputController::IsShoulderSwapPressed},
+    InputController& in = *input;
+    const std::pair<const char*, bool> shots[] = {
+        {"jump", in.JumpPressed()},
+        {"crouch", in.IsCrouchPressed()},
+        {"reload", in.ReloadPressed()},
+        {"grenade", in.IsGrenadeThrowingStart()},
+        {"throw", in.IsGrenadeThrow()},
+        {"use", in.IsUsePressed()},
+        {"scope", in.IsScopePressed()},
+        {"gun", in.IsChangeWeaponPressed()},
+        {"shoulder", in.IsShoulderSwapPressed()},
     };
-    for (const auto& [name, take] : shots) {
-      if ((input->*take)()) {
+    std::string raised;
+    for (const auto& [name, was] : shots) {
+      if (was) {
         raised += raised.empty() ? name : std::string(" ") + name;
       }
     }
