@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "content/ui/KeyHelpLabel.h"
 #include "content/ui/UiKit.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ImageData.h"
@@ -106,11 +107,15 @@ void BuildPrompts(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
   kx::UiRect& help =
       Element(scene, "KeyHelp", canvas, Vec2(1, 1), Vec2(1, 1), Vec2(1, 1), Vec2(-24, -24), Vec2(660, 116));
   Box(help, ui::kShade).SetRaycastTarget(false);
-  Label(scene, help,
-        "WASD move  Shift run  Space jump  C crouch\nClick fire  1-9 guns  R reload  G grenade\nV shoulder  "
-        "Esc "
-        "pause",
-        26, kx::TextAlignH::Left);
+  auto& helpLabel = help.Object().AddComponent<KeyHelpLabel>();
+  helpLabel._keysText =
+      "WASD move  Shift run  Space jump  C crouch\nClick fire  1-9 guns  R reload  G grenade\nV shoulder  "
+      "Esc pause";
+  helpLabel._padText =
+      "L stick move  L3 run  A jump  B crouch\nRT fire  LT scope  X reload  Y grenade\nLB RB guns  D-pad up "
+      "use  "
+      "Start pause";
+  helpLabel._text = &Label(scene, help, helpLabel._keysText.c_str(), 26, kx::TextAlignH::Left);
   hud.help = &help.Object();
 }
 

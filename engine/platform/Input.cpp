@@ -18,6 +18,35 @@ struct InstalledState {
 InputState* Installed() { return EngineContext::Current().Slot<InstalledState>().state; }
 const Touch kNoTouch{};
 
+// SDL's names, so a timeline reads like SDL's controller mappings.
+constexpr std::string_view kPadAxisNames[kPadAxisCount] = {"leftx",  "lefty",       "rightx",
+                                                           "righty", "lefttrigger", "righttrigger"};
+constexpr std::string_view kPadButtonNames[kPadButtonCount] = {"a",
+                                                               "b",
+                                                               "x",
+                                                               "y",
+                                                               "back",
+                                                               "guide",
+                                                               "start",
+                                                               "leftstick",
+                                                               "rightstick",
+                                                               "leftshoulder",
+                                                               "rightshoulder",
+                                                               "dpup",
+                                                               "dpdown",
+                                                               "dpleft",
+                                                               "dpright"};
+
+template <class E, size_t N>
+E FromName(const std::string_view (&names)[N], std::string_view name) {
+  for (size_t i = 0; i < N; ++i) {
+    if (names[i] == name) {
+      return static_cast<E>(i);
+    }
+  }
+  return static_cast<E>(N);
+}
+
 // What the installed state reads, or what an idle one reads when there is none.
 template <class R, class... A>
 R Read(R (InputState::*query)(A...) const, std::type_identity_t<R> idle, std::type_identity_t<A>... args) {
@@ -101,6 +130,26 @@ void Input::SetSimulateTouchWithMouse(bool simulate) {
   }
 }
 bool Input::SimulateTouchWithMouse() { return Read(&InputState::SimulateTouchWithMouse, false); }
+
+float Input::GetPadAxis(PadAxis axis) { return Read(&InputState::PadAxisValue, 0.0f, axis); }
+Vec2 Input::GetPadStick(bool left) { return Read(&InputState::PadStick, Vec2(0.0f), left); }
+bool Input::GetPadButton(PadButton button) { return Read(&InputState::PadButtonHeld, false, button); }
+bool Input::GetPadButtonDown(PadButton button) { return Read(&InputState::PadButtonDown, false, button); }
+bool Input::GetPadButtonUp(PadButton button) { return Read(&InputState::PadButtonUp, false, button); }
+InputDevice Input::LastDevice() { return Read(&InputState::LastDevice, InputDevice::KeyboardMouse); }
+
+PadAxis Input::PadAxisFromName(std::string_view name) { return FromName<PadAxis>(kPadAxisNames, name); }
+std::string_view Input::PadAxisName(PadAxis axis) {
+  const int i = static_cast<int>(axis);
+  return i < kPadAxisCount ? kPadAxisNames[i] : std::string_view();
+}
+PadButton Input::PadButtonFromName(std::string_view name) {
+  return FromName<PadButton>(kPadButtonNames, name);
+}
+std::string_view Input::PadButtonName(PadButton button) {
+  const int i = static_cast<int>(button);
+  return i < kPadButtonCount ? kPadButtonNames[i] : std::string_view();
+}
 
 InputState* Input::State() { return Installed(); }
 void Input::SetState(InputState* state) { EngineContext::Current().Slot<InstalledState>().state = state; }

@@ -32,6 +32,25 @@ inline constexpr int kMaxTouches = 10;
 /// The named axes.
 enum class InputAxis { Horizontal, Vertical, MouseX, MouseY, None };
 
+/// The analog controls of a game pad, in SDL's order: sticks -1..1 (y down, as the device
+/// reports), triggers 0..1.
+enum class PadAxis : uint8_t { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+/// Number of pad axes.
+inline constexpr int kPadAxisCount = static_cast<int>(PadAxis::Count);
+
+/// The buttons of a game pad, in SDL's order (A is the bottom face button).
+// clang-format off
+enum class PadButton : uint8_t {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight, Count
+};
+// clang-format on
+/// Number of pad buttons.
+inline constexpr int kPadButtonCount = static_cast<int>(PadButton::Count);
+
+/// The kind of device the player used last, so on-screen controls can step aside for a pad.
+enum class InputDevice : uint8_t { KeyboardMouse, Touch, Pad };
+
 /// Where a finger is in its life.
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -46,7 +65,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-/// Keyboard, mouse, axes and touches of this frame, read by gameplay. A facade over the
+/// Keyboard, mouse, axes, touches and the game pad of this frame, read by gameplay. A facade over the
 /// platform service's state; with no service every query reads as idle.
 class Input {
  public:
@@ -92,6 +111,23 @@ class Input {
   /// The mouse acts as one finger while its left button is down.
   static void SetSimulateTouchWithMouse(bool simulate);
   static bool SimulateTouchWithMouse();
+
+  /// A pad axis of the active pad (the one used last): sticks -1..1, y down; triggers 0..1.
+  static float GetPadAxis(PadAxis axis);
+  /// A stick of the active pad, y up; left is false for the right stick.
+  static Vec2 GetPadStick(bool left);
+  /// A button of the active pad held now, went down this frame, went up this frame.
+  static bool GetPadButton(PadButton button);
+  static bool GetPadButtonDown(PadButton button);
+  static bool GetPadButtonUp(PadButton button);
+  /// The device that was used last (keyboard and mouse until something else is).
+  static InputDevice LastDevice();
+  /// The names of pad axes and buttons in timelines ("leftx", "righttrigger", "a", "dpup"),
+  /// SDL's own; FromName gives Count for an unknown name.
+  static PadAxis PadAxisFromName(std::string_view name);
+  static std::string_view PadAxisName(PadAxis axis);
+  static PadButton PadButtonFromName(std::string_view name);
+  static std::string_view PadButtonName(PadButton button);
 
   /// The state behind the facade (the platform service's), or nullptr.
   static InputState* State();

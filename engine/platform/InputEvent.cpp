@@ -36,4 +36,20 @@ InputEvent InputEvent::TouchEvent(int finger, TouchAction action, float x, float
   return e;
 }
 
+InputEvent InputEvent::PadAxisEvent(PadAxis axis, float value) {
+  InputEvent e;
+  e.type = InputEventType::PadAxis;
+  e.button = static_cast<int>(axis);
+  e.x = value;
+  return e;
+}
+
+InputEvent InputEvent::PadButtonEvent(PadButton button, bool down) {
+  InputEvent e;
+  e.type = InputEventType::PadButton;
+  e.button = static_cast<int>(button);
+  e.down = down;
+  return e;
+}
+
 }  // namespace kx

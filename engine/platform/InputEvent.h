@@ -7,7 +7,7 @@
 namespace kx {
 
 /// What a raw input event does.
-enum class InputEventType : uint8_t { Key, Button, Mouse, Touch };
+enum class InputEventType : uint8_t { Key, Button, Mouse, Touch, PadAxis, PadButton };
 
 /// What a finger does in a touch event.
 enum class TouchAction : uint8_t { Down, Move, Up, Cancel };
@@ -17,14 +17,15 @@ struct InputEvent {
   InputEventType type = InputEventType::Key;
   /// Key events: which key.
   KeyCode key = KeyCode::None;
-  /// Mouse button 0 left, 1 right, 2 middle.
+  /// Mouse button 0 left, 1 right, 2 middle; pad events: the PadAxis or PadButton.
   int button = 0;
-  /// Key or button pressed (true) or released.
+  /// Key or button (of the mouse or the pad) pressed (true) or released.
   bool down = false;
   /// Touch finger id and action.
   int finger = 0;
   TouchAction action = TouchAction::Down;
-  /// Mouse: movement in pixels (y down); touch: position in pixels, origin top left.
+  /// Mouse: movement in pixels (y down); touch: position in pixels, origin top left; pad
+  /// axis: its value in x (sticks -1..1, y down; triggers 0..1).
   float x = 0.0f;
   float y = 0.0f;
 
@@ -33,6 +34,8 @@ struct InputEvent {
   static InputEvent ButtonEvent(int button, bool down);
   static InputEvent MouseEvent(float dx, float dy);
   static InputEvent TouchEvent(int finger, TouchAction action, float x, float y);
+  static InputEvent PadAxisEvent(PadAxis axis, float value);
+  static InputEvent PadButtonEvent(PadButton button, bool down);
   bool operator==(const InputEvent&) const = default;
 };
 

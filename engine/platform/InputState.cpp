@@ -1,6 +1,8 @@
 #include "engine/platform/InputState.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace kx {
 
@@ -11,6 +13,8 @@ void InputState::BeginFrame() {
   _up.fill(false);
   _buttonDown.fill(false);
   _buttonUp.fill(false);
+  _padDown.fill(false);
+  _padUp.fill(false);
   _mouseDelta = Vec2(0.0f);
 
   int kept = 0;
@@ -40,6 +44,7 @@ void InputState::Apply(const InputEvent& e, float screenHeight) {
       if (e.key == KeyCode::None || k >= kKeyCount) {
         return;
       }
+      _lastDevice = InputDevice::KeyboardMouse;
       if (e.down && !_held[k]) {
         _held[k] = true;
         _down[k] = true;
@@ -54,6 +59,7 @@ void InputState::Apply(const InputEvent& e, float screenHeight) {
         return;
       }
       const int b = e.button;
+      _lastDevice = _simulateTouch && b == 0 ? InputDevice::Touch : InputDevice::KeyboardMouse;
       if (e.down == _buttonHeld[b]) {
         return;
       }
@@ -68,15 +74,46 @@ void InputState::Apply(const InputEvent& e, float screenHeight) {
       _mouseTopLeft += Vec2(e.x, e.y);
       _mouseDelta += Vec2(e.x, e.y);
       if (_simulateTouch && _buttonHeld[0]) {
+        _lastDevice = InputDevice::Touch;
         ApplyTouch(kMouseSource, TouchAction::Move, MousePosition());
+      } else {
+        _lastDevice = InputDevice::KeyboardMouse;
       }
       return;
     case InputEventType::Touch:
       // The mouse's source id is reserved.
       if (e.finger >= 0) {
+        _lastDevice = InputDevice::Touch;
         ApplyTouch(e.finger, e.action, Vec2(e.x, screenHeight - e.y));
       }
       return;
+    case InputEventType::PadAxis: {
+      if (e.button < 0 || e.button >= kPadAxisCount) {
+        return;
+      }
+      const bool trigger = e.button >= static_cast<int>(PadAxis::LeftTrigger);
+      const float v = std::clamp(e.x, trigger ? 0.0f : -1.0f, 1.0f);
+      _padAxis[e.button] = v;
+      if (std::fabs(v) >= kPadUseThreshold) {
+        _lastDevice = InputDevice::Pad;
+      }
+      return;
+    }
+    case InputEventType::PadButton: {
+      if (e.button < 0 || e.button >= kPadButtonCount) {
+        return;
+      }
+      const int b = e.button;
+      if (e.down) {
+        _lastDevice = InputDevice::Pad;
+      }
+      if (e.down == _padHeld[b]) {
+        return;
+      }
+      _padHeld[b] = e.down;
+      (e.down ? _padDown : _padUp)[b] = true;
+      return;
+    }
   }
 }
 
@@ -172,6 +209,12 @@ float InputState::KeyTarget(KeyCode negA, KeyCode negB, KeyCode posA, KeyCode po
   const float pos = (Key(posA) || Key(posB)) ? 1.0f : 0.0f;
   const float neg = (Key(negA) || Key(negB)) ? 1.0f : 0.0f;
   return pos - neg;
+}
+
+Vec2 InputState::PadStick(bool left) const {
+  const PadAxis x = left ? PadAxis::LeftX : PadAxis::RightX;
+  const PadAxis y = left ? PadAxis::LeftY : PadAxis::RightY;
+  return {PadAxisValue(x), -PadAxisValue(y)};
 }
 
 Vec2 InputState::MousePosition() const { return {_mouseTopLeft.x, _screenHeight - _mouseTopLeft.y}; }

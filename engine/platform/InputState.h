@@ -40,6 +40,19 @@ class InputState {
   /// Puts the mouse somewhere without movement (start-up).
   void SetMousePositionTopLeft(Vec2 p) { _mouseTopLeft = p; }
 
+  /// The pad (the platform service feeds only the active one): axes as Input::GetPadAxis,
+  /// buttons held now, went down this frame, went up this frame.
+  float PadAxisValue(PadAxis axis) const { return _padAxis[static_cast<int>(axis)]; }
+  bool PadButtonHeld(PadButton b) const { return _padHeld[static_cast<int>(b)]; }
+  bool PadButtonDown(PadButton b) const { return _padDown[static_cast<int>(b)]; }
+  bool PadButtonUp(PadButton b) const { return _padUp[static_cast<int>(b)]; }
+  /// A stick, y up.
+  Vec2 PadStick(bool left) const;
+  /// The device that sent the last deliberate input.
+  InputDevice LastDevice() const { return _lastDevice; }
+  /// A stick or trigger this far from rest counts as using the pad; less is drift.
+  static constexpr float kPadUseThreshold = 0.3f;
+
   /// Smoothed and raw axis values (see Input::GetAxis).
   float Axis(InputAxis axis) const;
   float AxisRaw(InputAxis axis) const;
@@ -87,6 +100,11 @@ class InputState {
   float _screenHeight = 720.0f;
   float _horizontal = 0.0f;
   float _vertical = 0.0f;
+  std::array<float, kPadAxisCount> _padAxis{};
+  std::array<bool, kPadButtonCount> _padHeld{};
+  std::array<bool, kPadButtonCount> _padDown{};
+  std::array<bool, kPadButtonCount> _padUp{};
+  InputDevice _lastDevice = InputDevice::KeyboardMouse;
   std::array<Finger, kMaxTouches> _fingers{};
   int _touchCount = 0;
   bool _simulateTouch = false;

@@ -73,6 +73,44 @@ std::string ParsePixels(std::string_view xs, std::string_view ys, float& x, floa
   return {};
 }
 
+// Parses "pad axis <name> <value>" or "pad button <name> down|up" (tokens from 2 on).
+std::string ParsePad(const Tokens& tk, TimedInputEvent& e) {
+  const std::string_view what = tk.count > 2 ? tk.t[2] : std::string_view();
+  if (tk.count != 5 || (what != "axis" && what != "button")) {
+    return "expected \"pad axis <name> <value>\" or \"pad button <name> down|up\"";
+  }
+  const std::string_view name = tk.t[3];
+  const std::string_view last = tk.t[4];
+  if (what == "button") {
+    const PadButton b = Input::PadButtonFromName(name);
+    if (b == PadButton::Count) {
+      return "unknown pad button " + Quoted(name);
+    }
+    if (last != "down" && last != "up") {
+      return "expected down or up, got " + Quoted(last);
+    }
+    e.event = InputEvent::PadButtonEvent(b, last == "down");
+    return {};
+  }
+  const PadAxis a = Input::PadAxisFromName(name);
+  if (a == PadAxis::Count) {
+    return "unknown pad axis " + Quoted(name);
+  }
+  float v = 0.0f;
+  if (!ParseFloat(last, v)) {
+    return "bad pad axis value " + Quoted(last);
+  }
+  if (!std::isfinite(v)) {
+    return "pad axis value " + Quoted(last) + " is not a finite number";
+  }
+  const bool trigger = a == PadAxis::LeftTrigger || a == PadAxis::RightTrigger;
+  if (v > 1.0f || v < (trigger ? 0.0f : -1.0f)) {
+    return "pad axis value " + Quoted(last) + (trigger ? " is outside 0..1" : " is outside -1..1");
+  }
+  e.event = InputEvent::PadAxisEvent(a, v);
+  return {};
+}
+
 // Parses one line into e; returns "" or what is wrong with it.
 std::string ParseLine(const Tokens& tk, TimedInputEvent& e) {
   if (!ParseInt(tk.t[0], e.frame) || e.frame < 0) {
@@ -152,6 +190,9 @@ std::string ParseLine(const Tokens& tk, TimedInputEvent& e) {
     }
     e.event = InputEvent::TouchEvent(static_cast<int>(id), action, x, y);
     return {};
+  }
+  if (kind == "pad") {
+    return ParsePad(tk, e);
   }
   return "unknown event " + Quoted(kind);
 }
@@ -252,6 +293,17 @@ std::string InputTimeline::FormatLine(const TimedInputEvent& te) {
       AppendFloat(out, e.y);
       break;
     }
+    case InputEventType::PadAxis:
+      out += " pad axis ";
+      out += Input::PadAxisName(static_cast<PadAxis>(e.button));
+      out += ' ';
+      AppendFloat(out, e.x);
+      break;
+    case InputEventType::PadButton:
+      out += " pad button ";
+      out += Input::PadButtonName(static_cast<PadButton>(e.button));
+      out += e.down ? " down" : " up";
+      break;
   }
   return out;
 }

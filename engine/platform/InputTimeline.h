@@ -16,7 +16,10 @@ namespace kx {
 ///   <frame> button left|right|middle down|up
 ///   <frame> mouse <dx> <dy>                      (pixels, y down)
 ///   <frame> touch <id> down|move|up|cancel <x> <y>  (pixels, origin top left)
-/// Pixel values are finite and within 100000. A bad line logs
+///   <frame> pad axis leftx|lefty|rightx|righty|lefttrigger|righttrigger <value>
+///   <frame> pad button a|b|x|y|back|guide|start|leftstick|rightstick|leftshoulder|
+///                      rightshoulder|dpup|dpdown|dpleft|dpright down|up
+/// Pixel values are finite and within 100000; stick values -1..1 (y down), triggers 0..1. A bad line logs
 /// "Input timeline: line N: <what>" and is skipped; the rest of the timeline plays.
 class InputTimeline {
  public:

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -28,6 +29,12 @@ int ButtonIndex(Uint8 sdlButton) {
       return -1;
   }
 }
+
+static_assert(SDL_CONTROLLER_AXIS_TRIGGERRIGHT == static_cast<int>(PadAxis::RightTrigger));
+static_assert(SDL_CONTROLLER_BUTTON_DPAD_RIGHT == static_cast<int>(PadButton::DpadRight));
+
+// SDL's axis range, -32768..32767, as -1..1 (triggers only reach 0..1).
+float PadAxisValue(Sint16 v) { return std::max(-1.0f, static_cast<float>(v) / 32767.0f); }
 }  // namespace
 
 PlatformService::PlatformService(const PlatformOptions& options) : _options(options) {
@@ -40,6 +47,13 @@ PlatformService::PlatformService(const PlatformOptions& options) : _options(opti
     w.height = options.height;
     // Without a display the game still runs, headless; Create has said why.
     _window = Window::Create(w);
+  }
+  if (_window) {
+    // Pads come with the window's event loop; without one they come from the timeline.
+    _padsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!_padsStarted) {
+      Log::Info(std::string("Input: game pads are not available: ") + SDL_GetError());
+    }
   }
   if (!_window) {
     Screen::OnResized(options.width, options.height, false);
@@ -60,6 +74,14 @@ PlatformService::~PlatformService() {
     Input::SetState(nullptr);
   }
   _recorder.reset();
+  for (OpenedPad& pad : _pads) {
+    if (pad.controller) {
+      SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
+    }
+  }
+  if (_padsStarted) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
   _window.reset();
 }
 
@@ -142,6 +164,107 @@ void PlatformService::ReleaseAll() {
       Apply(InputEvent::TouchEvent(i, TouchAction::Cancel, _sdlFingerPos[i].x, _sdlFingerPos[i].y));
     }
   }
+  ReleasePad();
+}
+
+int PlatformService::ConnectedPads() const {
+  int n = 0;
+  for (const OpenedPad& pad : _pads) {
+    n += pad.controller ? 1 : 0;
+  }
+  return n;
+}
+
+void PlatformService::OpenPad(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) {
+    return;
+  }
+  const int32_t id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  OpenedPad* slot = nullptr;
+  for (OpenedPad& pad : _pads) {
+    if (pad.controller && pad.id == id) {
+      return;  // already open: SDL announces pads present at start-up once more
+    }
+    if (!pad.controller && !slot) {
+      slot = &pad;
+    }
+  }
+  if (!slot) {
+    Log::Error("Input: more than 8 game pads; the new one is left closed.");
+    return;
+  }
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) {
+    Log::Error(std::string("Input: a game pad could not be opened: ") + SDL_GetError());
+    return;
+  }
+  *slot = {controller, id};
+  const char* name = SDL_GameControllerName(controller);
+  Log::Info(std::string("Input: game pad \"") + (name ? name : "unnamed") + "\" connected.");
+}
+
+void PlatformService::ClosePad(int32_t instanceId) {
+  for (OpenedPad& pad : _pads) {
+    if (pad.controller && pad.id == instanceId) {
+      if (instanceId == _activePad) {
+        ReleasePad();
+        _activePad = -1;
+      }
+      SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
+      pad = {};
+      Log::Info("Input: a game pad was disconnected.");
+      return;
+    }
+  }
+}
+
+void PlatformService::OnPadInput(int32_t instanceId, const InputEvent& event) {
+  if (instanceId != _activePad) {
+    // Another pad takes over only by a deliberate press or push, not by stick drift.
+    const bool deliberate = event.type == InputEventType::PadButton
+                                ? event.down
+                                : std::fabs(event.x) >= InputState::kPadUseThreshold;
+    SDL_GameController* controller = SDL_GameControllerFromInstanceID(instanceId);
+    if (!deliberate || !controller) {
+      return;
+    }
+    ReleasePad();
+    _activePad = instanceId;
+    SyncPad(controller);
+  }
+  Apply(event);
+}
+
+void PlatformService::ReleasePad() {
+  // As events, so that a recording replays the same releases.
+  for (int b = 0; b < kPadButtonCount; ++b) {
+    if (_state.PadButtonHeld(static_cast<PadButton>(b))) {
+      Apply(InputEvent::PadButtonEvent(static_cast<PadButton>(b), false));
+    }
+  }
+  for (int a = 0; a < kPadAxisCount; ++a) {
+    if (_state.PadAxisValue(static_cast<PadAxis>(a)) != 0.0f) {
+      Apply(InputEvent::PadAxisEvent(static_cast<PadAxis>(a), 0.0f));
+    }
+  }
+}
+
+void PlatformService::SyncPad(void* handle) {
+  // The pad taking over may already hold a stick or a button.
+  auto* controller = static_cast<SDL_GameController*>(handle);
+  for (int a = 0; a < kPadAxisCount; ++a) {
+    const float v =
+        PadAxisValue(SDL_GameControllerGetAxis(controller, static_cast<SDL_GameControllerAxis>(a)));
+    if (v != _state.PadAxisValue(static_cast<PadAxis>(a))) {
+      Apply(InputEvent::PadAxisEvent(static_cast<PadAxis>(a), v));
+    }
+  }
+  for (int b = 0; b < kPadButtonCount; ++b) {
+    const bool down = SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b)) != 0;
+    if (down != _state.PadButtonHeld(static_cast<PadButton>(b))) {
+      Apply(InputEvent::PadButtonEvent(static_cast<PadButton>(b), down));
+    }
+  }
 }
 
 void PlatformService::PollSdl() {
@@ -214,6 +337,25 @@ void PlatformService::PollSdl() {
         Apply(InputEvent::TouchEvent(id, action, p.x, p.y));
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenPad(ev.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        ClosePad(ev.cdevice.which);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (ev.caxis.axis < kPadAxisCount) {
+          OnPadInput(ev.caxis.which, InputEvent::PadAxisEvent(static_cast<PadAxis>(ev.caxis.axis),
+                                                              PadAxisValue(ev.caxis.value)));
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (ev.cbutton.button < kPadButtonCount) {
+          OnPadInput(ev.cbutton.which, InputEvent::PadButtonEvent(static_cast<PadButton>(ev.cbutton.button),
+                                                                  ev.type == SDL_CONTROLLERBUTTONDOWN));
+        }
+        break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           _window->RefreshSize();

@@ -61,12 +61,22 @@ class PlatformService : public EngineService {
   void Inject(const InputEvent& event);
   /// The recorder, or nullptr when not recording.
   InputRecorder* Recorder() const { return _recorder.get(); }
+  /// Game pads open now (only with a window: headless runs take pads from the timeline).
+  int ConnectedPads() const;
+
+  /// Most game pads open at once; more are left closed.
+  static constexpr int kMaxPads = 8;
 
  private:
   void PollSdl();
   int FingerFor(int64_t sdlFinger, bool allocate);
   void ReleaseAll();
   void Apply(const InputEvent& event);
+  void OpenPad(int deviceIndex);
+  void ClosePad(int32_t instanceId);
+  void OnPadInput(int32_t instanceId, const InputEvent& event);
+  void ReleasePad();
+  void SyncPad(void* controller);
 
   PlatformOptions _options;
   std::unique_ptr<Window> _window;
@@ -79,6 +89,14 @@ class PlatformService : public EngineService {
   std::array<int64_t, kMaxTouches> _sdlFingers{};
   std::array<bool, kMaxTouches> _sdlFingerUsed{};
   std::array<Vec2, kMaxTouches> _sdlFingerPos{};
+  // Open game controllers by SDL instance id; only the one used last feeds the state.
+  struct OpenedPad {
+    void* controller = nullptr;
+    int32_t id = -1;
+  };
+  std::array<OpenedPad, kMaxPads> _pads{};
+  int32_t _activePad = -1;
+  bool _padsStarted = false;
 };
 
 }  // namespace kx

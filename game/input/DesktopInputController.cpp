@@ -1,9 +1,11 @@
 #include "game/input/DesktopInputController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Cursor.h"
 #include "engine/ui/UiText.h"
 #include "game/flow/GameManager.h"
@@ -49,6 +51,7 @@ std::string DesktopInputController::KeyDisplayName(kx::KeyCode key) {
 void DesktopInputController::Initialize() {
   LockCursor(true);
   _availableCarLabel = "Press " + KeyDisplayName(_useKeyCode) + " to get in";
+  _availableCarPadLabel = "Press D-pad up to get in";
   _playerBehaviour = GetScene().FindComponentWithTag<PlayerBehaviour>(Tags::Player);
   if (!_playerBehaviour) {
     kx::Log::Error("DesktopInputController: no PlayerBehaviour found in the game.");
@@ -76,16 +79,24 @@ void DesktopInputController::UpdateVariables() {
   using kx::Input;
   if (canUpdateVariables) {
     InputController::UpdateVariables();
-    _horizontalMovementVar = Input::GetAxis(kx::InputAxis::Horizontal);
-    _verticalMovementVar = Input::GetAxis(kx::InputAxis::Vertical);
-    _verticalCarMovementVar = Input::GetAxis(kx::InputAxis::Vertical);
-    _horizontalCarMovementVar = Input::GetAxis(kx::InputAxis::Horizontal);
-    _horizontalRotationVar = Input::GetAxis(kx::InputAxis::MouseX) * _mouseSensitivity;
-    _verticalRotationVar = Input::GetAxis(kx::InputAxis::MouseY) * _mouseSensitivity;
-    _isFirePressed = Input::GetMouseButton(0);
+    const PadRequests pad = _pad.Read();
+    // Keys and the pad add up, so either works at any moment; with the pad at rest the
+    // keys' values pass through untouched.
+    const float horizontal = kx::Clamp(Input::GetAxis(kx::InputAxis::Horizontal) + pad.move.x, -1.0f, 1.0f);
+    const float vertical = kx::Clamp(Input::GetAxis(kx::InputAxis::Vertical) + pad.move.y, -1.0f, 1.0f);
+    _horizontalMovementVar = horizontal;
+    _verticalMovementVar = vertical;
+    _verticalCarMovementVar = kx::Clamp(vertical + pad.triggers, -1.0f, 1.0f);
+    _horizontalCarMovementVar = horizontal;
+    // The stick gives a rate, the mouse a distance: the stick's turn is spread over the frame.
+    const float padTurn =
+        _padLookSpeed * (_mouseSensitivity / kDefaultMouseSensitivity) * kx::Time::DeltaTime();
+    _horizontalRotationVar = Input::GetAxis(kx::InputAxis::MouseX) * _mouseSensitivity + pad.look.x * padTurn;
+    _verticalRotationVar = Input::GetAxis(kx::InputAxis::MouseY) * _mouseSensitivity + pad.look.y * padTurn;
+    _isFirePressed = Input::GetMouseButton(0) || pad.fire;
 
     // Without a player (reported at start) it is neither driving nor scoping.
-    const PlayerBehaviour* player = _playerBehaviour.Get();
+    PlayerBehaviour* player = _playerBehaviour.Get();
     const bool driving = player && player->IsDrivingCar();
     const bool scoping = player && player->IsScoping();
     int digit = -1;
@@ -94,48 +105,55 @@ void DesktopInputController::UpdateVariables() {
         digit = i;
       }
     }
+    if (digit < 0 && pad.gunStep != 0 && player) {
+      const int count = static_cast<int>(player->WeaponSettings().AllWeapons().size());
+      if (count > 0) {
+        digit = ((std::max(player->CurrentWeaponIndex(), 0) + pad.gunStep) % count + count) % count;
+      }
+    }
     // Only the first request that applies is taken this frame.
-    if (Input::GetMouseButtonDown(1) && !driving) {
+    if ((Input::GetMouseButtonDown(1) || pad.scopeDown) && !driving) {
       if (!scoping) {
         _isScopePressed = true;
       }
-    } else if (Input::GetMouseButtonUp(1)) {
+    } else if (Input::GetMouseButtonUp(1) || pad.scopeUp) {
       if (scoping) {
         _isScopePressed = true;
       }
     } else if (digit >= 0) {
       _isChangeWeaponPressed = true;
       WeaponIndex = digit;
-    } else if (Input::GetKeyDown(_jumpKeyCode) && !driving) {
+    } else if ((Input::GetKeyDown(_jumpKeyCode) || pad.jump) && !driving) {
       _isJumpPressed = true;
-    } else if (Input::GetKeyDown(_reloadKeyCode) && !driving) {
+    } else if ((Input::GetKeyDown(_reloadKeyCode) || pad.reload) && !driving) {
       _isReloadPressed = true;
-    } else if (Input::GetKeyDown(_grenadeKeyCode) && !driving) {
+    } else if ((Input::GetKeyDown(_grenadeKeyCode) || pad.grenadeDown) && !driving) {
       _isGrenadeThrowingStart = true;
-    } else if (Input::GetKeyUp(_grenadeKeyCode)) {
+    } else if (Input::GetKeyUp(_grenadeKeyCode) || pad.grenadeUp) {
       _isGrenadeThrow = true;
-    } else if (Input::GetKeyDown(_crouchKeyCode) && !driving) {
+    } else if ((Input::GetKeyDown(_crouchKeyCode) || pad.crouch) && !driving) {
       _isCrouchPressed = true;
     }
 
     // Apart from the requests above: it may come in the same frame as any of them.
-    if (Input::GetKeyDown(_shoulderSwapKeyCode) && !driving) {
+    if ((Input::GetKeyDown(_shoulderSwapKeyCode) || pad.shoulderSwap) && !driving) {
       _isShoulderSwapPressed = true;
     }
     _isLookOutLeft = Input::GetKey(_lookOutLeftKeyCode);
     _isLookOutRight = Input::GetKey(_lookOutRightKeyCode);
 
-    if (Input::GetKeyDown(_carBrakeKeyCode)) {
+    if (Input::GetKeyDown(_carBrakeKeyCode) || (pad.brakeDown && driving)) {
       _isBrakePressed = true;
-    } else if (Input::GetKeyUp(_carBrakeKeyCode)) {
+    } else if (Input::GetKeyUp(_carBrakeKeyCode) || pad.brakeUp) {
       _isBrakePressed = false;
-    } else if (Input::GetKeyDown(_useKeyCode)) {
+    } else if (Input::GetKeyDown(_useKeyCode) || pad.use) {
       _isUsePressed = true;
     } else {
-      _isRun = Input::GetKey(_runKeyCode);
+      _isRun = Input::GetKey(_runKeyCode) || pad.run;
     }
   }
-  if (Input::GetKeyDown(_stopGameKeyCode) && _playerBehaviour && _playerBehaviour->IsAlive()) {
+  const bool stop = Input::GetKeyDown(_stopGameKeyCode) || Input::GetPadButtonDown(kx::PadButton::Start);
+  if (stop && _playerBehaviour && _playerBehaviour->IsAlive()) {
     StopResume();
   }
 }
@@ -179,7 +197,8 @@ void DesktopInputController::StopResume() {
 void DesktopInputController::ShowAvailableCarUI() {
   InputController::ShowAvailableCarUI();
   if (_availableCarText) {
-    _availableCarText->SetText(_availableCarLabel);
+    const bool pad = kx::Input::LastDevice() == kx::InputDevice::Pad;
+    _availableCarText->SetText(pad ? _availableCarPadLabel : _availableCarLabel);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/platform/Input.h"
 #include "game/input/InputController.h"
+#include "game/input/PadInput.h"
 
 namespace kx {
 class UiText;
@@ -14,8 +15,8 @@ namespace Korvex {
 
 class PlayerBehaviour;
 
-/// Keyboard and mouse fill the input model; the stop key toggles the pause; the cursor is
-/// locked while playing.
+/// Keyboard and mouse, and a game pad beside them, fill the input model; the stop key (or
+/// the pad's Start) toggles the pause; the cursor is locked while playing.
 class DesktopInputController : public InputController {
  public:
   float _mouseSensitivity = 4.0f;
@@ -31,6 +32,9 @@ class DesktopInputController : public InputController {
   kx::KeyCode _carBrakeKeyCode = kx::KeyCode::B;
   kx::KeyCode _useKeyCode = kx::KeyCode::F;
   kx::KeyCode _shoulderSwapKeyCode = kx::KeyCode::V;
+  /// Camera turn with the right stick all the way over, degrees a second at the default
+  /// mouse sensitivity; it follows _mouseSensitivity as the mouse does.
+  float _padLookSpeed = 240.0f;
   kx::Ref<kx::UiText> _availableCarText;
   kx::Ref<PlayerBehaviour> _playerBehaviour;
   bool canUpdateVariables = true;
@@ -50,10 +54,15 @@ class DesktopInputController : public InputController {
   /// The name a player reads for a key ("Space", "F", "LeftShift").
   static std::string KeyDisplayName(kx::KeyCode key);
 
+  /// The mouse sensitivity the pad's look speed is given at.
+  static constexpr float kDefaultMouseSensitivity = 4.0f;
+
  private:
   void ReleaseHeldValues();
   // Built once: the prompt is shown every frame while a car is near.
   std::string _availableCarLabel;
+  std::string _availableCarPadLabel;
+  PadInput _pad;
 };
 
 }  // namespace Korvex

@@ -137,6 +137,19 @@ TEST_F(PlayRigTest, EscapeShowsThePausePanelAndFreezesTheGame) {
   EXPECT_FALSE(panel->ActiveSelf());
 }
 
+TEST_F(PlayRigTest, TheKeyHelpShowsThePadBindingsWhileAPadIsInUse) {
+  auto* help = TestScene().Find("KeyHelp")->GetComponentInChildren<kx::UiText>();
+  ASSERT_NE(help, nullptr);
+  Step(1);
+  EXPECT_EQ(help->Text().rfind("WASD move", 0), 0u) << help->Text();
+  platform->Inject(kx::InputEvent::PadAxisEvent(kx::PadAxis::LeftY, -1.0f));
+  Step(1);
+  EXPECT_EQ(help->Text().rfind("L stick move", 0), 0u) << help->Text();
+  Key(K::W, true);
+  Step(1);
+  EXPECT_EQ(help->Text().rfind("WASD move", 0), 0u) << help->Text();
+}
+
 }  // namespace
 
 namespace {

@@ -212,5 +212,69 @@ TEST_F(InputStateTest, FingersBeyondTheLimitAreIgnored) {
   EXPECT_EQ(state.GetTouch(kMaxTouches - 1).fingerId, kMaxTouches - 1);
 }
 
+TEST_F(InputStateTest, PadButtonsHaveEdgesAndSticksHoldTheirLevel) {
+  using B = PadButton;
+  Frame({InputEvent::PadButtonEvent(B::A, true), InputEvent::PadButtonEvent(B::A, false),
+         InputEvent::PadButtonEvent(B::RightShoulder, true), InputEvent::PadAxisEvent(PadAxis::LeftY, -0.75f),
+         InputEvent::PadAxisEvent(PadAxis::RightX, 0.5f)});
+  EXPECT_TRUE(state.PadButtonDown(B::A) && state.PadButtonUp(B::A) && !state.PadButtonHeld(B::A));
+  EXPECT_TRUE(state.PadButtonDown(B::RightShoulder) && state.PadButtonHeld(B::RightShoulder));
+  // Devices report y down; gameplay reads sticks y up, as it reads the mouse.
+  EXPECT_EQ(state.PadStick(true), Vec2(0.0f, 0.75f));
+  EXPECT_EQ(state.PadStick(false), Vec2(0.5f, 0.0f));
+
+  Frame({InputEvent::PadButtonEvent(B::RightShoulder, true)});
+  EXPECT_FALSE(state.PadButtonDown(B::RightShoulder)) << "a second down while held is no new edge";
+  EXPECT_FALSE(state.PadButtonUp(B::A));
+  EXPECT_EQ(state.PadStick(true), Vec2(0.0f, 0.75f)) << "a stick keeps its value until it moves";
+  Frame({InputEvent::PadButtonEvent(B::RightShoulder, false)});
+  EXPECT_TRUE(state.PadButtonUp(B::RightShoulder));
+
+  // Values past the ends (a rounding device) are held to them; a trigger never reads below rest.
+  Frame({InputEvent::PadAxisEvent(PadAxis::LeftX, -1.5f),
+         InputEvent::PadAxisEvent(PadAxis::LeftTrigger, -0.2f),
+         InputEvent::PadAxisEvent(PadAxis::RightTrigger, 1.25f)});
+  EXPECT_EQ(state.PadAxisValue(PadAxis::LeftX), -1.0f);
+  EXPECT_EQ(state.PadAxisValue(PadAxis::LeftTrigger), 0.0f);
+  EXPECT_EQ(state.PadAxisValue(PadAxis::RightTrigger), 1.0f);
+  // Out-of-range indices are ignored rather than touching memory.
+  InputEvent stray = InputEvent::PadButtonEvent(B::A, true);
+  stray.button = kPadButtonCount;
+  Frame({stray});
+  EXPECT_FALSE(state.PadButtonDown(B::A));
+}
+
+TEST_F(InputStateTest, TheLastDeviceIsTheOneUsedDeliberately) {
+  struct Case {
+    const char* what;
+    InputEvent event;
+    InputDevice before;
+    InputDevice after;
+  };
+  using D = InputDevice;
+  const InputEvent drift = InputEvent::PadAxisEvent(PadAxis::RightX, 0.1f);
+  const Case cases[] = {
+      {"a pad button", InputEvent::PadButtonEvent(PadButton::Start, true), D::KeyboardMouse, D::Pad},
+      {"a stick pushed", InputEvent::PadAxisEvent(PadAxis::LeftX, -0.6f), D::Touch, D::Pad},
+      {"a trigger pulled", InputEvent::PadAxisEvent(PadAxis::RightTrigger, 0.9f), D::KeyboardMouse, D::Pad},
+      {"a stick drifting", drift, D::KeyboardMouse, D::KeyboardMouse},
+      {"a pad button let go", InputEvent::PadButtonEvent(PadButton::Start, false), D::Touch, D::Touch},
+      {"a key", Key(KeyCode::W, true), D::Pad, D::KeyboardMouse},
+      {"the mouse moving", InputEvent::MouseEvent(2.0f, 0.0f), D::Pad, D::KeyboardMouse},
+      {"a click", InputEvent::ButtonEvent(0, true), D::Touch, D::KeyboardMouse},
+      {"a finger", Finger(1, TouchAction::Down, 10, 10), D::Pad, D::Touch},
+  };
+  const InputEvent setUp[] = {Key(KeyCode::W, false), Finger(9, TouchAction::Down, 5, 5),
+                              InputEvent::PadButtonEvent(PadButton::Back, true)};
+  for (const Case& c : cases) {
+    state = InputState();
+    state.BeginFrame();
+    state.Apply(setUp[static_cast<int>(c.before)], kScreenHeight);
+    ASSERT_EQ(state.LastDevice(), c.before) << c.what;
+    state.Apply(c.event, kScreenHeight);
+    EXPECT_EQ(state.LastDevice(), c.after) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kx

@@ -38,7 +38,11 @@ TEST_F(InputTimelineTest, ParsesEveryEventKindWithCommentsAndBlankLines) {
       "6 touch 2 move 110.25 190\n"
       "7 touch 2 up 110 190\n"
       "8 touch 2 cancel 1 2\n"
-      "9 key f12 down");
+      "9 key f12 down\n"
+      "9 pad axis lefty -0.8\n"
+      "9 pad axis righttrigger 1\n"
+      "10 pad button dpright down\n"
+      "10 pad button a up");
   EXPECT_TRUE(Log::Errors().empty()) << Log::Errors()[0];
   const std::vector<TimedInputEvent> expected = {
       {1, InputEvent::KeyEvent(KeyCode::W, true)},
@@ -51,9 +55,13 @@ TEST_F(InputTimelineTest, ParsesEveryEventKindWithCommentsAndBlankLines) {
       {7, InputEvent::TouchEvent(2, TouchAction::Up, 110, 190)},
       {8, InputEvent::TouchEvent(2, TouchAction::Cancel, 1, 2)},
       {9, InputEvent::KeyEvent(KeyCode::F12, true)},
+      {9, InputEvent::PadAxisEvent(PadAxis::LeftY, -0.8f)},
+      {9, InputEvent::PadAxisEvent(PadAxis::RightTrigger, 1.0f)},
+      {10, InputEvent::PadButtonEvent(PadButton::DpadRight, true)},
+      {10, InputEvent::PadButtonEvent(PadButton::A, false)},
   };
   EXPECT_EQ(t.Events(), expected);
-  EXPECT_EQ(t.LastFrame(), 9);
+  EXPECT_EQ(t.LastFrame(), 10);
 }
 
 TEST_F(InputTimelineTest, BadLinesAreReportedAndSkipped) {
@@ -84,6 +92,20 @@ TEST_F(InputTimelineTest, BadLinesAreReportedAndSkipped) {
       {"5 touch 1 move 10 infinity", "touch position \"infinity\" is not a finite number"},
       {"5 touch 1 down -1e6 10", "touch position \"-1e6\" is beyond 100000 pixels"},
       {"5 touch 1 down 10 10 10 10", "too many fields"},
+      {"5 pad", "expected \"pad axis <name> <value>\" or \"pad button <name> down|up\""},
+      {"5 pad stick leftx 1", "expected \"pad axis <name> <value>\" or \"pad button <name> down|up\""},
+      {"5 pad axis leftx", "expected \"pad axis <name> <value>\" or \"pad button <name> down|up\""},
+      {"5 pad axis leftz 0.5", "unknown pad axis \"leftz\""},
+      {"5 pad axis leftx half", "bad pad axis value \"half\""},
+      {"5 pad axis leftx nan", "pad axis value \"nan\" is not a finite number"},
+      {"5 pad axis righty -inf", "pad axis value \"-inf\" is not a finite number"},
+      {"5 pad axis leftx 1.01", "pad axis value \"1.01\" is outside -1..1"},
+      {"5 pad axis righty -2", "pad axis value \"-2\" is outside -1..1"},
+      {"5 pad axis lefttrigger -0.1", "pad axis value \"-0.1\" is outside 0..1"},
+      {"5 pad axis righttrigger 3", "pad axis value \"3\" is outside 0..1"},
+      {"5 pad button z down", "unknown pad button \"z\""},
+      {"5 pad button A down", "unknown pad button \"A\""},
+      {"5 pad button a held", "expected down or up, got \"held\""},
   };
   for (const Case& c : cases) {
     Log::Clear();
@@ -124,6 +146,10 @@ TEST_F(InputTimelineTest, RecordingParsesBackToTheSameEvents) {
       {9, InputEvent::TouchEvent(3, TouchAction::Up, 2.5f, 700.0f)},
       {9, InputEvent::TouchEvent(4, TouchAction::Cancel, 0.0f, 0.0f)},
       {10, InputEvent::KeyEvent(KeyCode::Backspace, false)},
+      {10, InputEvent::PadAxisEvent(PadAxis::RightX, -0.123456789f)},
+      {10, InputEvent::PadAxisEvent(PadAxis::LeftTrigger, 0.5f)},
+      {10, InputEvent::PadButtonEvent(PadButton::LeftShoulder, true)},
+      {10, InputEvent::PadButtonEvent(PadButton::Start, false)},
   };
   const auto dir = test::MakeTempDir("timeline");
   const auto path = dir / "session.txt";
@@ -190,6 +216,19 @@ TEST_F(InputTimelineTest, ARecordingThatCannotBeWrittenWholeIsReportedAndRemoved
     GTEST_SKIP() << "no small filesystem can be made here: " << run.skipReason;
   }
   EXPECT_TRUE(run.passed) << "a check on the full disk failed (printed above)";
+}
+
+TEST_F(InputTimelineTest, EveryPadNameRoundTrips) {
+  for (int a = 0; a < kPadAxisCount; ++a) {
+    const auto axis = static_cast<PadAxis>(a);
+    EXPECT_EQ(Input::PadAxisFromName(Input::PadAxisName(axis)), axis) << Input::PadAxisName(axis);
+  }
+  for (int b = 0; b < kPadButtonCount; ++b) {
+    const auto button = static_cast<PadButton>(b);
+    EXPECT_EQ(Input::PadButtonFromName(Input::PadButtonName(button)), button) << Input::PadButtonName(button);
+  }
+  EXPECT_EQ(Input::PadAxisFromName(""), PadAxis::Count);
+  EXPECT_EQ(Input::PadButtonFromName("dpad up"), PadButton::Count);
 }
 
 TEST_F(InputTimelineTest, MissingFileIsOneErrorAndAnEmptyTimeline) {

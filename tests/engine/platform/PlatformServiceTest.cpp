@@ -309,5 +309,127 @@ TEST_F(OffscreenWindowTest, LiveMouseAndFingersAreRecordedAsTheyReplay) {
             "2 touch 0 up 320 120\n");
 }
 
+// SDL's virtual controllers on the offscreen window: the whole path from SDL's events on.
+class VirtualPadTest : public OffscreenWindowTest {
+ protected:
+  void SetUp() override {
+    // The offscreen window never has focus, and SDL holds back a pad's events without it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    OffscreenWindowTest::SetUp();
+  }
+  void TearDown() override {
+    for (int index = SDL_NumJoysticks() - 1; index >= 0; --index) {
+      if (SDL_JoystickIsVirtual(index)) {
+        SDL_JoystickDetachVirtual(index);
+      }
+    }
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+    OffscreenWindowTest::TearDown();
+  }
+  // Plugs in a pad; nullptr (with the reason in skipReason) when SDL will not make one.
+  SDL_Joystick* Plug(const char* name) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = name;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) {
+      skipReason = std::string("SDL makes no virtual controller here: ") + SDL_GetError();
+      return nullptr;
+    }
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    Step();  // the arrival opens it
+    return SDL_JoystickFromInstanceID(id);
+  }
+  static void Unplug(SDL_Joystick* pad) {
+    const SDL_JoystickID id = SDL_JoystickInstanceID(pad);
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+      if (SDL_JoystickGetDeviceInstanceID(index) == id) {
+        SDL_JoystickDetachVirtual(index);
+      }
+    }
+  }
+  std::string skipReason;
+};
+
+TEST_F(VirtualPadTest, APadPluggedInFeedsTheStateWithEdgesAndLetsGoWhenPulledOut) {
+  SDL_Joystick* pad = Plug("Test pad");
+  if (!pad) {
+    GTEST_SKIP() << skipReason;
+  }
+  EXPECT_EQ(service->ConnectedPads(), 1);
+  EXPECT_EQ(Log::Lines().back().text, "Input: game pad \"Test pad\" connected.");
+  EXPECT_EQ(Input::LastDevice(), InputDevice::KeyboardMouse);
+
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, 16384);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+  Step();
+  EXPECT_EQ(Input::GetPadStick(true), Vec2(0.0f, 1.0f)) << "pushed all the way up";
+  EXPECT_NEAR(Input::GetPadAxis(PadAxis::RightX), 0.5f, 1e-4f);
+  EXPECT_EQ(Input::GetPadAxis(PadAxis::RightTrigger), 1.0f);
+  EXPECT_TRUE(Input::GetPadButtonDown(PadButton::A));
+  EXPECT_EQ(Input::LastDevice(), InputDevice::Pad);
+  Step();
+  EXPECT_TRUE(Input::GetPadButton(PadButton::A));
+  EXPECT_FALSE(Input::GetPadButtonDown(PadButton::A));
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, 1);
+  Step();
+  EXPECT_TRUE(Input::GetPadButtonUp(PadButton::A));
+  EXPECT_TRUE(Input::GetPadButtonDown(PadButton::B));
+
+  // Pulled out with B held and the sticks pushed: nothing stays held.
+  Unplug(pad);
+  Step();
+  EXPECT_EQ(service->ConnectedPads(), 0);
+  EXPECT_TRUE(Input::GetPadButtonUp(PadButton::B));
+  EXPECT_EQ(Input::GetPadStick(true), Vec2(0.0f));
+  EXPECT_EQ(Input::GetPadAxis(PadAxis::RightTrigger), 0.0f);
+  // What the pad did is in the recording, so the session replays headless.
+  const std::string& text = service->Recorder()->Text();
+  EXPECT_NE(text.find(" pad axis lefty -1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" pad button a down\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" pad button b up\n"), std::string::npos) << text;
+}
+
+TEST_F(VirtualPadTest, ThePadUsedLastIsTheOneThatCounts) {
+  SDL_Joystick* first = Plug("First pad");
+  if (!first) {
+    GTEST_SKIP() << skipReason;
+  }
+  SDL_Joystick* second = Plug("Second pad");
+  ASSERT_NE(second, nullptr) << SDL_GetError();
+  EXPECT_EQ(service->ConnectedPads(), 2);
+
+  SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  Step();
+  EXPECT_EQ(Input::GetPadAxis(PadAxis::LeftX), 1.0f);
+  // The second takes over with a press: the first one's stick no longer counts.
+  SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_X, 1);
+  Step();
+  EXPECT_TRUE(Input::GetPadButtonDown(PadButton::X));
+  EXPECT_EQ(Input::GetPadAxis(PadAxis::LeftX), 0.0f);
+  // Drift of the first is not use: the second keeps the state.
+  SDL_JoystickSetVirtualAxis(first, SDL_CONTROLLER_AXIS_LEFTX, 3000);
+  Step();
+  EXPECT_EQ(Input::GetPadAxis(PadAxis::LeftX), 0.0f);
+  EXPECT_TRUE(Input::GetPadButton(PadButton::X));
+  // A press on the first brings it back as it is now: its stick, and not the second's button.
+  SDL_JoystickSetVirtualButton(first, SDL_CONTROLLER_BUTTON_Y, 1);
+  Step();
+  EXPECT_TRUE(Input::GetPadButtonDown(PadButton::Y));
+  EXPECT_TRUE(Input::GetPadButtonUp(PadButton::X));
+  EXPECT_NEAR(Input::GetPadAxis(PadAxis::LeftX), 3000.0f / 32767.0f, 1e-4f);
+  // Pulling out the pad not in use leaves the state alone.
+  Unplug(second);
+  Step();
+  EXPECT_EQ(service->ConnectedPads(), 1);
+  EXPECT_TRUE(Input::GetPadButton(PadButton::Y));
+}
+
 }  // namespace
 }  // namespace kx
