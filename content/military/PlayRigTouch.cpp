@@ -6,6 +6,7 @@
 #include "content/ui/UiKit.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TraceWriter.h"
 #include "engine/platform/Cursor.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/Canvas.h"
@@ -84,7 +85,25 @@ class TouchOffer : public kx::Component {
   bool declined = false;
 };
 
-void BuildOnFootSet(kx::Scene& scene, kx::Canvas& canvas, MobileInputController& input) {
+// Takes the touch controls off the screen while a pad is the device in use, and puts them
+// back once the screen (or the mouse, or the keys) is used. It switches only their root, so
+// the controller's own choices below it (driving set, scope button) stay as they are.
+class HiddenWhileAPadIsUsed : public kx::Component {
+ public:
+  kx::Ref<kx::SceneObject> controls;
+
+  void OnUpdate() override {
+    const bool shown = kx::Input::LastDevice() != kx::InputDevice::Pad;
+    if (controls && controls->ActiveSelf() != shown) {
+      controls->SetActive(shown);
+    }
+  }
+  void OnTrace(kx::TraceWriter& trace) const override {
+    trace.Field("shown", controls && controls->ActiveSelf());
+  }
+};
+
+void BuildOnFootSet(kx::Scene& scene, kx::Component& canvas, MobileInputController& input) {
   // Lower left: the joystick, its pivot at its lower right corner.
   kx::UiRect& pad = Element(scene, "Joystick", canvas, Vec2(0.0f), Vec2(0.0f), Vec2(1.0f, 0.0f),
                             Vec2(380, 70), Vec2(300, 300));
@@ -152,7 +171,7 @@ void BuildOnFootSet(kx::Scene& scene, kx::Canvas& canvas, MobileInputController&
   input.bombaAttimi = &thrown.Object();
 }
 
-void BuildDrivingSet(kx::Scene& scene, kx::Canvas& canvas, MobileInputController& input) {
+void BuildDrivingSet(kx::Scene& scene, kx::Component& canvas, MobileInputController& input) {
   MobileInputController* in = &input;
   const struct {
     const char* name;
@@ -197,19 +216,21 @@ Korvex::MobileInputController& BuildTouchInput(kx::Scene& scene) {
 }
 
 void BuildTouchHud(kx::Scene& scene, const Hud& hud, MobileInputController& input) {
-  kx::Canvas& canvas = *hud.canvas;
+  // All the touch controls under one root, which goes while a pad is in use.
+  kx::UiRect& root = ui::Fill(scene, "TouchControls", *hud.canvas);
+  input.Object().AddComponent<HiddenWhileAPadIsUsed>().controls = &root.Object();
   // The right half turns the view; the buttons, made after it, lie on top of it.
   kx::UiRect& look =
-      Element(scene, "LookArea", canvas, Vec2(0.5f, 0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f));
+      Element(scene, "LookArea", root, Vec2(0.5f, 0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f));
   ui::Box(look, kx::Vec4(0.0f));
   auto& touchpad = look.Object().AddComponent<Korvex::Touchpad>();
   // The sensitivities the settings panel stores.
   touchpad._saveData = true;
   input._touchpads.emplace_back(&touchpad);
 
-  BuildOnFootSet(scene, canvas, input);
-  BuildDrivingSet(scene, canvas, input);
-  kx::UiButton& pause = TouchButton(scene, canvas, "PauseButton", "II", Vec2(0.5f, 1.0f), Vec2(0, -60),
+  BuildOnFootSet(scene, root, input);
+  BuildDrivingSet(scene, root, input);
+  kx::UiButton& pause = TouchButton(scene, root, "PauseButton", "II", Vec2(0.5f, 1.0f), Vec2(0, -60),
                                     Vec2(110, 80), kButtonColor, [] {});
   pause.OnClick().AddListener([in = &input] { in->StopResume(); });
   input._independentGameObjects.emplace_back(&pause.Object());

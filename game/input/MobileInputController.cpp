@@ -1,11 +1,14 @@
 #include "game/input/MobileInputController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/core/TraceWriter.h"
+#include "engine/platform/Input.h"
 #include "engine/ui/UiText.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Tags.h"
@@ -82,8 +85,62 @@ void MobileInputController::UpdateVariables() {
     _verticalMovementVar = _joystick->VerticalValue();
     _isRun = _joystick->IsRun();
   }
+  ApplyPad();
   if (_isAutoShoot) {
     _isFirePressed = _hitObjectTag.find("Enemy") != std::string::npos;
+  }
+}
+
+void MobileInputController::ApplyPad() {
+  // Read every frame, so that trigger edges stay in step while the touch screen is in use.
+  const PadRequests pad = _pad.Read();
+  if (kx::Input::LastDevice() != kx::InputDevice::Pad) {
+    return;
+  }
+  PlayerBehaviour* player = _playerBehaviour.Get();
+  const bool driving = player && player->IsDrivingCar();
+  const bool scoping = player && player->IsScoping();
+  _horizontalMovementVar = pad.move.x;
+  _verticalMovementVar = pad.move.y;
+  _horizontalCarMovementVar = pad.move.x;
+  _verticalCarMovementVar = kx::Clamp(pad.move.y + pad.triggers, -1.0f, 1.0f);
+  const float turn = _padLookSpeed * kx::Time::DeltaTime();
+  _horizontalRotationVar = pad.look.x * turn;
+  _verticalRotationVar = pad.look.y * turn;
+  _isFirePressed = pad.fire;
+  _isRun = pad.run;
+  if (pad.scopeDown && !driving && !scoping) {
+    _isScopePressed = true;
+  } else if (pad.scopeUp && scoping) {
+    _isScopePressed = true;
+  }
+  if (pad.gunStep != 0 && player) {
+    const int count = static_cast<int>(player->WeaponSettings().AllWeapons().size());
+    if (count > 0) {
+      _isChangeWeaponPressed = true;
+      WeaponIndex = ((std::max(player->CurrentWeaponIndex(), 0) + pad.gunStep) % count + count) % count;
+    }
+  }
+  if (!driving) {
+    _isJumpPressed = _isJumpPressed || pad.jump;
+    _isReloadPressed = _isReloadPressed || pad.reload;
+    _isCrouchPressed = _isCrouchPressed || pad.crouch;
+    _isShoulderSwapPressed = _isShoulderSwapPressed || pad.shoulderSwap;
+    if (pad.grenadeDown) {
+      GrenadeStart();
+    }
+  }
+  if (pad.grenadeUp) {
+    GrenadeThrow();
+  }
+  if (pad.brakeDown && driving) {
+    _isBrakePressed = true;
+  } else if (pad.brakeUp) {
+    _isBrakePressed = false;
+  }
+  _isUsePressed = _isUsePressed || pad.use;
+  if (kx::Input::GetPadButtonDown(kx::PadButton::Start) && player && player->IsAlive()) {
+    StopResume();
   }
 }
 

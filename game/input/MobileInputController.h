@@ -6,6 +6,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "game/input/InputController.h"
+#include "game/input/PadInput.h"
 
 namespace kx {
 class UiText;
@@ -38,6 +39,8 @@ class MobileInputController : public InputController {
   kx::Ref<kx::SceneObject> bombaAttimi;
   kx::Ref<kx::SceneObject> cam1;
   kx::Ref<kx::SceneObject> cam2;
+  /// A pad paired with the phone: full stick deflection turns this many degrees a second.
+  float _padLookSpeed = 240.0f;
 
   const std::vector<kx::Ref<kx::SceneObject>>& IndependentGameObjects() const {
     return _independentGameObjects;
@@ -82,6 +85,9 @@ class MobileInputController : public InputController {
 
  private:
   kx::Routine bombaAtti();
+  // While a pad is the device in use it drives the model in the touch controls' place.
+  void ApplyPad();
+  PadInput _pad;
 };
 
 }  // namespace Korvex

@@ -68,4 +68,24 @@ TEST(TouchOfferTest, AFingerOnTheScreenWhilePlayingOnKeysOffersTheTouchControls)
       << "taking the offer builds the scene again with the touch controls";
 }
 
+TEST(TouchPadTest, APadPairedWithThePhoneTakesTheTouchControlsOffTheScreenAndPlays) {
+  kx::test::TimelineRun run("touch-pad", 280, "--touch");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.frames.size(), 280u);
+  const auto shown = [&](int f) {
+    return run.Objects(f)["InputController/HiddenWhileAPadIsUsed"]["shown"].get<bool>();
+  };
+  const auto& player = [&](int f) -> const nlohmann::json& {
+    return run.Objects(f)["Player/PlayerBehaviour"];
+  };
+  const auto mag = [&](int f) { return run.Objects(f)["AssaultRifle/PlayerWeapon"]["mag"].get<int>(); };
+  EXPECT_TRUE(shown(29));
+  EXPECT_FALSE(shown(31)) << "the pad is in use";
+  EXPECT_GT(player(119)["position"][2].get<float>() - player(29)["position"][2].get<float>(), 1.0f);
+  EXPECT_GT(player(169)["yaw"].get<float>() - player(125)["yaw"].get<float>(), 90.0f);
+  EXPECT_LT(mag(231), mag(169));
+  EXPECT_FALSE(shown(259));
+  EXPECT_TRUE(shown(263)) << "a finger on the screen brings them back";
+}
+
 }  // namespace
