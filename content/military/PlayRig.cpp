@@ -12,6 +12,7 @@
 #include "game/camera/TPSCamera.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Layers.h"
+#include "game/flow/PlayerBehaviourGN.h"
 #include "game/input/DesktopInputController.h"
 #include "game/input/MobileInputController.h"
 #include "game/player/PlayerBehaviour.h"
@@ -71,6 +72,9 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
   InBand(input.Object(), order::kInput);
   InBand(camera.Object(), order::kCamera);
   InBand(player.Object(), order::kPlayer);
+  // The stored gun is in his hands before the input controllers start: the touch scheme's
+  // scope button follows the gun held at the start.
+  player.Object().GetComponent<Korvex::PlayerBehaviourGN>()->SetExecutionOrder(order::kInput - 1);
   InBand(hud.canvas->Object(), order::kHud);
 }
 

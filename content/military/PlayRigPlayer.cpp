@@ -71,7 +71,8 @@ Korvex::PlayerBehaviour& BuildPlayer(kx::Scene& scene, const PlayerPose& start) 
   auto& player = *playerObject.GetComponent<Korvex::PlayerBehaviour>();
   player._sounds._jumpSound = sounds::Footstep(sounds::FootstepSurface::Ground, 1);
   player._sounds._landSound = sounds::Footstep(sounds::FootstepSurface::Ground, 2);
-  playerObject.AddComponent<Korvex::PlayerBehaviourGN>();
+  // The gun the weapon shop stored goes into his hands.
+  playerObject.AddComponent<Korvex::PlayerBehaviourGN>()._useSavedData = true;
   // Where to put him back should he ever fall out of the world.
   playerObject.AddComponent<LastSafeSpot>();
   // The nine guns in the right hand, the grenade in the left.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TraceWriter.h"
 #include "engine/ui/UiGraphic.h"
 #include "game/flow/Tags.h"
 #include "game/menu/SaveLoad.h"
@@ -48,6 +49,11 @@ void Touchpad::OnStart() {
     _scopeSensitivity = SaveLoad::TouchpadAimingSensitivity();
   }
   _currentSensitivity = _sensitivity;
+}
+
+void Touchpad::OnTrace(kx::TraceWriter& trace) const {
+  trace.Field("sensitivity", _currentSensitivity);
+  trace.Field("pressed", _isPressed);
 }
 
 void Touchpad::OnPointerDown(const kx::PointerEvent&) { _isPressed = true; }

@@ -41,6 +41,8 @@ class Touchpad : public kx::Component,
   void OnPointerDown(const kx::PointerEvent& event) override;
   void OnDrag(const kx::PointerEvent& event) override;
   void OnPointerUp(const kx::PointerEvent& event) override;
+  /// Publishes the factor in use and whether a finger is down.
+  void OnTrace(kx::TraceWriter& trace) const override;
   void ScopeActive() override { _currentSensitivity = _scopeSensitivity; }
   void ScopeDisactivate() override { _currentSensitivity = _sensitivity; }
 };

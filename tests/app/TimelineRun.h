@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,14 @@ inline std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& path) 
 /// The play scene driven by a timeline of content/timelines through the real runner, its
 /// trace read back a frame a line. Made once per test suite; the folder goes with it.
 struct TimelineRun {
-  TimelineRun(const std::string& timeline, int frameCount, const std::string& options = "") {
+  /// prepare, when given, fills the data folder before the run (a stored setting, say).
+  TimelineRun(const std::string& timeline, int frameCount, const std::string& options = "",
+              const std::function<void(const std::filesystem::path&)>& prepare = {}) {
     dir = MakeTempDir(timeline);
+    if (prepare) {
+      std::filesystem::create_directories(dir / "data");
+      prepare(dir / "data");
+    }
     const std::string trace = (dir / "trace.jsonl").string();
     const std::string cmd = std::string(KORVEX_RUN_PATH) + " --scene Military --frames " +
                             std::to_string(frameCount) + " " + options + " --input " + KORVEX_SOURCE_DIR +

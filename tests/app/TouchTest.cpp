@@ -1,8 +1,11 @@
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/StoredSettings.h"
+#include "game/menu/StoredKeys.h"
 #include "tests/app/TimelineRun.h"
 
 namespace {
@@ -66,6 +69,23 @@ TEST(TouchOfferTest, AFingerOnTheScreenWhilePlayingOnKeysOffersTheTouchControls)
   EXPECT_TRUE(offer.Objects(79).contains("InputController/DesktopInputController"));
   EXPECT_TRUE(offer.Objects(100).contains("InputController/MobileInputController"))
       << "taking the offer builds the scene again with the touch controls";
+}
+
+TEST(TouchScopeTest, TheLookAreaTurnsSlowerInTheScope) {
+  kx::test::TimelineRun run("touch-scope", 80, "--touch", [](const std::filesystem::path& data) {
+    kx::SettingsStore(data / "settings.db").SetInt(Korvex::StoredKeys::kWeaponIndex, 8);
+  });
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.frames.size(), 80u);
+  ASSERT_TRUE(run.Objects(5).contains("SniperRifle/PlayerWeapon")) << "the stored gun is in his hands";
+  const auto yaw = [&](int f) { return run.Objects(f)["Player/PlayerBehaviour"]["yaw"].get<float>(); };
+  const auto factor = [&](int f) { return run.Objects(f)["LookArea/Touchpad"]["sensitivity"].get<float>(); };
+  EXPECT_EQ(factor(19), 30.0f) << "the saved default";
+  EXPECT_EQ(factor(45), 14.0f) << "the saved scope factor, after the scope button";
+  const float free = yaw(39) - yaw(19);
+  const float scoped = yaw(79) - yaw(59);
+  EXPECT_GT(free, 1.0f);
+  EXPECT_NEAR(scoped / free, 14.0f / 30.0f, 0.1f);
 }
 
 TEST(TouchPadTest, APadPairedWithThePhoneTakesTheTouchControlsOffTheScreenAndPlays) {
