@@ -88,6 +88,19 @@ TEST(TouchScopeTest, TheLookAreaTurnsSlowerInTheScope) {
   EXPECT_NEAR(scoped / free, 14.0f / 30.0f, 0.1f);
 }
 
+TEST(TouchMouseTest, TheMouseStandsInForAFingerOnADesktop) {
+  kx::test::TimelineRun run("touch-mouse", 140, "--touch");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.frames.size(), 140u);
+  const auto& touch = [&](int f) -> const nlohmann::json& {
+    return run.Objects(f)["InputController/MobileInputController"];
+  };
+  EXPECT_EQ(touch(30)["move"][1], 1.0f) << "held on the joystick";
+  EXPECT_EQ(touch(85)["move"][1], 0.0f);
+  EXPECT_TRUE(touch(100)["fire"].get<bool>());
+  EXPECT_LT(run.Objects(125)["AssaultRifle/PlayerWeapon"]["mag"].get<int>(), 30);
+}
+
 TEST(TouchPadTest, APadPairedWithThePhoneTakesTheTouchControlsOffTheScreenAndPlays) {
   kx::test::TimelineRun run("touch-pad", 280, "--touch");
   ASSERT_EQ(run.status, 0);
