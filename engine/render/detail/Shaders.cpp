@@ -144,7 +144,12 @@ void main() {
 #endif
   float ndl = max(dot(n, -uLightDir), 0.0);
   float light = ndl > 0.0 && uShadowStrength > 0.0 ? ndl * mix(1.0, Lit(), uShadowStrength) : ndl;
-  vec3 c = base.rgb * (uAmbient + uLightColor * light);
+  // Light bounced off the lit ground and sky: sides turned from the sun get more of the
+  // ambient, so a figure with the sun in front of it still shows its shape.
+  vec3 away = vec3(uLightDir.x, 0.0, uLightDir.z);
+  float reach = length(away);
+  float back = reach > 0.01 ? max(dot(n, away / reach), 0.0) * min(reach * 2.0, 1.0) : 0.0;
+  vec3 c = base.rgb * (uAmbient * (1.0 + 0.7 * back) + uLightColor * light);
   oColor = vec4(mix(c, uFogColor, vFog), 1.0);
 }
 )";

@@ -359,6 +359,19 @@ TEST_F(RenderFrameTest, TerrainFacetsFaceTheSunAndTakeTheirLayerColour) {
   EXPECT_GT(slope.x, 0.1f);
 }
 
+TEST_F(RenderFrameTest, ASideTurnedFromTheSunTakesMoreOfTheAmbientThanOneAcrossIt) {
+  // The sun shines along +z; the camera looks back at the box's shaded +z side from behind it.
+  Camera& camera = MakeCamera(Vec3(3.0f, 0.0f, 16.0f), Vec3(0.0f, 180.0f + 16.7f, 0.0f));
+  TestScene().System<RenderScene>().Settings().ambientLight = Vec3(0.3f);
+  TestScene().CreateObject("Sun").AddComponent<DirectionalLight>().SetColor(Vec3(1.0f));
+  MakeBox(Vec3(0.0f, 0.0f, 6.0f), Vec3(2.0f), Vec4(1.0f), false);
+  ImageData image = Frame();
+  const Vec4 away = PixelAt(image, camera, Vec3(0.0f, 0.0f, 7.0f));
+  const Vec4 across = PixelAt(image, camera, Vec3(1.0f, 0.0f, 6.0f));
+  EXPECT_NEAR(across.x, 0.3f, 0.04f) << "a side along the light: the ambient alone";
+  EXPECT_NEAR(away.x, 0.3f * 1.7f, 0.05f) << "the side turned from the sun gets the bounce";
+}
+
 TEST_F(RenderFrameTest, TexturedMaterialFollowsTheMeshUvs) {
   Camera& camera = MakeCamera(Vec3(0.0f, 10.0f, 0.0f), Vec3(90.0f, 0.0f, 0.0f));  // looking down
   ImageData halves;
