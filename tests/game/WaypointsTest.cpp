@@ -45,6 +45,7 @@ class WaypointsTest : public kx::test::EngineTest {
     o.SetTag(tag);
     o.GetTransform().SetPosition(at);
     o.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(1.0f));
+    o.AddComponent<kx::RigidBody>().SetKinematic(true);
     return o;
   }
   const std::vector<kx::Vec3> kFar = {{0, 0, 1000}, {0, 0, -1000}};
