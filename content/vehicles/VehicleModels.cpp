@@ -56,10 +56,22 @@ void Ends(Mesh& into, float width, float front, float back, float y) {
   Box(into, Vec3(width * 0.45f, 0.28f, 0.05f), kBumper, Vec3(0.0f, y + 0.34f, front));
 }
 
+// A tyre with a rim and hub, its axle along x.
+MeshPtr WheelMesh(float radius, float width) {
+  Mesh m = MeshBuilder::Transformed(MeshBuilder::Cylinder(radius, width, 12, kTyre),
+                                    MeshBuilder::Trs(Vec3(0.0f), Vec3(0.0f, 0.0f, 90.0f)));
+  MeshBuilder::Append(m, MeshBuilder::Cylinder(radius * 0.6f, width + 0.02f, 8, kRim),
+                      MeshBuilder::Trs(Vec3(0.0f), Vec3(0.0f, 0.0f, 90.0f)));
+  // A tread block shows that the wheel turns.
+  Box(m, Vec3(width + 0.03f, radius * 0.25f, radius * 0.25f), kBumper, Vec3(0.0f, radius * 0.55f, 0.0f));
+  return std::make_shared<const Mesh>(std::move(m));
+}
+
 struct Layout {
   MeshPtr body;
   float wheelRadius, wheelWidth, track, frontAxle, rearAxle;
   Vec3 bodyCenter, bodySize;
+  MeshPtr wheel = WheelMesh(wheelRadius, wheelWidth);
 };
 
 Layout Jeep() {
@@ -123,7 +135,7 @@ Layout Truck() {
     Box(m, Vec3(2.5f, 0.08f, 0.1f), paint, Vec3(0.0f, 3.16f, -3.0f + 1.22f * static_cast<float>(i)));
   }
   for (float side : {-1.0f, 1.0f}) {
-    Box(m, Vec3(0.25f, 0.35f, 0.1f), kBumper, Vec3(side * 1.3f, 2.5f, 3.3f));  // mirrors
+    Box(m, Vec3(0.25f, 0.35f, 0.1f), kBumper, Vec3(side * 1.22f, 2.5f, 3.3f));  // mirrors
   }
   Ends(m, 2.3f, 3.4f, -3.4f, 0.65f);
   return {std::make_shared<const Mesh>(std::move(m)),
@@ -148,17 +160,6 @@ const Layout& LayoutOf(CarModel model) {
   }
 }
 
-// A tyre with a rim and hub, its axle along x.
-MeshPtr WheelMesh(float radius, float width) {
-  Mesh m = MeshBuilder::Transformed(MeshBuilder::Cylinder(radius, width, 12, kTyre),
-                                    MeshBuilder::Trs(Vec3(0.0f), Vec3(0.0f, 0.0f, 90.0f)));
-  MeshBuilder::Append(m, MeshBuilder::Cylinder(radius * 0.6f, width + 0.02f, 8, kRim),
-                      MeshBuilder::Trs(Vec3(0.0f), Vec3(0.0f, 0.0f, 90.0f)));
-  // A tread block shows that the wheel turns.
-  Box(m, Vec3(width + 0.03f, radius * 0.25f, radius * 0.25f), kBumper, Vec3(0.0f, radius * 0.55f, 0.0f));
-  return std::make_shared<const Mesh>(std::move(m));
-}
-
 kx::SceneObject& Part(kx::Scene& scene, kx::SceneObject& parent, const char* name, MeshPtr mesh,
                       const Vec3& at) {
   kx::SceneObject& o = scene.CreateObject(name, &parent.GetTransform());
@@ -172,9 +173,6 @@ kx::SceneObject& Part(kx::Scene& scene, kx::SceneObject& parent, const char* nam
 CarParts BuildCarModel(kx::Scene& scene, kx::SceneObject& root, CarModel model) {
   const Layout& l = LayoutOf(model);
   Part(scene, root, "Body", l.body, Vec3(0.0f));
-  static const MeshPtr small = WheelMesh(0.4f, 0.3f), medium = WheelMesh(0.42f, 0.3f),
-                       large = WheelMesh(0.55f, 0.42f);
-  const MeshPtr& wheel = model == CarModel::Jeep ? small : model == CarModel::Pickup ? medium : large;
   CarParts parts;
   parts.wheelRadius = l.wheelRadius;
   parts.bodyCenter = l.bodyCenter;
@@ -183,7 +181,7 @@ CarParts BuildCarModel(kx::Scene& scene, kx::SceneObject& root, CarModel model) 
   for (int i = 0; i < 4; ++i) {
     float x = (i % 2 == 0 ? -0.5f : 0.5f) * l.track;
     float z = i < 2 ? l.frontAxle : l.rearAxle;
-    parts.wheels[static_cast<size_t>(i)] = &Part(scene, root, names[i], wheel, Vec3(x, l.wheelRadius, z));
+    parts.wheels[static_cast<size_t>(i)] = &Part(scene, root, names[i], l.wheel, Vec3(x, l.wheelRadius, z));
   }
   return parts;
 }
