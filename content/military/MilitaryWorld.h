@@ -61,6 +61,9 @@ void BuildMilitaryTraffic(kx::Scene& scene, const kx::Terrain& ground);
 inline const kx::Vec2 kMilitaryTrafficLoopCentre{kMilitaryStart.x, kMilitaryStart.z - 68.0f};
 /// The traffic loop's waypoints (x, z) in driving order, world units; it closes on itself.
 const std::vector<kx::Vec2>& MilitaryTrafficLoop();
+/// Distance from a world point (x, z) to the traffic loop's centre line, world units; far
+/// from the loop, a lower bound of it.
+float MilitaryTrafficLoopDistance(float x, float z);
 
 /// Distance from a world point (x, z) to the nearest dirt road's centre line, world units.
 float MilitaryRoadDistance(float x, float z);

@@ -119,19 +119,9 @@ std::shared_ptr<kx::TerrainData> MakeData() {
 
 float MilitaryRoadDistance(float x, float z) {
   Vec2 p(x, z);
-  float best = std::min({PolylineDistance(kRoadSouth, p), PolylineDistance(kRoadEast, p),
-                         PolylineDistance(kRoadWest, p), PolylineDistance(kRoadYard, p)});
-  // The traffic loop, looked at only near it: the terrain asks for every sample.
-  const Vec2 d = p - kMilitaryTrafficLoopCentre;
-  if (std::abs(d.x) < 60.0f + best && std::abs(d.y) < 30.0f + best) {
-    const std::vector<Vec2>& loop = MilitaryTrafficLoop();
-    for (size_t i = 0; i < loop.size(); ++i) {
-      Vec2 a = loop[i], ab = loop[(i + 1) % loop.size()] - a;
-      float t = kx::Clamp01(glm::dot(p - a, ab) / glm::dot(ab, ab));
-      best = std::min(best, glm::length(p - (a + ab * t)));
-    }
-  }
-  return best;
+  return std::min({PolylineDistance(kRoadSouth, p), PolylineDistance(kRoadEast, p),
+                   PolylineDistance(kRoadWest, p), PolylineDistance(kRoadYard, p),
+                   MilitaryTrafficLoopDistance(x, z)});
 }
 
 kx::Terrain& BuildMilitaryTerrain(kx::Scene& scene) {

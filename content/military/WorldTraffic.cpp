@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -125,6 +126,23 @@ void PatrolHelicopter(kx::Scene& scene, const kx::Terrain& ground) {
 const std::vector<Vec2>& MilitaryTrafficLoop() {
   static const std::vector<Vec2> loop = MakeLoop();
   return loop;
+}
+
+float MilitaryTrafficLoopDistance(float x, float z) {
+  // The terrain asks for every sample; past the reach of road smoothing the box will do.
+  const Vec2 p(x, z), d = p - kLoopCentre;
+  const Vec2 outside = glm::max(glm::abs(d) - Vec2(kLoopHalfStraight + kLoopRadius, kLoopRadius), Vec2(0.0f));
+  if (glm::length(outside) > 40.0f) {
+    return glm::length(outside);
+  }
+  const std::vector<Vec2>& loop = MilitaryTrafficLoop();
+  float best = 1e9f;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    Vec2 a = loop[i], ab = loop[(i + 1) % loop.size()] - a;
+    float t = kx::Clamp01(glm::dot(p - a, ab) / glm::dot(ab, ab));
+    best = std::min(best, glm::length(p - (a + ab * t)));
+  }
+  return best;
 }
 
 void BuildMilitaryTraffic(kx::Scene& scene, const kx::Terrain& ground) {

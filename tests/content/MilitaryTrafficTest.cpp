@@ -24,17 +24,6 @@ using kx::Vec3;
 
 constexpr float kDt = 1.0f / 30.0f;
 
-float LoopDistance(Vec2 p) {
-  const std::vector<Vec2>& loop = MilitaryTrafficLoop();
-  float best = 1e9f;
-  for (size_t i = 0; i < loop.size(); ++i) {
-    Vec2 a = loop[i], ab = loop[(i + 1) % loop.size()] - a;
-    float t = kx::Clamp01(glm::dot(p - a, ab) / glm::dot(ab, ab));
-    best = std::min(best, glm::length(p - (a + ab * t)));
-  }
-  return best;
-}
-
 class MilitaryTrafficTest : public kx::test::EngineTest {
  protected:
   kx::Terrain& Ground() { return *TestScene().FindObjectOfType<kx::Terrain>(); }
@@ -58,7 +47,7 @@ TEST_F(MilitaryTrafficTest, CarsLapTheLoopOnTheGroundWithoutRunningIntoEachOther
     for (size_t i = 0; i < cars.size(); ++i) {
       Vec3 p = cars[i]->GetTransform().Position();
       reached[i].insert(cars[i]->current);
-      offRoad = std::max(offRoad, LoopDistance(Vec2(p.x, p.z)));
+      offRoad = std::max(offRoad, MilitaryTrafficLoopDistance(p.x, p.z));
       offGround = std::max(offGround, std::abs(p.y - Ground().HeightAt(p)));
       for (size_t j = i + 1; j < cars.size(); ++j) {
         closest = std::min(closest, glm::length(p - cars[j]->GetTransform().Position()));
