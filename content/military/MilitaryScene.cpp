@@ -16,6 +16,7 @@ void BuildMilitary(kx::Scene& scene) {
   BuildPlayRig(scene, PlayerPose{s.x, s.y, s.z, world.playerStartYaw});
   weapons::PrewarmShotPools(scene);
   BuildMilitarySoldiers(scene, world);
+  BuildMilitaryTraffic(scene, *world.terrain);
   // A target range at the back of the practice yard: targets that fall when shot and stand
   // up again, and never shoot back.
   kx::SceneBuildScope build(scene);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/math/Math.h"
 
 namespace kx {
@@ -51,6 +53,17 @@ void BuildMilitaryEdge(kx::Scene& scene, const kx::Terrain& ground);
 /// The soldiers of the play scene: patrols in the base and the village, areas that fill as
 /// the player walks in, a group generator (off until switched on), and the navmesh they walk.
 void BuildMilitarySoldiers(kx::Scene& scene, const MilitaryWorld& world);
+
+/// Traffic cars lapping a road loop by the base, and a helicopter patrolling over it. They
+/// move, so they come after the world (and after the soldiers' navmesh is made).
+void BuildMilitaryTraffic(kx::Scene& scene, const kx::Terrain& ground);
+/// Centre of the traffic loop (x, z), on the level ground south of the base, world units.
+inline const kx::Vec2 kMilitaryTrafficLoopCentre{kMilitaryStart.x, kMilitaryStart.z - 68.0f};
+/// The traffic loop's waypoints (x, z) in driving order, world units; it closes on itself.
+const std::vector<kx::Vec2>& MilitaryTrafficLoop();
+/// Distance from a world point (x, z) to the traffic loop's centre line, world units; far
+/// from the loop, a lower bound of it.
+float MilitaryTrafficLoopDistance(float x, float z);
 
 /// Distance from a world point (x, z) to the nearest dirt road's centre line, world units.
 float MilitaryRoadDistance(float x, float z);

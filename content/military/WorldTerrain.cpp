@@ -120,7 +120,8 @@ std::shared_ptr<kx::TerrainData> MakeData() {
 float MilitaryRoadDistance(float x, float z) {
   Vec2 p(x, z);
   return std::min({PolylineDistance(kRoadSouth, p), PolylineDistance(kRoadEast, p),
-                   PolylineDistance(kRoadWest, p), PolylineDistance(kRoadYard, p)});
+                   PolylineDistance(kRoadWest, p), PolylineDistance(kRoadYard, p),
+                   MilitaryTrafficLoopDistance(x, z)});
 }
 
 kx::Terrain& BuildMilitaryTerrain(kx::Scene& scene) {
