@@ -5,10 +5,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
+#include "game/enemies/EnemyBehaviour.h"
 #include "game/player/PlayerHP.h"
 #include "game/vehicles/ArabaBin.h"
 #include "game/vehicles/PlayerVehicleAbility.h"
@@ -300,6 +302,32 @@ TEST_F(VehicleTest, AnEmptyCarExplodesWithoutTouchingTheOnFootPlayer) {
   EXPECT_TRUE(car.hp->WasExplode());
   EXPECT_FLOAT_EQ(hp->_hp, 100.0f);
   EXPECT_FALSE(player->IsDrivingCar());
+}
+
+TEST_F(VehicleTest, ASoldierRunOverByTheDrivenCarDies) {
+  kx::Scene& s = TestScene();
+  auto& soldier = s.CreateObject("Soldier");
+  soldier.SetTag(Tags::Enemy);
+  soldier.SetLayer(Layers::kEnemyBase);
+  soldier.GetTransform().SetPosition(kx::Vec3(0.0f, 0.0f, 12.0f));
+  auto& body = soldier.AddComponent<kx::CharacterCapsule>();
+  body.SetHeight(1.8f);
+  body.SetRadius(0.35f);
+  body.SetCenter(kx::Vec3(0.0f, 0.9f, 0.0f));
+  auto& reach = soldier.AddComponent<kx::CapsuleCollider>();
+  reach.SetHeight(1.8f);
+  reach.SetRadius(0.5f);
+  reach.SetCenter(kx::Vec3(0.0f, 0.9f, 0.0f));
+  auto& enemy = soldier.AddComponent<EnemyBehaviour>();
+  Step(2);
+  kx::Log::Clear();
+  EnterByKey();
+  Press(kx::KeyCode::W);
+  for (int i = 0; i < 300 && enemy.IsAlive(); ++i) {
+    Step(1);
+  }
+  EXPECT_FALSE(enemy.IsAlive());
+  EXPECT_GT(car.Position().z, 6.0f) << "killed by the car's contact, not from afar";
 }
 
 // Counts how often its object was hidden.
