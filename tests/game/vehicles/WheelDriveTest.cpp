@@ -212,7 +212,7 @@ TEST_F(WheelDriveTest, DrivesAMeasuredDistanceAndBrakesToAStopOnBoxAndHeightFiel
     Step(180);
     EXPECT_LT(std::abs(car.ForwardSpeed()), 0.1f);
     const float stopping = car.Position().z - braking;
-    EXPECT_GT(stopping, 0.0f);
+    EXPECT_GT(stopping, speed * speed / (2.0f * 1.6f * 9.81f * 1.1f)) << "no harder than the tyres hold";
     EXPECT_LT(stopping, speed * speed / (2.0f * 3.0f)) << "stops harder than 3 m/s²";
     RecordProperty(terrain ? "terrainDistance" : "floorDistance", std::to_string(driven));
     RecordProperty(terrain ? "terrainStopping" : "floorStopping", std::to_string(stopping));
