@@ -1,15 +1,6 @@
 #pragma once
 
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
-#include "engine/core/SceneObject.h"
+#include "game/vehicles/ArabaBin.h"
 
-/// Shows a hint object while any collider stays in the trigger volume; hides it when one
-/// leaves (a collider still inside shows it again in the next physics step).
-class CarCollider : public kx::Component {
- public:
-  kx::Ref<kx::SceneObject> bin;
-
-  void OnTriggerStay(kx::Collider& other) override;
-  void OnTriggerExit(kx::Collider& other) override;
-};
+/// The same hint trigger as ArabaBin, under the name the car scenes use.
+class CarCollider : public ArabaBin {};

@@ -62,7 +62,10 @@ class VehicleTest : public PlaySceneTest {
     Step(2);
   }
 
-  bool Prompt() const { return input->AvailableCarUI()->ActiveSelf(); }
+  bool Prompt() const {
+    const InputController* model = input ? static_cast<InputController*>(input) : touch;
+    return model->AvailableCarUI()->ActiveSelf();
+  }
 
   std::vector<kx::SceneObject*> guns;
   kx::SceneObject* skin = nullptr;
@@ -328,6 +331,49 @@ TEST_F(VehicleTest, ASoldierRunOverByTheDrivenCarDies) {
   }
   EXPECT_FALSE(enemy.IsAlive());
   EXPECT_GT(car.Position().z, 6.0f) << "killed by the car's contact, not from afar";
+}
+
+// The same car through the touch driving set.
+class TouchVehicleTest : public VehicleTest {
+ protected:
+  void SetUp() override {
+    touchInput = true;
+    VehicleTest::SetUp();
+  }
+};
+
+TEST_F(TouchVehicleTest, TheTouchDrivingSetEntersDrivesSteersBrakesAndLeaves) {
+  auto& drivingSet = TestScene().CreateObject("DrivingButtons");
+  auto& walkingSet = TestScene().CreateObject("WalkingButtons");
+  touch->_playerInCarObjects = {&drivingSet};
+  touch->_playerOutCarObjects = {&walkingSet};
+  Step(1);
+  EXPECT_TRUE(Prompt());
+  touch->Use();
+  Step(2);
+  ASSERT_TRUE(player->IsDrivingCar());
+  EXPECT_TRUE(drivingSet.ActiveSelf());
+  EXPECT_FALSE(walkingSet.ActiveSelf());
+
+  const kx::Vec3 start = car.Position();
+  touch->CarFwdActivate();
+  Step(90);
+  touch->CarRightActivate();
+  Step(90);
+  touch->CarRightDeactivate();
+  touch->CarFwdDeactivate();
+  EXPECT_GT(car.Position().z - start.z, 3.0f);
+  EXPECT_GT(car.object->GetTransform().Forward().x, 0.1f) << "turned right";
+  touch->BrakePressed();
+  Step(150);
+  touch->BrakeDontPressed();
+  EXPECT_LT(glm::length(car.body->Velocity()), 0.1f);
+
+  touch->Use();
+  Step(1);
+  EXPECT_FALSE(player->IsDrivingCar());
+  EXPECT_FALSE(drivingSet.ActiveSelf());
+  EXPECT_TRUE(walkingSet.ActiveSelf());
 }
 
 // Counts how often its object was hidden.
