@@ -1,8 +1,7 @@
 // Four cars of the game's own components (wheel driver, vehicle, damage) driving at once on
-// the combat arena's hilly height field, headless, each weaving under full throttle (put back on its start
-// when it rolls over or sticks), plus the
-// aim ray of the input model. Frames of 1/60 s, physics steps of 0.02 s, wheel sub-steps as a
-// car's defaults give them.
+// the combat arena's hilly height field, headless, each weaving under full throttle (put back
+// on its start when it rolls over or sticks). Frames of 1/60 s, physics steps of 0.02 s, wheel
+// sub-steps as a car's defaults give them.
 
 #include <benchmark/benchmark.h>
 
