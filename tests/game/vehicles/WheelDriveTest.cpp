@@ -241,6 +241,26 @@ TEST_F(WheelDriveTest, SteeringRightTurnsTheCarRight) {
   EXPECT_GT(car.Position().x, 2.0f);
 }
 
+TEST_F(WheelDriveTest, ClimbsAGentleRampUnderItsOwnPower) {
+  Floor();
+  // 15°, 10 m long, rising from z = 7 to a platform 2.6 m up.
+  auto& ramp = TestScene().CreateObject("Ramp");
+  ramp.GetTransform().SetPosition(kx::Vec3(0.0f, 1.2f, 12.0f));
+  ramp.GetTransform().SetEulerAngles(kx::Vec3(-15.0f, 0.0f, 0.0f));
+  ramp.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(4.0f, 0.2f, 10.0f));
+  auto& platform = TestScene().CreateObject("Platform");
+  platform.GetTransform().SetPosition(kx::Vec3(0.0f, 1.295f, 46.83f));
+  platform.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(6.0f, 2.59f, 60.0f));
+  Car();
+  SettleDriven();
+  input->Set(1.0f, 0.0f, false);
+  const float rest = car.Position().y;
+  Step(480);
+  EXPECT_GT(car.Position().z, 18.0f) << "over the top";
+  EXPECT_NEAR(car.Position().y, rest + 2.59f, 0.1f) << "riding on the platform";
+  EXPECT_GT(car.object->GetTransform().Up().y, 0.95f) << "on its wheels";
+}
+
 TEST_F(WheelDriveTest, ASteepRampRollsTheCarOver) {
   Floor();
   // A ramp under the right wheels only, at 35°.
