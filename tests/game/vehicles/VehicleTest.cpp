@@ -266,6 +266,32 @@ TEST_F(VehicleTest, AdapterWithoutFlowControllerAndCarWithoutPartsAreReported) {
   EXPECT_TRUE(kx::Log::Contains("VehicleGN: has not found GameManager in the game."));
 }
 
+TEST_F(VehicleTest, ACarTaggedObjectWithoutVehicleIsReportedAndNotEntered) {
+  TestScene().Remove(*car.vehicle);
+  Step(1);
+  EnterByKey();
+  EXPECT_FALSE(player->IsDrivingCar());
+  EXPECT_TRUE(skin->ActiveSelf());
+  EXPECT_EQ(kx::Log::Errors(),
+            std::vector<std::string>{"PlayerVehicleAbility: TestCar has no Vehicle to drive."});
+}
+
+TEST_F(VehicleTest, ACarWithoutWheelDriverCanBeSatInAndLeft) {
+  TestScene().Remove(*car.drive);
+  Step(1);
+  EnterByKey();
+  ASSERT_TRUE(player->IsDrivingCar());
+  Press(kx::KeyCode::W);
+  Step(60);
+  Release(kx::KeyCode::W);
+  EXPECT_LT(glm::distance(car.Position(), kx::Vec3(0.0f, car.Position().y, 2.5f)), 0.05f)
+      << "nothing drives it";
+  Tap(kx::KeyCode::F);
+  Step(1);
+  EXPECT_FALSE(player->IsDrivingCar());
+  EXPECT_TRUE(guns[0]->ActiveSelf());
+}
+
 TEST_F(VehicleTest, BulletDamageExplodesTheCarAndThrowsTheDriverOutHurt) {
   EnterByKey();
   ASSERT_TRUE(player->IsDrivingCar());
