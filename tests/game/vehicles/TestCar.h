@@ -13,27 +13,12 @@
 #include "engine/render/ParticleEffect.h"
 #include "game/flow/Layers.h"
 #include "game/flow/Tags.h"
-#include "game/input/InputController.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/vehicles/VehicleHP.h"
 #include "game/vehicles/WheelDrive.h"
+#include "tests/game/ScriptedInput.h"
 
 namespace Korvex::test {
-
-/// An input model whose values the test sets by hand.
-class ScriptedInput : public InputController {
- public:
-  void Initialize() override {}
-  void UpdateVariables() override {}
-  void StopResume() override {}
-  void PlayerGetInCar() override {}
-  void PlayerGetOutCar() override {}
-  void Set(float throttle, float steering, bool brake) {
-    _verticalCarMovementVar = throttle;
-    _horizontalCarMovementVar = steering;
-    _isBrakePressed = brake;
-  }
-};
 
 /// A box-bodied 1500 kg car, 1.8 × 0.6 × 4 m, with four wheel colliders (front ones at
 /// local z = +1.3), a seat, an exit point 2 m to its left, an engine sound, and a painted

@@ -81,7 +81,7 @@ TEST_F(WheelDriveTest, InputBecomesSteeringTorqueAndRearBrakePerDriveType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     car.drive->driveType = c.type;
-    input->Set(c.throttle, c.steering, c.brake);
+    input->SetDriving(c.throttle, c.steering, c.brake);
     Step(1);
     for (int i = 0; i < 2; ++i) {
       EXPECT_FLOAT_EQ(car.wheels[i]->SteerAngle(), c.frontSteer);
@@ -92,7 +92,7 @@ TEST_F(WheelDriveTest, InputBecomesSteeringTorqueAndRearBrakePerDriveType) {
       EXPECT_FLOAT_EQ(car.wheels[i + 2]->BrakeTorque(), c.rearBrake);
     }
     // Back to rest on every wheel: rear drive never touches the front motors.
-    input->Set(0.0f, 0.0f, false);
+    input->SetDriving(0.0f, 0.0f, false);
     car.drive->driveType = DriveType::AllWheelDrive;
     Step(1);
   }
@@ -106,7 +106,7 @@ TEST_F(WheelDriveTest, AWheelAtZeroIsNeitherSteeredNorBrakedButDrivenAsFront) {
   Step(1);
   car.vehicle->SetCanBeDriven(true);
   car.drive->driveType = DriveType::FrontWheelDrive;
-  input->Set(1.0f, 1.0f, true);
+  input->SetDriving(1.0f, 1.0f, true);
   Step(1);
   EXPECT_FLOAT_EQ(car.wheels[0]->SteerAngle(), 0.0f);
   EXPECT_FLOAT_EQ(car.wheels[0]->BrakeTorque(), 7.0f);
@@ -118,7 +118,7 @@ TEST_F(WheelDriveTest, LeftCarKeepsOnlyItsFrontBrakesAndIgnoresInput) {
   Floor();
   Car();
   SettleDriven();
-  input->Set(1.0f, 1.0f, false);
+  input->SetDriving(1.0f, 1.0f, false);
   Step(1);
   car.vehicle->SetCanBeDriven(false);
   car.vehicle->PlayerGetOut();
@@ -137,10 +137,10 @@ TEST_F(WheelDriveTest, GameFinishedFreezesTheLastTorque) {
   Floor();
   Car();
   SettleDriven();
-  input->Set(1.0f, -1.0f, false);
+  input->SetDriving(1.0f, -1.0f, false);
   Step(1);
   car.drive->SetIsGameFinished(true);
-  input->Set(0.0f, 0.0f, true);
+  input->SetDriving(0.0f, 0.0f, true);
   Step(5);
   EXPECT_FLOAT_EQ(car.wheels[2]->MotorTorque(), 500.0f);
   EXPECT_FLOAT_EQ(car.wheels[0]->SteerAngle(), -30.0f);
@@ -153,7 +153,7 @@ TEST_F(WheelDriveTest, WheelModelsFollowTheSimulatedWheelsOnlyWhenGiven) {
   Car();
   car.drive->wheelShape = &tyre;
   SettleDriven();
-  input->Set(0.5f, 1.0f, false);
+  input->SetDriving(0.5f, 1.0f, false);
   Step(30);
   for (auto* w : car.wheels) {
     ASSERT_EQ(w->GetTransform().Children().size(), 1u);
@@ -197,7 +197,7 @@ TEST_F(WheelDriveTest, DrivesAMeasuredDistanceAndBrakesToAStopOnBoxAndHeightFiel
     Car();
     SettleDriven();
     const kx::Vec3 start = car.Position();
-    input->Set(1.0f, 0.0f, false);
+    input->SetDriving(1.0f, 0.0f, false);
     Step(180);
     const float driven = car.Position().z - start.z;
     const float speed = car.ForwardSpeed();
@@ -207,7 +207,7 @@ TEST_F(WheelDriveTest, DrivesAMeasuredDistanceAndBrakesToAStopOnBoxAndHeightFiel
     EXPECT_NEAR(car.Position().x, start.x, 0.2f) << "straight on";
     EXPECT_NEAR(car.Position().y, start.y, 0.05f) << "neither sinks nor bounces";
 
-    input->Set(0.0f, 0.0f, true);
+    input->SetDriving(0.0f, 0.0f, true);
     const float braking = car.Position().z;
     Step(180);
     EXPECT_LT(std::abs(car.ForwardSpeed()), 0.1f);
@@ -234,7 +234,7 @@ TEST_F(WheelDriveTest, SteeringRightTurnsTheCarRight) {
   Floor();
   Car();
   SettleDriven();
-  input->Set(0.6f, 1.0f, false);
+  input->SetDriving(0.6f, 1.0f, false);
   Step(240);
   const kx::Vec3 forward = car.object->GetTransform().Forward();
   EXPECT_GT(forward.x, 0.5f);
@@ -253,7 +253,7 @@ TEST_F(WheelDriveTest, ClimbsAGentleRampUnderItsOwnPower) {
   platform.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(6.0f, 2.59f, 60.0f));
   Car();
   SettleDriven();
-  input->Set(1.0f, 0.0f, false);
+  input->SetDriving(1.0f, 0.0f, false);
   const float rest = car.Position().y;
   Step(480);
   EXPECT_GT(car.Position().z, 18.0f) << "over the top";
@@ -270,9 +270,9 @@ TEST_F(WheelDriveTest, ASteepRampRollsTheCarOver) {
   ramp.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(1.6f, 0.2f, 6.0f));
   Car();
   SettleDriven();
-  input->Set(1.0f, 0.0f, false);
+  input->SetDriving(1.0f, 0.0f, false);
   Step(240);
-  input->Set(0.0f, 0.0f, false);
+  input->SetDriving(0.0f, 0.0f, false);
   Step(240);
   const kx::Vec3 up = car.object->GetTransform().Up();
   EXPECT_LT(up.y, 0.3f) << "on its side or roof";
@@ -300,7 +300,7 @@ TEST_F(WheelDriveTest, OnlyACarSetsTheSpinningPropsGoing) {
 
   Car(kx::Vec3(0.0f, 0.75f, 3.0f));
   SettleDriven();
-  input->Set(1.0f, 0.0f, false);
+  input->SetDriving(1.0f, 0.0f, false);
   for (int i = 0; i < 240 && !TekerDonuyor::tekerok; ++i) {
     Step(1);
   }
