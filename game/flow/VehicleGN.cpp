@@ -1,4 +1,4 @@
-#include "game/vehicles/VehicleGN.h"
+#include "game/flow/VehicleGN.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
