@@ -359,6 +359,34 @@ TEST_F(VehicleTest, ASoldierRunOverByTheDrivenCarDies) {
   EXPECT_GT(car.Position().z, 6.0f) << "killed by the car's contact, not from afar";
 }
 
+TEST_F(VehicleTest, AGamepadEntersDrivesSteersBrakesAndLeaves) {
+  auto pad = [this](kx::PadButton b, bool down) {
+    _platform->Inject(kx::InputEvent::PadButtonEvent(b, down));
+  };
+  auto axis = [this](kx::PadAxis a, float v) { _platform->Inject(kx::InputEvent::PadAxisEvent(a, v)); };
+  pad(kx::PadButton::DpadUp, true);
+  Step(2);
+  pad(kx::PadButton::DpadUp, false);
+  ASSERT_TRUE(player->IsDrivingCar());
+  const kx::Vec3 start = car.Position();
+  axis(kx::PadAxis::RightTrigger, 1.0f);
+  Step(90);
+  axis(kx::PadAxis::LeftX, 1.0f);
+  Step(90);
+  axis(kx::PadAxis::LeftX, 0.0f);
+  axis(kx::PadAxis::RightTrigger, 0.0f);
+  EXPECT_GT(car.Position().z - start.z, 3.0f);
+  EXPECT_GT(car.object->GetTransform().Forward().x, 0.1f) << "turned right";
+  pad(kx::PadButton::B, true);
+  Step(150);
+  EXPECT_LT(glm::length(car.body->Velocity()), 0.1f);
+  pad(kx::PadButton::B, false);
+  Step(1);
+  pad(kx::PadButton::DpadUp, true);
+  Step(1);
+  EXPECT_FALSE(player->IsDrivingCar());
+}
+
 // The same car through the touch driving set.
 class TouchVehicleTest : public VehicleTest {
  protected:
