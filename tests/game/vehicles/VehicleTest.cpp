@@ -292,6 +292,19 @@ TEST_F(VehicleTest, ACarWithoutWheelDriverCanBeSatInAndLeft) {
   EXPECT_TRUE(guns[0]->ActiveSelf());
 }
 
+TEST_F(VehicleTest, AnAbilityWithoutPlayerOrInputIsReportedAndDoesNothing) {
+  TestScene().Remove(*TestScene().Find("InputController"));
+  playerObject->SetTag("Untagged");
+  Step(1);
+  kx::Log::Clear();
+  auto& lone = TestScene().CreateObject("Lone").AddComponent<PlayerVehicleAbility>();
+  Step(2);
+  EXPECT_EQ(kx::Log::Errors(),
+            (std::vector<std::string>{"PlayerVehicleAbility: no PlayerBehaviour found in the game.",
+                                      "PlayerVehicleAbility: no InputController found in the game."}));
+  EXPECT_FALSE(lone.CheckNearbyVehicles());
+}
+
 TEST_F(VehicleTest, BulletDamageExplodesTheCarAndThrowsTheDriverOutHurt) {
   EnterByKey();
   ASSERT_TRUE(player->IsDrivingCar());
