@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -7,6 +9,9 @@
 namespace kx::detail {
 
 namespace {
+
+// Grip of a normal tyre on a dry road: the friction stiffness 1 stands for this.
+constexpr float kDryGrip = 1.6f;
 
 // Wheel rays: the nearest solid surface that is not the car itself.
 class VehicleRaycaster : public btVehicleRaycaster {
@@ -111,13 +116,19 @@ void WorldState::PreStepVehicles(float step) {
       info.m_suspensionStiffness = w->SuspensionSpring() / mass;
       info.m_wheelsDampingCompression = w->SuspensionDamper() / mass;
       info.m_wheelsDampingRelaxation = w->SuspensionDamper() / mass;
-      // One grip value per wheel: the mean of the two stiffnesses times a dry-road grip.
-      info.m_frictionSlip = 1.6f * 0.5f * (w->ForwardFriction() + w->SidewaysFriction());
+      // Bullet's slip limit holds the tyre across; along it, drive and brake are held to
+      // the forward grip times the load of the last step here, because Bullet leaves a
+      // wheel without side slip (straight braking on even ground) unlimited and stops the
+      // car like a wall.
+      info.m_frictionSlip = kDryGrip * w->SidewaysFriction();
       info.m_rollInfluence = 0.1f;
+      const float forwardLimit = kDryGrip * w->ForwardFriction() * info.m_wheelsSuspensionForce;
+      const float drive = w->Radius() > 0.0f ? w->MotorTorque() / w->Radius() : 0.0f;
+      const float brake = w->Radius() > 0.0f ? w->BrakeTorque() / w->Radius() : 0.0f;
       v->vehicle->setSteeringValue(w->SteerAngle() * kDeg2Rad, w->_index);
-      v->vehicle->applyEngineForce(w->Radius() > 0.0f ? w->MotorTorque() / w->Radius() : 0.0f, w->_index);
+      v->vehicle->applyEngineForce(std::clamp(drive, -forwardLimit, forwardLimit), w->_index);
       // Bullet brakes with a friction impulse per step.
-      v->vehicle->setBrake(w->Radius() > 0.0f ? w->BrakeTorque() / w->Radius() * step : 0.0f, w->_index);
+      v->vehicle->setBrake(std::min(brake, forwardLimit) * step, w->_index);
     }
   }
 }

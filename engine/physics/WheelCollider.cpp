@@ -27,7 +27,9 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
 }
 
 void WheelCollider::ConfigureVehicleSubsteps(float speedThreshold, int stepsBelow, int stepsAbove) {
-  std::vector<WheelCollider*> wheels;
+  // Called every frame by a car's driver: the list is reused, not allocated.
+  static thread_local std::vector<WheelCollider*> wheels;
+  wheels.clear();
   RigidBody* body = AttachedRigidBody();
   if (body) {
     body->Object().GetComponentsInChildren<WheelCollider>(wheels, true);

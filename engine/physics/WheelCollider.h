@@ -29,10 +29,10 @@ class WheelCollider : public Component {
   /// Damper rate, N·s/m.
   float SuspensionDamper() const { return _damper; }
   void SetSuspensionDamper(float damper) { _damper = damper; }
-  /// Grip along the rolling direction (1 = normal tyre).
+  /// Grip along the rolling direction, holding drive and brake (1 = normal tyre).
   float ForwardFriction() const { return _forwardFriction; }
   void SetForwardFriction(float stiffness) { _forwardFriction = stiffness; }
-  /// Grip across the rolling direction (1 = normal tyre).
+  /// Grip across the rolling direction, holding the corner (1 = normal tyre).
   float SidewaysFriction() const { return _sidewaysFriction; }
   void SetSidewaysFriction(float stiffness) { _sidewaysFriction = stiffness; }
 

@@ -38,12 +38,16 @@ void PlayerHP::ApplyDamage(kx::Transform& bullet) {
     kx::Log::Error("PlayerHP: " + bullet.Object().Name() + " is no bullet; it does no damage.");
     return;
   }
+  TakeDamage(shot->Damage());
+}
+
+void PlayerHP::TakeDamage(float damage) {
   // The sound, bar, banner and listed interface are scene content (validation may have
   // cleared some): a missing one is skipped, the damage is still taken.
   if (_painSound && !_painSound->IsPlaying()) {
     _painSound->Play();
   }
-  _hp -= shot->Damage();
+  _hp -= damage;
   if (_hp <= 0.0f) {
     if (_playerBehaviour) {
       _playerBehaviour->Die();

@@ -34,6 +34,8 @@ class PlayerHP : public kx::Component {
 
   /// bullet: the transform of the enemy bullet that hit.
   void ApplyDamage(kx::Transform& bullet);
+  /// Health lost to anything but a bullet (a car blowing up under the player).
+  void TakeDamage(float damage);
 };
 
 }  // namespace Korvex

@@ -11,6 +11,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "game/enemies/EnemyDamagable.h"
 #include "game/flow/Tags.h"
+#include "game/vehicles/VehicleHP.h"
 
 namespace Korvex {
 
@@ -72,6 +73,9 @@ bool PlayerBullet::CollisionCheck() {
       zone->ApplyDamage(GetTransform());
     }
   } else if (!struck.CompareTag(Tags::Player)) {
+    if (auto* car = struck.GetComponentInParent<VehicleHP>()) {
+      car->ApplyDamage(Damage());
+    }
     if (struck.CompareTag(Tags::Ground)) {
       CreateVisualImpactObject(_groundImpactPrefab, hit);
     } else if (struck.CompareTag(Tags::Metal)) {

@@ -12,6 +12,7 @@
 #include "game/enemies/EnemyDamagable.h"
 #include "game/enemies/IEnemyHealth.h"
 #include "game/flow/Layers.h"
+#include "game/vehicles/VehicleHP.h"
 #include "game/weapons/PlayerBullet.h"
 #include "tests/support/TestEngine.h"
 
@@ -249,6 +250,25 @@ TEST_F(BulletTest, ALooseMetalBodyIsPushedMarkedAndSparks) {
   EXPECT_GT(mark->GetTransform().Position().z, before) << "moves with the crate";
   Step(30);
   EXPECT_EQ(Count("Hole"), 0) << "gone after its lifetime";
+}
+
+TEST_F(BulletTest, BulletsOnACarOrAnyOfItsPartsWearItDownUntilItExplodes) {
+  auto& car = Wall(kx::Vec3(0.0f, 1.0f, 10.0f), kx::Vec3(2.0f, 1.0f, 4.0f), "Car");
+  auto& door = TestScene().CreateObject("Door", &car.GetTransform());
+  door.SetTag("Metal");
+  door.GetTransform().SetLocalPosition(kx::Vec3(3.0f, 0.0f, 0.0f));
+  door.AddComponent<kx::BoxCollider>().SetSize(kx::Vec3(1.0f));
+  auto& hp = car.AddComponent<VehicleHP>();
+  hp._hp = 60.0f;
+  Step(1);
+  Shoot(kx::Vec3(0.0f, 1.0f, 0.0f), kx::Vec3(0.0f, 1.0f, 20.0f));
+  Shoot(kx::Vec3(3.0f, 1.0f, 0.0f), kx::Vec3(3.0f, 1.0f, 20.0f));
+  Step(10);
+  EXPECT_FLOAT_EQ(hp.HP(), 10.0f);
+  EXPECT_FALSE(hp.WasExplode());
+  Shoot(kx::Vec3(0.0f, 1.0f, 0.0f), kx::Vec3(0.0f, 1.0f, 20.0f));
+  Step(10);
+  EXPECT_TRUE(hp.WasExplode());
 }
 
 TEST_F(BulletTest, WhatASurfaceHitLeavesDependsOnTheTag) {

@@ -12,19 +12,10 @@
 #include "game/input/InputController.h"
 #include "game/weapons/PlayerWeapon.h"
 #include "tests/game/PlaySceneFixture.h"
+#include "tests/game/ScriptedInput.h"
 
 namespace Korvex::test {
 namespace {
-
-// An input model whose levels the test sets: nothing is read from devices.
-class ScriptedInput : public InputController {
- public:
-  void Initialize() override {}
-  void UpdateVariables() override {}
-  void StopResume() override {}
-  void PlayerGetInCar() override {}
-  void PlayerGetOutCar() override {}
-};
 
 // The player parameters on a bare base layer, and an upper layer that asks for the IK pass.
 std::shared_ptr<kx::AnimationController> ControllerWithIkPass() {

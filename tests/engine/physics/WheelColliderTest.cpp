@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -87,6 +89,76 @@ TEST_F(PhysicsWheels, RearTorqueAcceleratesSteeringTurnsAndBrakesStop) {
   Steps(150);
   EXPECT_LT(std::abs(ForwardSpeed()), 0.2f);
   EXPECT_LT(std::abs(wheels[2]->Rpm()), 10.0f);
+}
+
+// Locked wheels stop the car no harder than the tyres hold: 1.6 × g at grip 1, less with
+// less forward grip, on a box floor and on a height field alike.
+TEST_F(PhysicsWheels, BrakingIsHeldToTheForwardGripOnEveryGround) {
+  struct Case {
+    const char* what;
+    bool terrain;
+    float forwardGrip;
+  };
+  const Case cases[] = {
+      {"box, dry", false, 1.0f},
+      {"height field, dry", true, 1.0f},
+      {"box, snow", false, 0.3f},
+      {"height field, snow", true, 0.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* terrain = nullptr;
+    if (c.terrain) {
+      terrain = &test::AddTerrain(TestScene(), {-200, 0, -200}, 400.0f, 129).Object();
+    }
+    // On the height field the car rides 5 cm higher than on the box floor below it.
+    body->GetTransform().SetPosition({0, c.terrain ? 0.7f : 0.6f, 0});
+    body->GetTransform().SetRotation(kQuatIdentity);
+    body->SetVelocity(Vec3(0.0f));
+    body->SetAngularVelocity(Vec3(0.0f));
+    Drive(0.0f, 0.0f, 0.0f);
+    for (WheelCollider* w : wheels) {
+      w->SetForwardFriction(c.forwardGrip);
+    }
+    Steps(50);
+    body->SetVelocity(body->GetTransform().Forward() * 10.0f);
+    Steps(1);
+    const float from = body->GetTransform().Position().z;
+    const float speed = ForwardSpeed();
+    Drive(0.0f, 0.0f, 30000.0f);
+    Steps(400);
+    EXPECT_LT(std::abs(ForwardSpeed()), 0.1f);
+    const float stop = body->GetTransform().Position().z - from;
+    const float hardest = 1.6f * c.forwardGrip * 9.81f;
+    EXPECT_GT(stop, speed * speed / (2.0f * hardest * 1.1f)) << "no harder than the grip";
+    EXPECT_LT(stop, speed * speed / (2.0f * hardest * 0.3f));
+    if (terrain) {
+      TestScene().Remove(*terrain);
+    }
+    Steps(1);
+  }
+}
+
+// Less sideways grip lets the same steering carry the car wider.
+TEST_F(PhysicsWheels, SidewaysGripHoldsTheCorner) {
+  float turned[2] = {};
+  const float grips[2] = {1.0f, 0.15f};
+  for (int i = 0; i < 2; ++i) {
+    body->GetTransform().SetPosition({0, 0.6f, 0});
+    body->GetTransform().SetRotation(kQuatIdentity);
+    body->SetAngularVelocity(Vec3(0.0f));
+    for (WheelCollider* w : wheels) {
+      w->SetSidewaysFriction(grips[i]);
+    }
+    Drive(0.0f, 0.0f, 0.0f);
+    Steps(20);
+    body->SetVelocity(body->GetTransform().Forward() * 12.0f);
+    Drive(0.0f, 25.0f, 0.0f);
+    Steps(50);
+    turned[i] = glm::degrees(std::atan2(body->Velocity().x, body->Velocity().z));
+  }
+  EXPECT_GT(turned[0], 20.0f);
+  EXPECT_LT(turned[1], turned[0] * 0.6f) << "the slippery car slides on";
 }
 
 }  // namespace
