@@ -24,6 +24,7 @@
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerHP.h"
 #include "game/player/PlayerHitMarker.h"
+#include "game/vehicles/PlayerVehicleAbility.h"
 
 namespace content::playrig {
 
@@ -73,6 +74,11 @@ Korvex::PlayerBehaviour& BuildPlayer(kx::Scene& scene, const PlayerPose& start) 
   player._sounds._landSound = sounds::Footstep(sounds::FootstepSurface::Ground, 2);
   // The gun the weapon shop stored goes into his hands.
   playerObject.AddComponent<Korvex::PlayerBehaviourGN>()._useSavedData = true;
+  // He gets into the cars; his body and guns go while he drives.
+  auto& driver = playerObject.AddComponent<Korvex::PlayerVehicleAbility>();
+  if (kx::Transform* body = playerObject.GetTransform().Find("Body")) {
+    driver._skin = &body->Object();
+  }
   // Where to put him back should he ever fall out of the world.
   playerObject.AddComponent<LastSafeSpot>();
   // The nine guns in the right hand, the grenade in the left.
@@ -95,6 +101,8 @@ void WirePlayerToHud(Korvex::PlayerBehaviour& player, const Hud& hud) {
   kx::SceneObject& playerObject = player.Object();
   player._weaponSettings._bulletCountText = hud.bulletCount;
   playerObject.GetComponent<Korvex::PlayerBehaviourGN>()->_disappearingUI = {hud.crosshair, hud.help};
+  playerObject.GetComponent<Korvex::PlayerVehicleAbility>()->_disappearingUI = {
+      hud.crosshair, hud.bulletPanel, hud.gunPanel};
   // Health, hit markers and the crosshair switch; the banner hides when the player dies.
   auto& banner = scene.CreateObject("Banner").AddComponent<BannerAdsNew>();
   auto& hp = *playerObject.GetComponent<Korvex::PlayerHP>();

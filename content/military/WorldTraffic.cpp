@@ -5,6 +5,7 @@
 
 #include "content/audio/GameSounds.h"
 #include "content/military/MilitaryWorld.h"
+#include "content/vehicles/DrivableCar.h"
 #include "content/vehicles/TrafficWheels.h"
 #include "content/vehicles/VehicleModels.h"
 #include "engine/audio/AudioSource.h"
@@ -159,6 +160,12 @@ void BuildMilitaryTraffic(kx::Scene& scene, const kx::Terrain& ground) {
   TrafficCar(scene, loop, CarModel::Pickup, n / 3, 11.0f);
   TrafficCar(scene, loop, CarModel::Truck, 2 * n / 3, 8.0f);
   PatrolHelicopter(scene, ground);
+  // Three cars to take, side by side in the yard south of the start, facing into the yard.
+  const CarModel parked[] = {CarModel::Jeep, CarModel::Pickup, CarModel::Truck};
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 at = kMilitaryStart + Vec3(4.0f + 5.0f * static_cast<float>(i), 0.0f, -7.0f);
+    BuildDrivableCar(scene, parked[i], Vec3(at.x, ground.HeightAt(at), at.z), 0.0f);
+  }
 }
 
 }  // namespace content

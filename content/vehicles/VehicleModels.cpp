@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ObjectTemplate.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -184,6 +185,24 @@ CarParts BuildCarModel(kx::Scene& scene, kx::SceneObject& root, CarModel model) 
     parts.wheels[static_cast<size_t>(i)] = &Part(scene, root, names[i], l.wheel, Vec3(x, l.wheelRadius, z));
   }
   return parts;
+}
+
+const kx::ObjectTemplate& WheelTemplate(CarModel model) {
+  static const kx::ObjectTemplate templates[] = {
+      {"JeepWheel",
+       [](kx::SceneObject& root) {
+         root.AddComponent<kx::MeshRenderer>(LayoutOf(CarModel::Jeep).wheel, kx::Material{});
+       }},
+      {"PickupWheel",
+       [](kx::SceneObject& root) {
+         root.AddComponent<kx::MeshRenderer>(LayoutOf(CarModel::Pickup).wheel, kx::Material{});
+       }},
+      {"TruckWheel",
+       [](kx::SceneObject& root) {
+         root.AddComponent<kx::MeshRenderer>(LayoutOf(CarModel::Truck).wheel, kx::Material{});
+       }},
+  };
+  return templates[static_cast<int>(model)];
 }
 
 HelicopterParts BuildHelicopterModel(kx::Scene& scene, kx::SceneObject& root) {

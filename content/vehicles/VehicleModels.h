@@ -7,6 +7,7 @@
 namespace kx {
 class Scene;
 class SceneObject;
+struct ObjectTemplate;
 }  // namespace kx
 
 /// Low-poly vehicle models made in code. Every model faces +z and is built under a root
@@ -27,6 +28,9 @@ struct CarParts {
 
 /// Builds a car's body and its four wheel objects under root, wheels resting on root's y = 0.
 CarParts BuildCarModel(kx::Scene& scene, kx::SceneObject& root, CarModel model);
+/// One visible wheel of a model, its axle along x, for a driver that places a copy on each
+/// simulated wheel.
+const kx::ObjectTemplate& WheelTemplate(CarModel model);
 
 /// The helicopter's moving parts.
 struct HelicopterParts {

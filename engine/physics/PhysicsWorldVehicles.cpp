@@ -92,6 +92,9 @@ void WorldState::RebuildVehicle(Vehicle& v) {
     btWheelInfo& info = v.vehicle->addWheel(ToBt(local), btVector3(0, -1, 0), btVector3(-1, 0, 0),
                                             w->SuspensionDistance(), w->Radius(), tuning, false);
     info.m_maxSuspensionForce = 1e7f;
+    // Bullet sets the load only once the wheel has touched the ground; the drive and brake
+    // limits read it before that.
+    info.m_wheelsSuspensionForce = 0.0f;
     w->_index = v.vehicle->getNumWheels() - 1;
     w->_body = body;
   }
@@ -122,7 +125,8 @@ void WorldState::PreStepVehicles(float step) {
       // car like a wall.
       info.m_frictionSlip = kDryGrip * w->SidewaysFriction();
       info.m_rollInfluence = 0.1f;
-      const float forwardLimit = kDryGrip * w->ForwardFriction() * info.m_wheelsSuspensionForce;
+      const float forwardLimit =
+          std::max(0.0f, kDryGrip * w->ForwardFriction() * info.m_wheelsSuspensionForce);
       const float drive = w->Radius() > 0.0f ? w->MotorTorque() / w->Radius() : 0.0f;
       const float brake = w->Radius() > 0.0f ? w->BrakeTorque() / w->Radius() : 0.0f;
       v->vehicle->setSteeringValue(w->SteerAngle() * kDeg2Rad, w->_index);
