@@ -1,0 +1,67 @@
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/app/TimelineRun.h"
+
+namespace {
+
+// The player takes the jeep in the yard, drives it a measured way, brakes and gets out,
+// through the real runner.
+class DriveTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { run = new kx::test::TimelineRun("drive", 760); }
+  static void TearDownTestSuite() { delete run; }
+  static const nlohmann::json& Jeep(int f) { return run->Objects(f)["Jeep/Vehicle"]; }
+  static float JeepZ(int f) { return Jeep(f)["position"][2]; }
+  static const nlohmann::json& Player(int f) { return run->Objects(f)["Player/PlayerBehaviour"]; }
+
+  static inline kx::test::TimelineRun* run = nullptr;
+};
+
+TEST_F(DriveTest, FTakesTheJeepInReachAndPutsThePlayerInIt) {
+  ASSERT_EQ(run->status, 0);
+  ASSERT_EQ(run->frames.size(), 760u);
+  EXPECT_FALSE(Jeep(340)["playerIn"].get<bool>());
+  EXPECT_TRUE(Jeep(350)["playerIn"].get<bool>());
+  EXPECT_TRUE(Jeep(350)["canBeDriven"].get<bool>());
+  EXPECT_TRUE(run->Objects(340).contains("AssaultRifle/PlayerWeapon"));
+  EXPECT_FALSE(run->Objects(350).contains("AssaultRifle/PlayerWeapon"))
+      << "the gun is put away while driving";
+  // Parked, it stood where it was left.
+  EXPECT_NEAR(JeepZ(340), JeepZ(60), 0.05f);
+}
+
+TEST_F(DriveTest, WDrivesItAndBBrakesItToAStop) {
+  ASSERT_EQ(run->frames.size(), 760u);
+  const float driven = JeepZ(540) - JeepZ(360);
+  EXPECT_GT(driven, 10.0f) << "3 s of throttle";
+  EXPECT_LT(driven, 30.0f);
+  EXPECT_GT(Jeep(530)["speed"].get<float>(), 4.0f);
+  EXPECT_LT(Jeep(660)["speed"].get<float>(), 0.2f) << "braked to a stop";
+  const float stopping = JeepZ(660) - JeepZ(540);
+  EXPECT_GT(stopping, 0.5f);
+  EXPECT_LT(stopping, 20.0f);
+  // It stays on the ground the whole way.
+  for (int f = 360; f <= 660; f += 30) {
+    EXPECT_NEAR(Jeep(f)["position"][1].get<float>(), 95.0f, 0.3f) << "frame " << f;
+  }
+}
+
+TEST_F(DriveTest, FAgainLeavesBesideTheCarOnTheGround) {
+  ASSERT_EQ(run->frames.size(), 760u);
+  EXPECT_FALSE(Jeep(705)["playerIn"].get<bool>());
+  const auto& p = Player(760)["position"];
+  const auto& j = Jeep(760)["position"];
+  const float apart =
+      std::hypot(p[0].get<float>() - j[0].get<float>(), p[2].get<float>() - j[2].get<float>());
+  EXPECT_GT(apart, 1.0f);
+  EXPECT_LT(apart, 3.5f);
+  EXPECT_TRUE(Player(760)["grounded"].get<bool>());
+  EXPECT_TRUE(run->Objects(760).contains("AssaultRifle/PlayerWeapon")) << "the gun is back in his hands";
+  EXPECT_NEAR(JeepZ(760), JeepZ(700), 0.1f) << "a car left behind stays put";
+}
+
+}  // namespace
