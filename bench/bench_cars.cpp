@@ -1,7 +1,7 @@
 // Four cars of the game's own components (wheel driver, vehicle, damage) driving at once on
 // the combat arena's hilly height field, headless, each weaving under full throttle (put back
-// on its start when it rolls over or sticks). Frames of 1/60 s, physics steps of 0.02 s, wheel
-// sub-steps as a car's defaults give them.
+// on its start when it rolls over or sticks), and the patrol helicopter overhead. Frames of
+// 1/60 s, physics steps of 0.02 s, wheel sub-steps as a car's defaults give them.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,7 @@
 #include "game/flow/Layers.h"
 #include "game/flow/Tags.h"
 #include "game/input/InputController.h"
+#include "game/vehicles/Helicopter.h"
 #include "game/vehicles/Vehicle.h"
 #include "game/vehicles/VehicleHP.h"
 #include "game/vehicles/WheelDrive.h"
@@ -103,6 +104,13 @@ struct Cars {
         recover.start = car.GetTransform().Position();
         bodies.push_back(&body);
       }
+      auto& heli = scene.CreateObject("Helicopter");
+      heli.GetTransform().SetPosition(Vec3(0.0f, bench::ArenaGroundAt(0.0f, 0.0f) + 60.0f, -100.0f));
+      auto& rotor = scene.CreateObject("Rotor", &heli.GetTransform());
+      rotor.GetTransform().SetLocalPosition(Vec3(0.0f, 2.0f, 0.0f));
+      auto& patrol = heli.AddComponent<Korvex::Helicopter>();
+      patrol._rotor = &rotor;
+      patrol._distance = 200.0f;
     });
     engine.LoadSceneNow("Cars");
     for (int i = 0; i < 120; ++i) {
@@ -111,7 +119,7 @@ struct Cars {
   }
 };
 
-void BM_FourCarsFrame(benchmark::State& state) {
+void BM_FourCarsAndHelicopterFrame(benchmark::State& state) {
   Cars cars;
   Recover::recoveries = 0;
   const long before = gAllocations.load();
@@ -128,7 +136,7 @@ void BM_FourCarsFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_FourCarsFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FourCarsAndHelicopterFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
