@@ -5,6 +5,7 @@
 #include "content/ExecutionOrder.h"
 #include "content/enemies/SoldierTemplates.h"
 #include "content/military/PlayRigParts.h"
+#include "content/ui/KeyHelpLabel.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -67,6 +68,9 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
     BuildTouchHud(scene, hud, *touch);
   }
   WirePlayerToHud(player, hud);
+  if (auto* help = hud.help ? hud.help->GetComponent<KeyHelpLabel>() : nullptr) {
+    help->_player = &player;
+  }
   hud.radar->_player = &player.Object();
 
   InBand(input.Object(), order::kInput);

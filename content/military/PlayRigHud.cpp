@@ -115,6 +115,8 @@ void BuildPrompts(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
       "L stick move  L3 run  A jump  B crouch\nRT fire  LT scope  X reload  Y grenade\nLB RB guns  D-pad up "
       "use  "
       "Start pause";
+  helpLabel._keysDrivingText = "W S throttle  A D steer  B brake\nF get out  V shoulder  Esc pause";
+  helpLabel._padDrivingText = "RT gas  LT reverse  L stick steer\nB brake  D-pad up get out  Start pause";
   helpLabel._text = &Label(scene, help, helpLabel._keysText.c_str(), 26, kx::TextAlignH::Left);
   hud.help = &help.Object();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Input.h"
 #include "engine/ui/UiText.h"
+#include "game/player/PlayerBehaviour.h"
 
 namespace content {
 
@@ -12,11 +13,17 @@ void KeyHelpLabel::OnUpdate() {
   // Set only when the device changes: most frames write nothing. Touch keeps the key help;
   // the touch controls speak for themselves.
   const bool pad = kx::Input::LastDevice() == kx::InputDevice::Pad;
-  if (static_cast<int>(pad) == _shown) {
+  const bool driving = _player && _player->IsDrivingCar() && !_keysDrivingText.empty();
+  const int shown = (pad ? 1 : 0) + (driving ? 2 : 0);
+  if (shown == _shown) {
     return;
   }
-  _shown = pad;
-  _text->SetText(pad ? _padText : _keysText);
+  _shown = shown;
+  if (driving) {
+    _text->SetText(pad ? _padDrivingText : _keysDrivingText);
+  } else {
+    _text->SetText(pad ? _padText : _keysText);
+  }
 }
 
 }  // namespace content

@@ -137,7 +137,7 @@ TEST_F(PlayRigTest, EscapeShowsThePausePanelAndFreezesTheGame) {
   EXPECT_FALSE(panel->ActiveSelf());
 }
 
-TEST_F(PlayRigTest, TheKeyHelpShowsThePadBindingsWhileAPadIsInUse) {
+TEST_F(PlayRigTest, TheKeyHelpShowsThePadBindingsWhileAPadIsInUseAndTheCarsWhileDriving) {
   auto* help = TestScene().Find("KeyHelp")->GetComponentInChildren<kx::UiText>();
   ASSERT_NE(help, nullptr);
   Step(1);
@@ -148,6 +148,16 @@ TEST_F(PlayRigTest, TheKeyHelpShowsThePadBindingsWhileAPadIsInUse) {
   Key(K::W, true);
   Step(1);
   EXPECT_EQ(help->Text().rfind("WASD move", 0), 0u) << help->Text();
+  // In a car the help tells the car's keys, and the pad's when the pad is used.
+  player->SetIsDrivingCar(true);
+  Step(1);
+  EXPECT_EQ(help->Text().rfind("W S throttle", 0), 0u) << help->Text();
+  platform->Inject(kx::InputEvent::PadAxisEvent(kx::PadAxis::LeftY, 1.0f));
+  Step(1);
+  EXPECT_EQ(help->Text().rfind("RT gas", 0), 0u) << help->Text();
+  player->SetIsDrivingCar(false);
+  Step(1);
+  EXPECT_EQ(help->Text().rfind("L stick move", 0), 0u) << help->Text();
 }
 
 }  // namespace
