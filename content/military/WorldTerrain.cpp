@@ -87,6 +87,8 @@ std::shared_ptr<kx::TerrainData> MakeData() {
   // Snow a little blue-grey, so that the sun on its slopes stays short of pure white and its
   // shape reads; shaded faces take the sky's blue.
   data->layerColors[3] = {0.7f, 0.72f, 0.76f, 1.0f};  // snow
+  // Tyres grip the dirt tracks best, slide a little on grass and a lot on snow.
+  data->layerGrip = {0.8f, 1.0f, 0.9f, 0.5f};
   const float cell = data->CellSize();
   for (int z = 0; z < kResolution; ++z) {
     for (int x = 0; x < kResolution; ++x) {

@@ -25,6 +25,9 @@ struct TerrainData {
                          {0.5f, 0.5f, 0.5f, 1.0f},
                          {0.95f, 0.95f, 0.97f, 1.0f}};
 
+  /// Tyre grip on each painted layer, a factor on a wheel's own grip (1: a dry road).
+  Vec4 layerGrip{1.0f};
+
   /// A flat terrain of the given resolution and size, all weight on layer 0.
   static TerrainData Flat(int resolution, float size, float height = 0.0f);
 

@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/TerrainData.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/detail/WorldState.h"
 
@@ -13,11 +16,21 @@ namespace {
 // Grip of a normal tyre on a dry road: the friction stiffness 1 stands for this.
 constexpr float kDryGrip = 1.6f;
 
-// Wheel rays: the nearest solid surface that is not the car itself.
+// Wheel rays: the nearest solid surface that is not the car itself. The vehicle casts its
+// wheels' rays in wheel order every step, so what each wheel stands on is kept by that order.
 class VehicleRaycaster : public btVehicleRaycaster {
  public:
   VehicleRaycaster(btCollisionWorld& world, btRigidBody& chassis, int layer)
       : _world(world), _chassis(chassis), _layer(layer) {}
+
+  void SetWheelCount(int count) {
+    _ground.assign(static_cast<size_t>(count), nullptr);
+    _next = 0;
+  }
+  /// What wheel i stood on at its last ray, or nullptr.
+  const btCollisionObject* Ground(int i) const {
+    return i >= 0 && static_cast<size_t>(i) < _ground.size() ? _ground[static_cast<size_t>(i)] : nullptr;
+  }
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
@@ -39,7 +52,12 @@ class VehicleRaycaster : public btVehicleRaycaster {
     };
     Callback cb(from, to, &_chassis, _layer);
     _world.rayTest(from, to, cb);
-    if (!cb.hasHit()) {
+    const btCollisionObject* ground = cb.hasHit() ? cb.m_collisionObject : nullptr;
+    if (!_ground.empty()) {
+      _ground[_next] = ground;
+      _next = (_next + 1) % _ground.size();
+    }
+    if (!ground) {
       return nullptr;
     }
     result.m_hitPointInWorld = cb.m_hitPointWorld;
@@ -52,7 +70,27 @@ class VehicleRaycaster : public btVehicleRaycaster {
   btCollisionWorld& _world;
   btRigidBody& _chassis;
   int _layer;
+  std::vector<const btCollisionObject*> _ground;
+  size_t _next = 0;
 };
+
+// The grip of the painted layers under a point of a height field; 1 off one.
+float SurfaceGrip(const btCollisionObject* ground, const btVector3& point) {
+  const PhysicsObject* o = ground ? ObjectOf(ground) : nullptr;
+  if (!o || o->kind != ObjectKind::Static || !o->collider || !o->shape ||
+      o->shape->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) {
+    return 1.0f;
+  }
+  const auto& terrain = static_cast<const TerrainCollider&>(*o->collider);
+  const TerrainData* data = terrain.Data().get();
+  if (!data) {
+    return 1.0f;
+  }
+  const Vec3 corner = terrain.GetTransform().Position();
+  const Vec4 w = data->WeightsAt(point.x() - corner.x, point.z() - corner.z);
+  const float sum = w.x + w.y + w.z + w.w;
+  return sum > 1e-4f ? glm::dot(w, data->layerGrip) / sum : 1.0f;
+}
 
 }  // namespace
 
@@ -98,6 +136,7 @@ void WorldState::RebuildVehicle(Vehicle& v) {
     w->_index = v.vehicle->getNumWheels() - 1;
     w->_body = body;
   }
+  static_cast<VehicleRaycaster&>(*v.raycaster).SetWheelCount(v.vehicle->getNumWheels());
   world.addAction(v.vehicle.get());
 }
 
@@ -123,10 +162,16 @@ void WorldState::PreStepVehicles(float step) {
       // the forward grip times the load of the last step here, because Bullet leaves a
       // wheel without side slip (straight braking on even ground) unlimited and stops the
       // car like a wall.
-      info.m_frictionSlip = kDryGrip * w->SidewaysFriction();
+      // Both grips follow the ground under the wheel at its last step (grass, road, snow).
+      const float ground =
+          info.m_raycastInfo.m_isInContact
+              ? SurfaceGrip(static_cast<const VehicleRaycaster&>(*v->raycaster).Ground(w->_index),
+                            info.m_raycastInfo.m_contactPointWS)
+              : 1.0f;
+      info.m_frictionSlip = kDryGrip * ground * w->SidewaysFriction();
       info.m_rollInfluence = 0.1f;
       const float forwardLimit =
-          std::max(0.0f, kDryGrip * w->ForwardFriction() * info.m_wheelsSuspensionForce);
+          std::max(0.0f, kDryGrip * ground * w->ForwardFriction() * info.m_wheelsSuspensionForce);
       const float drive = w->Radius() > 0.0f ? w->MotorTorque() / w->Radius() : 0.0f;
       const float brake = w->Radius() > 0.0f ? w->BrakeTorque() / w->Radius() : 0.0f;
       v->vehicle->setSteeringValue(w->SteerAngle() * kDeg2Rad, w->_index);

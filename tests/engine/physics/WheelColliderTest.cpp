@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -98,18 +99,26 @@ TEST_F(PhysicsWheels, BrakingIsHeldToTheForwardGripOnEveryGround) {
     const char* what;
     bool terrain;
     float forwardGrip;
+    // Grip of the height field's painted layer under the wheels.
+    float groundGrip = 1.0f;
   };
   const Case cases[] = {
       {"box, dry", false, 1.0f},
       {"height field, dry", true, 1.0f},
       {"box, snow", false, 0.3f},
       {"height field, snow", true, 0.3f},
+      {"dry tyres on a height field painted with snow", true, 1.0f, 0.3f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SceneObject* terrain = nullptr;
     if (c.terrain) {
-      terrain = &test::AddTerrain(TestScene(), {-200, 0, -200}, 400.0f, 129).Object();
+      // Just above the box floor, so the wheels stand on the field.
+      auto data = std::make_shared<TerrainData>(TerrainData::Flat(129, 400.0f, 0.05f));
+      data->layerGrip.x = c.groundGrip;
+      terrain = &TestScene().CreateObject("Terrain");
+      terrain->GetTransform().SetPosition({-200, 0, -200});
+      terrain->AddComponent<TerrainCollider>().SetData(data);
     }
     // On the height field the car rides 5 cm higher than on the box floor below it.
     body->GetTransform().SetPosition({0, c.terrain ? 0.7f : 0.6f, 0});
@@ -129,7 +138,7 @@ TEST_F(PhysicsWheels, BrakingIsHeldToTheForwardGripOnEveryGround) {
     Steps(400);
     EXPECT_LT(std::abs(ForwardSpeed()), 0.1f);
     const float stop = body->GetTransform().Position().z - from;
-    const float hardest = 1.6f * c.forwardGrip * 9.81f;
+    const float hardest = 1.6f * c.forwardGrip * c.groundGrip * 9.81f;
     EXPECT_GT(stop, speed * speed / (2.0f * hardest * 1.1f)) << "no harder than the grip";
     EXPECT_LT(stop, speed * speed / (2.0f * hardest * 0.3f));
     if (terrain) {
