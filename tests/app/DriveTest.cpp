@@ -64,4 +64,17 @@ TEST_F(DriveTest, FAgainLeavesBesideTheCarOnTheGround) {
   EXPECT_NEAR(JeepZ(760), JeepZ(700), 0.1f) << "a car left behind stays put";
 }
 
+TEST(DrivePadTest, APadTakesTheSameJeepDrivesBrakesAndLeaves) {
+  kx::test::TimelineRun run("drive-pad", 760);
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.frames.size(), 760u);
+  const auto& jeep = [&](int f) -> const nlohmann::json& { return run.Objects(f)["Jeep/Vehicle"]; };
+  const auto z = [&](int f) { return jeep(f)["position"][2].get<float>(); };
+  EXPECT_TRUE(jeep(350)["playerIn"].get<bool>()) << "d-pad up takes it";
+  EXPECT_GT(z(540) - z(360), 10.0f) << "the right trigger drives it";
+  EXPECT_LT(jeep(660)["speed"].get<float>(), 0.2f) << "B brakes it to a stop";
+  EXPECT_FALSE(jeep(705)["playerIn"].get<bool>()) << "d-pad up leaves it";
+  EXPECT_TRUE(run.Objects(760).contains("AssaultRifle/PlayerWeapon"));
+}
+
 }  // namespace
