@@ -235,8 +235,10 @@ void BuildTouchHud(kx::Scene& scene, const Hud& hud, MobileInputController& inpu
   pause.OnClick().AddListener([in = &input] { in->StopResume(); });
   input._independentGameObjects.emplace_back(&pause.Object());
 
-  // The prompts become taps; the key help has no keys to tell of.
+  // The prompts become taps; the key help has no keys to tell of. The car prompt moves above
+  // the look area, which would otherwise take the taps on its right half.
   if (hud.carPrompt) {
+    hud.carPrompt->GetTransform().SetParent(&root.GetTransform(), false);
     if (auto* box = hud.carPrompt->GetComponent<kx::UiImage>()) {
       box->SetRaycastTarget(true);
     }

@@ -77,4 +77,17 @@ TEST(DrivePadTest, APadTakesTheSameJeepDrivesBrakesAndLeaves) {
   EXPECT_TRUE(run.Objects(760).contains("AssaultRifle/PlayerWeapon"));
 }
 
+TEST(DriveTouchTest, TheTouchDrivingSetTakesTheJeepDrivesBrakesAndLeaves) {
+  kx::test::TimelineRun run("drive-touch", 780, "--touch");
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.frames.size(), 780u);
+  const auto& jeep = [&](int f) -> const nlohmann::json& { return run.Objects(f)["Jeep/Vehicle"]; };
+  const auto z = [&](int f) { return jeep(f)["position"][2].get<float>(); };
+  EXPECT_FALSE(jeep(359)["playerIn"].get<bool>());
+  EXPECT_TRUE(jeep(365)["playerIn"].get<bool>()) << "the prompt is a tap to get in";
+  EXPECT_GT(z(560) - z(380), 10.0f) << "GAS drives it";
+  EXPECT_LT(jeep(680)["speed"].get<float>(), 0.2f) << "BRAKE stops it";
+  EXPECT_FALSE(jeep(725)["playerIn"].get<bool>()) << "EXIT leaves it";
+}
+
 }  // namespace
