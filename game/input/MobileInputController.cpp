@@ -168,6 +168,8 @@ void MobileInputController::StopResume() {
 void MobileInputController::PlayerGetInCar() {
   SetGroupActive(_playerInCarObjects, true);
   SetGroupActive(_playerOutCarObjects, false);
+  // As on the desktop: "Tap to get in" has no business on the screen of a driver.
+  DisappearAvailableCarUI();
 }
 
 void MobileInputController::PlayerGetOutCar() {

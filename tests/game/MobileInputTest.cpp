@@ -192,10 +192,12 @@ TEST_F(MobileInputTest, NextGunWrapsAndTheControlSetsFollowCarAndPause) {
   touch->CarBwdDeactivate();
   EXPECT_EQ(touch->VerticalCarMovementVar(), 0.0f) << "the pedals overwrite each other";
 
+  touch->ShowAvailableCarUI();
   touch->PlayerGetInCar();
   player->SetIsDrivingCar(true);
   EXPECT_TRUE(inCar->ActiveSelf());
   EXPECT_FALSE(onFoot->ActiveSelf());
+  EXPECT_FALSE(touch->AvailableCarUI()->ActiveSelf()) << "no get-in prompt for the driver";
   touch->StopResume();
   Step(1);
   EXPECT_FALSE(shared->ActiveSelf());
