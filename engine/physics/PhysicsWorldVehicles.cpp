@@ -122,7 +122,8 @@ void WorldState::RebuildVehicle(Vehicle& v) {
   btRaycastVehicle::btVehicleTuning tuning;
   v.vehicle = std::make_unique<btRaycastVehicle>(tuning, rb, v.raycaster.get());
   v.vehicle->setCoordinateSystem(0, 1, 2);
-  rb->setActivationState(DISABLE_DEACTIVATION);
+  // A parked car may sleep like any body: it wakes when it is driven (below) or hit.
+  rb->activate(true);
   const Transform& bt = body->GetTransform();
   Quat inv = glm::inverse(bt.Rotation());
   for (WheelCollider* w : v.wheels) {
@@ -146,9 +147,17 @@ void WorldState::PreStepVehicles(float step) {
       continue;
     }
     float mass = std::max(v->body->Mass(), 1.0f);
+    btRigidBody* chassis = v->vehicle->getRigidBody();
     for (WheelCollider* w : v->wheels) {
       if (w->_index < 0) {
         continue;
+      }
+      // Throttle, steering or a brake let off wake a car that fell asleep parked.
+      const btWheelInfo& was = v->vehicle->getWheelInfo(w->_index);
+      if (!chassis->isActive() &&
+          (w->MotorTorque() != 0.0f || w->SteerAngle() * kDeg2Rad != was.m_steering ||
+           (w->Radius() > 0.0f ? w->BrakeTorque() / w->Radius() * step : 0.0f) < was.m_brake * 0.999f)) {
+        chassis->activate(true);
       }
       btWheelInfo& info = v->vehicle->getWheelInfo(w->_index);
       info.m_wheelsRadius = w->Radius();
@@ -207,6 +216,10 @@ int WorldState::VehicleSubsteps() const {
       continue;
     }
     const WheelCollider* w = v->wheels.front();
+    // A car at rest asks for none: its sub-steps would step the whole world.
+    if (!v->vehicle->getRigidBody()->isActive()) {
+      continue;
+    }
     float speed = v->vehicle->getRigidBody()->getLinearVelocity().length();
     n = std::max(n, speed < w->_substepThreshold ? w->_substepsBelow : w->_substepsAbove);
   }

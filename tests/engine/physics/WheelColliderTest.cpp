@@ -62,6 +62,26 @@ TEST_F(PhysicsWheels, RestsOnItsSprings) {
   EXPECT_NEAR(glm::length(body->GetTransform().Position() - Vec3(0, chassisY, 0)), 0.0f, 0.01f);
 }
 
+TEST_F(PhysicsWheels, AParkedCarFallsAsleepAndThrottleOrSteeringWakesIt) {
+  // Asleep it costs nothing: its sub-steps would otherwise step the whole world.
+  wheels[0]->ConfigureVehicleSubsteps(5.0f, 5, 1);
+  Steps(200);
+  ASSERT_TRUE(body->IsSleeping()) << "at rest on its springs";
+  const Vec3 parked = body->GetTransform().Position();
+  Steps(100);
+  EXPECT_EQ(body->GetTransform().Position(), parked);
+  Drive(500.0f, 0.0f, 0.0f);
+  Steps(25);
+  EXPECT_FALSE(body->IsSleeping());
+  EXPECT_GT(ForwardSpeed(), 0.5f) << "throttle wakes it";
+  Drive(0.0f, 0.0f, 30000.0f);
+  Steps(300);
+  ASSERT_TRUE(body->IsSleeping());
+  Drive(0.0f, 20.0f, 30000.0f);
+  Steps(1);
+  EXPECT_FALSE(body->IsSleeping()) << "so does a turn of the wheel";
+}
+
 TEST_F(PhysicsWheels, RearTorqueAcceleratesSteeringTurnsAndBrakesStop) {
   Drive(500.0f, 0.0f, 0.0f);
   Steps(150);
