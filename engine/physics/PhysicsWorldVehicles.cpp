@@ -16,6 +16,24 @@ namespace {
 // Grip of a normal tyre on a dry road: the friction stiffness 1 stands for this.
 constexpr float kDryGrip = 1.6f;
 
+// The grip of the painted layers under a point of a height field; 1 off one.
+float SurfaceGrip(const btCollisionObject* ground, const btVector3& point) {
+  const PhysicsObject* o = ground ? ObjectOf(ground) : nullptr;
+  if (!o || o->kind != ObjectKind::Static || !o->collider || !o->shape ||
+      o->shape->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) {
+    return 1.0f;
+  }
+  const auto& terrain = static_cast<const TerrainCollider&>(*o->collider);
+  const TerrainData* data = terrain.Data().get();
+  if (!data) {
+    return 1.0f;
+  }
+  const Vec3 corner = terrain.GetTransform().Position();
+  const Vec4 w = data->WeightsAt(point.x() - corner.x, point.z() - corner.z);
+  const float sum = w.x + w.y + w.z + w.w;
+  return sum > 1e-4f ? glm::dot(w, data->layerGrip) / sum : 1.0f;
+}
+
 // Wheel rays: the nearest solid surface that is not the car itself. The vehicle casts its
 // wheels' rays in wheel order every step, so what each wheel stands on is kept by that order.
 class VehicleRaycaster : public btVehicleRaycaster {
@@ -24,12 +42,13 @@ class VehicleRaycaster : public btVehicleRaycaster {
       : _world(world), _chassis(chassis), _layer(layer) {}
 
   void SetWheelCount(int count) {
-    _ground.assign(static_cast<size_t>(count), nullptr);
+    _grip.assign(static_cast<size_t>(count), 1.0f);
     _next = 0;
   }
-  /// What wheel i stood on at its last ray, or nullptr.
-  const btCollisionObject* Ground(int i) const {
-    return i >= 0 && static_cast<size_t>(i) < _ground.size() ? _ground[static_cast<size_t>(i)] : nullptr;
+  /// The grip of the ground under wheel i at its last ray (1 off a height field). A value,
+  /// not the object: what a wheel stood on may be gone by the next step.
+  float Grip(int i) const {
+    return i >= 0 && static_cast<size_t>(i) < _grip.size() ? _grip[static_cast<size_t>(i)] : 1.0f;
   }
 
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
@@ -52,12 +71,11 @@ class VehicleRaycaster : public btVehicleRaycaster {
     };
     Callback cb(from, to, &_chassis, _layer);
     _world.rayTest(from, to, cb);
-    const btCollisionObject* ground = cb.hasHit() ? cb.m_collisionObject : nullptr;
-    if (!_ground.empty()) {
-      _ground[_next] = ground;
-      _next = (_next + 1) % _ground.size();
+    if (!_grip.empty()) {
+      _grip[_next] = cb.hasHit() ? SurfaceGrip(cb.m_collisionObject, cb.m_hitPointWorld) : 1.0f;
+      _next = (_next + 1) % _grip.size();
     }
-    if (!ground) {
+    if (!cb.hasHit()) {
       return nullptr;
     }
     result.m_hitPointInWorld = cb.m_hitPointWorld;
@@ -70,27 +88,9 @@ class VehicleRaycaster : public btVehicleRaycaster {
   btCollisionWorld& _world;
   btRigidBody& _chassis;
   int _layer;
-  std::vector<const btCollisionObject*> _ground;
+  std::vector<float> _grip;
   size_t _next = 0;
 };
-
-// The grip of the painted layers under a point of a height field; 1 off one.
-float SurfaceGrip(const btCollisionObject* ground, const btVector3& point) {
-  const PhysicsObject* o = ground ? ObjectOf(ground) : nullptr;
-  if (!o || o->kind != ObjectKind::Static || !o->collider || !o->shape ||
-      o->shape->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) {
-    return 1.0f;
-  }
-  const auto& terrain = static_cast<const TerrainCollider&>(*o->collider);
-  const TerrainData* data = terrain.Data().get();
-  if (!data) {
-    return 1.0f;
-  }
-  const Vec3 corner = terrain.GetTransform().Position();
-  const Vec4 w = data->WeightsAt(point.x() - corner.x, point.z() - corner.z);
-  const float sum = w.x + w.y + w.z + w.w;
-  return sum > 1e-4f ? glm::dot(w, data->layerGrip) / sum : 1.0f;
-}
 
 }  // namespace
 
@@ -172,11 +172,9 @@ void WorldState::PreStepVehicles(float step) {
       // wheel without side slip (straight braking on even ground) unlimited and stops the
       // car like a wall.
       // Both grips follow the ground under the wheel at its last step (grass, road, snow).
-      const float ground =
-          info.m_raycastInfo.m_isInContact
-              ? SurfaceGrip(static_cast<const VehicleRaycaster&>(*v->raycaster).Ground(w->_index),
-                            info.m_raycastInfo.m_contactPointWS)
-              : 1.0f;
+      const float ground = info.m_raycastInfo.m_isInContact
+                               ? static_cast<const VehicleRaycaster&>(*v->raycaster).Grip(w->_index)
+                               : 1.0f;
       info.m_frictionSlip = kDryGrip * ground * w->SidewaysFriction();
       info.m_rollInfluence = 0.1f;
       const float forwardLimit =
