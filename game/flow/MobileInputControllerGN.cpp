@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Screen.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Shown.h"
 #include "game/flow/Tags.h"
 #include "game/input/MobileInputController.h"
 #include "game/player/PlayerBehaviour.h"
@@ -49,13 +50,13 @@ void MobileInputControllerGN::GameResumed() {
     return;
   }
   MobileInputController& input = *_inputController;
-  MobileInputController::SetGroupActive(input.IndependentGameObjects(), true);
+  SetAllShown(input.IndependentGameObjects(), true);
   if (_playerBehaviour && _playerBehaviour->IsDrivingCar()) {
-    MobileInputController::SetGroupActive(input.PlayerInCarObjects(), true);
-    MobileInputController::SetGroupActive(input.PlayerOutCarObjects(), false);
+    SetAllShown(input.PlayerInCarObjects(), true);
+    SetAllShown(input.PlayerOutCarObjects(), false);
   } else {
-    MobileInputController::SetGroupActive(input.PlayerInCarObjects(), false);
-    MobileInputController::SetGroupActive(input.PlayerOutCarObjects(), true);
+    SetAllShown(input.PlayerInCarObjects(), false);
+    SetAllShown(input.PlayerOutCarObjects(), true);
     input.ShowScopeButton();
   }
 }

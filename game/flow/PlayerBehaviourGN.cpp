@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/storage/StoredSettings.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Shown.h"
 #include "game/flow/Tags.h"
 #include "game/menu/StoredKeys.h"
 #include "game/player/PlayerBehaviour.h"
@@ -65,11 +66,7 @@ void PlayerBehaviourGN::GameResumed() { ApplyPause(false); }
 void PlayerBehaviourGN::GameEnded() {}
 
 void PlayerBehaviourGN::ApplyPause(bool stopped) {
-  for (auto& o : _disappearingUI) {
-    if (o) {
-      o->SetActive(!stopped);
-    }
-  }
+  SetAllShown(_disappearingUI, !stopped);
   if (_playerBehaviour) {
     _playerBehaviour->SetIsGameStopped(stopped);
   }

@@ -6,6 +6,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Shown.h"
 #include "game/flow/Tags.h"
 
 namespace Korvex {
@@ -46,25 +47,19 @@ void InputController::UpdateVariables() {
 }
 
 // The prompts are scene content; a scene without one simply shows nothing.
-void InputController::ShowAvailableCarUI() { SetPromptActive(_availableCarUI, true); }
+void InputController::ShowAvailableCarUI() { SetShown(_availableCarUI, true); }
 
-void InputController::DisappearAvailableCarUI() { SetPromptActive(_availableCarUI, false); }
+void InputController::DisappearAvailableCarUI() { SetShown(_availableCarUI, false); }
 
 void InputController::ShowReloadUI() {
-  SetPromptActive(_reloadUI, true);
+  SetShown(_reloadUI, true);
   isUsedReloadUI = true;
   CallLater(_disableReloadUICall, _shownReloadUITime);
 }
 
 void InputController::DisableReloadUI() {
   isUsedReloadUI = false;
-  SetPromptActive(_reloadUI, false);
-}
-
-void InputController::SetPromptActive(const kx::Ref<kx::SceneObject>& prompt, bool active) {
-  if (kx::SceneObject* o = prompt.Get()) {
-    o->SetActive(active);
-  }
+  SetShown(_reloadUI, false);
 }
 
 bool InputController::ReloadPressed() {

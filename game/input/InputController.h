@@ -109,8 +109,6 @@ class InputController : public kx::Component {
   void DisappearAvailableCarUI();
 
  protected:
-  static void SetPromptActive(const kx::Ref<kx::SceneObject>& prompt, bool active);
-
  private:
   kx::NamedCall _disableReloadUICall;
   static bool Take(bool& flag) {

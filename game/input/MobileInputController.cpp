@@ -11,6 +11,7 @@
 #include "engine/platform/Input.h"
 #include "engine/ui/UiText.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Shown.h"
 #include "game/flow/Tags.h"
 #include "game/input/Touchpad.h"
 #include "game/input/VirtualJoystick.h"
@@ -23,12 +24,6 @@ namespace Korvex {
 namespace {
 constexpr float kGrenadeIndicatorSeconds = 3.0f;
 
-void SetActive(const kx::Ref<kx::SceneObject>& object, bool active) {
-  if (object) {
-    object->SetActive(active);
-  }
-}
-
 // A count as the label shows it: whole numbers without a decimal point.
 std::string CountText(float value) {
   if (value == std::floor(value) && std::fabs(value) < 1e9f) {
@@ -40,16 +35,10 @@ std::string CountText(float value) {
 }
 }  // namespace
 
-void MobileInputController::SetGroupActive(const std::vector<kx::Ref<kx::SceneObject>>& group, bool active) {
-  for (const auto& o : group) {
-    SetActive(o, active);
-  }
-}
-
 void MobileInputController::Initialize() {
-  SetGroupActive(_playerOutCarObjects, true);
+  SetAllShown(_playerOutCarObjects, true);
   DisappearAvailableCarUI();
-  SetGroupActive(_playerInCarObjects, false);
+  SetAllShown(_playerInCarObjects, false);
   if (_saveData) {
     _isAutoShoot = SaveLoad::IsAutoShoot();
   }
@@ -166,15 +155,15 @@ void MobileInputController::StopResume() {
 }
 
 void MobileInputController::PlayerGetInCar() {
-  SetGroupActive(_playerInCarObjects, true);
-  SetGroupActive(_playerOutCarObjects, false);
+  SetAllShown(_playerInCarObjects, true);
+  SetAllShown(_playerOutCarObjects, false);
   // As on the desktop: "Tap to get in" has no business on the screen of a driver.
   DisappearAvailableCarUI();
 }
 
 void MobileInputController::PlayerGetOutCar() {
-  SetGroupActive(_playerInCarObjects, false);
-  SetGroupActive(_playerOutCarObjects, true);
+  SetAllShown(_playerInCarObjects, false);
+  SetAllShown(_playerOutCarObjects, true);
   ShowScopeButton();
 }
 
@@ -186,14 +175,14 @@ void MobileInputController::GrenadeThrow() {
     bombaText->SetText(CountText(bomba));
   }
   if (bomba <= 0.0f) {
-    SetActive(bombaGame, false);
+    SetShown(bombaGame, false);
   }
 }
 
 kx::Routine MobileInputController::bombaAtti() {
-  SetActive(bombaAttimi, true);
+  SetShown(bombaAttimi, true);
   co_await kx::Wait(kGrenadeIndicatorSeconds);
-  SetActive(bombaAttimi, false);
+  SetShown(bombaAttimi, false);
 }
 
 void MobileInputController::UpdateWeaponIndex() {
@@ -204,16 +193,16 @@ void MobileInputController::UpdateWeaponIndex() {
 }
 
 void MobileInputController::IcCamera() {
-  SetActive(cam1, false);
-  SetActive(cam2, true);
+  SetShown(cam1, false);
+  SetShown(cam2, true);
 }
 
-void MobileInputController::ShowScopeButton() { SetActive(_scopeButton, _isScopeAvailable); }
+void MobileInputController::ShowScopeButton() { SetShown(_scopeButton, _isScopeAvailable); }
 
 void MobileInputController::InvisibleAllUI() {
-  SetGroupActive(_independentGameObjects, false);
-  SetGroupActive(_playerOutCarObjects, false);
-  SetGroupActive(_playerInCarObjects, false);
+  SetAllShown(_independentGameObjects, false);
+  SetAllShown(_playerOutCarObjects, false);
+  SetAllShown(_playerInCarObjects, false);
 }
 
 }  // namespace Korvex

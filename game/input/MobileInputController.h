@@ -80,8 +80,6 @@ class MobileInputController : public InputController {
   void IcCamera();
   void ShowScopeButton();
   void InvisibleAllUI();
-  /// Shows or hides every control of a group.
-  static void SetGroupActive(const std::vector<kx::Ref<kx::SceneObject>>& group, bool active);
 
  private:
   kx::Routine bombaAtti();

@@ -9,6 +9,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSlider.h"
 #include "game/ads/BannerAdsNew.h"
+#include "game/flow/Shown.h"
 #include "game/flow/Tags.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/weapons/AbstractBullet.h"
@@ -52,11 +53,7 @@ void PlayerHP::TakeDamage(float damage) {
     if (_playerBehaviour) {
       _playerBehaviour->Die();
     }
-    for (auto& o : _disappearingUI) {
-      if (o) {
-        o->SetActive(false);
-      }
-    }
+    SetAllShown(_disappearingUI, false);
     if (script) {
       script->hideAd();
     }

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "game/camera/TPSCamera.h"
+#include "game/flow/Shown.h"
 #include "game/flow/Tags.h"
 #include "game/input/InputController.h"
 #include "game/player/PlayerBehaviour.h"
@@ -14,16 +15,6 @@
 #include "game/weapons/PlayerWeapon.h"
 
 namespace Korvex {
-
-namespace {
-void SetAllActive(const std::vector<kx::Ref<kx::SceneObject>>& objects, bool active) {
-  for (const auto& o : objects) {
-    if (o) {
-      o->SetActive(active);
-    }
-  }
-}
-}  // namespace
 
 PlayerVehicleAbility::PlayerVehicleAbility()
     : _activateDetectionCollisions(
@@ -93,7 +84,7 @@ void PlayerVehicleAbility::GetInCar() {
   vehicle->SetCanBeDriven(true);
   _playerBehaviour->SetIsDrivingCar(true);
   _playerBehaviour->SetIsAiming(false);
-  SetAllActive(_disappearingUI, false);
+  SetAllShown(_disappearingUI, false);
   if (kx::Animator* a = _playerBehaviour->GetAnimator()) {
     a->SetBool(_playerBehaviour->AnimationParams().CarBool(), true);
   }
@@ -107,7 +98,7 @@ void PlayerVehicleAbility::GetInCar() {
   if (_hideSkinWhileDriving && _skin) {
     _skin->SetActive(false);
   }
-  SetAllActive(_playerBehaviour->WeaponSettings().AllWeapons(), false);
+  SetAllShown(_playerBehaviour->WeaponSettings().AllWeapons(), false);
 }
 
 void PlayerVehicleAbility::GetOutCar() {
@@ -121,7 +112,7 @@ void PlayerVehicleAbility::GetOutCar() {
   if (kx::Animator* a = _playerBehaviour->GetAnimator()) {
     a->SetBool(_playerBehaviour->AnimationParams().CarBool(), false);
   }
-  SetAllActive(_disappearingUI, true);
+  SetAllShown(_disappearingUI, true);
   if (kx::SceneObject* stand = vehicle ? vehicle->PlayerStand() : nullptr) {
     kx::Transform& exit = stand->GetTransform();
     const kx::Vec3 p = exit.Position();
