@@ -53,7 +53,6 @@ const Handling& HandlingOf(CarModel model) {
 constexpr float kTravel = 0.3f;
 // At rest a wheel's spring is pressed by this share of its travel.
 constexpr float kRestShare = 0.4f;
-constexpr float kParkingBrake = 30000.0f;
 
 }  // namespace
 
@@ -72,6 +71,12 @@ kx::SceneObject& BuildDrivableCar(kx::Scene& scene, CarModel model, const Vec3& 
   shell.SetCenter(parts.bodyCenter);
   shell.SetSize(parts.bodySize);
 
+  auto& drive = car.AddComponent<Korvex::WheelDrive>();
+  drive.maxTorque = h.torque;
+  drive.maxAngle = h.maxAngle;
+  drive.driveType = h.drive;
+  drive.wheelShape = &WheelTemplate(model);
+
   // The simulated wheels stand where the model's wheels are; the driver puts a visible wheel
   // on each, so the model's own wheels go.
   const float load = h.mass * 9.81f / 4.0f;
@@ -89,7 +94,7 @@ kx::SceneObject& BuildDrivableCar(kx::Scene& scene, CarModel model, const Vec3& 
     wheel.SetForwardFriction(h.forwardGrip);
     wheel.SetSidewaysFriction(h.sidewaysGrip);
     // Parked with the brakes on: the driver lets them off when someone gets in.
-    wheel.SetBrakeTorque(kParkingBrake);
+    wheel.SetBrakeTorque(drive.brakeTorque);
     scene.Remove(*modelWheel);
   }
 
@@ -97,12 +102,6 @@ kx::SceneObject& BuildDrivableCar(kx::Scene& scene, CarModel model, const Vec3& 
   engine.SetClip(sounds::EngineHum());
   engine.SetLoop(true);
   engine.SetSpatialBlend(1.0f);
-
-  auto& drive = car.AddComponent<Korvex::WheelDrive>();
-  drive.maxTorque = h.torque;
-  drive.maxAngle = h.maxAngle;
-  drive.driveType = h.drive;
-  drive.wheelShape = &WheelTemplate(model);
 
   kx::SceneObject& seat = scene.CreateObject("Seat", &car.GetTransform());
   seat.GetTransform().SetLocalPosition(parts.bodyCenter + Vec3(-0.35f, 0.0f, 0.2f));

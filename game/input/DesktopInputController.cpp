@@ -108,7 +108,7 @@ void DesktopInputController::UpdateVariables() {
     if (digit < 0 && pad.gunStep != 0 && player) {
       const int count = static_cast<int>(player->WeaponSettings().AllWeapons().size());
       if (count > 0) {
-        digit = ((std::max(player->CurrentWeaponIndex(), 0) + pad.gunStep) % count + count) % count;
+        digit = PadInput::StepGun(player->CurrentWeaponIndex(), pad.gunStep, count);
       }
     }
     // Only the first request that applies is taken this frame.

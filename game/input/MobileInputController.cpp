@@ -107,7 +107,7 @@ void MobileInputController::ApplyPad() {
     const int count = static_cast<int>(player->WeaponSettings().AllWeapons().size());
     if (count > 0) {
       _isChangeWeaponPressed = true;
-      WeaponIndex = ((std::max(player->CurrentWeaponIndex(), 0) + pad.gunStep) % count + count) % count;
+      WeaponIndex = PadInput::StepGun(player->CurrentWeaponIndex(), pad.gunStep, count);
     }
   }
   if (!driving) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "engine/math/Math.h"
 
 namespace Korvex {
@@ -48,6 +50,11 @@ class PadInput {
   /// A stick through a radial dead zone: 0 inside it, then the travel beyond it rescaled
   /// to 0..1 and raised to exponent, in the stick's direction; never longer than 1.
   static kx::Vec2 Shape(kx::Vec2 stick, float deadZone, float exponent);
+  /// The gun a shoulder press asks for: step (+1 or -1) from the one in hand, wrapping round
+  /// count guns; a hand holding none counts as the first.
+  static int StepGun(int current, int step, int count) {
+    return ((std::max(current, 0) + step) % count + count) % count;
+  }
 
   /// The requests of this frame. Trigger edges compare with the last call, so a trigger let
   /// go while polling was off still ends the scope when it resumes.
