@@ -148,7 +148,8 @@ void BuildSoldier(kx::SceneObject& root, SoldierKind kind) {
   capsule.SetStepOffset(0.3f);
   // Cars driving in: a trigger a little wider than the body.
   auto& carTrigger = root.AddComponent<kx::CapsuleCollider>();
-  carTrigger.SetRadius(0.55f);
+  // Wide enough to take in arms held out with a rifle, which would stop a car short of it.
+  carTrigger.SetRadius(0.75f);
   carTrigger.SetHeight(1.8f);
   carTrigger.SetCenter(kx::Vec3(0.0f, 0.9f, 0.0f));
   carTrigger.SetTrigger(true);
@@ -264,10 +265,11 @@ void PrewarmSoldierRounds(kx::Scene& scene, int soldiersPerKind) {
 void SetUpSoldierCollisions() {
   kx::Physics::IgnoreLayerCollision(Korvex::Layers::kEnemyBase, Korvex::Layers::kEnemy);
   kx::Physics::IgnoreLayerCollision(Korvex::Layers::kPlayer, Korvex::Layers::kEnemy);
-  // Carried guns ride inside their soldier and, dropped, lie on the ground without tripping anyone.
+  // Carried guns ride inside their soldier and, dropped, lie on the ground without tripping
+  // anyone; a car meets the soldier, not the rifle he points at it.
   kx::PhysicsLayers::Define(kCarriedLayer, "Carried");
   for (int character : {Korvex::Layers::kPlayer, Korvex::Layers::kEnemy, Korvex::Layers::kEnemyBase,
-                        Korvex::Layers::kThrown}) {
+                        Korvex::Layers::kThrown, Korvex::Layers::kVehicle}) {
     kx::Physics::IgnoreLayerCollision(kCarriedLayer, character);
   }
 }

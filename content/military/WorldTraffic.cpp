@@ -5,6 +5,7 @@
 
 #include "content/audio/GameSounds.h"
 #include "content/military/MilitaryWorld.h"
+#include "content/props/PropMeshes.h"
 #include "content/vehicles/DrivableCar.h"
 #include "content/vehicles/TrafficWheels.h"
 #include "content/vehicles/VehicleModels.h"
@@ -14,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/Terrain.h"
 #include "game/vehicles/Helicopter.h"
 #include "game/vehicles/HelicopterGN.h"
@@ -122,6 +124,17 @@ void PatrolHelicopter(kx::Scene& scene, const kx::Terrain& ground) {
   heli.AddComponent<Korvex::HelicopterGN>()._motorSound = kx::Ref<kx::AudioSource>(&sound);
 }
 
+// A narrow concrete kicker on the open ground east of the base: taken fast under one side's
+// wheels, it throws a car onto its roof.
+void Kicker(kx::Scene& scene, const kx::Terrain& ground) {
+  const float length = 2.4f, height = 1.5f;
+  kx::Mesh wedge = kx::MeshBuilder::Extrude({{0.0f, 0.0f}, {length, height}, {length, 0.0f}}, 1.3f,
+                                            kx::Vec4(0.62f, 0.6f, 0.56f, 1.0f));
+  const Vec3 at = kMilitaryStart + Vec3(48.0f, 0.0f, -6.85f);
+  props::PlaceSolid(scene, "Kicker", std::make_shared<const kx::Mesh>(std::move(wedge)),
+                    Vec3(at.x, ground.HeightAt(at), at.z), 0.0f, "Concrete");
+}
+
 }  // namespace
 
 const std::vector<Vec2>& MilitaryTrafficLoop() {
@@ -160,6 +173,7 @@ void BuildMilitaryTraffic(kx::Scene& scene, const kx::Terrain& ground) {
   TrafficCar(scene, loop, CarModel::Pickup, n / 3, 11.0f);
   TrafficCar(scene, loop, CarModel::Truck, 2 * n / 3, 8.0f);
   PatrolHelicopter(scene, ground);
+  Kicker(scene, ground);
   // Three cars to take, side by side in the yard south of the start, facing into the yard.
   const CarModel parked[] = {CarModel::Jeep, CarModel::Pickup, CarModel::Truck};
   for (int i = 0; i < 3; ++i) {

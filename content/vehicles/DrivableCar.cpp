@@ -32,14 +32,17 @@ struct Handling {
   Korvex::DriveType drive;
   // Grip along and across the tyre: a little less across, so a car driven hard slides.
   float forwardGrip, sidewaysGrip;
+  // Height of the centre of mass over the ground.
+  float massHeight;
 };
 
 const Handling& HandlingOf(CarModel model) {
-  static const Handling kJeep{"Jeep", 1500.0f, 650.0f, 32.0f, Korvex::DriveType::AllWheelDrive, 1.0f, 0.9f};
+  static const Handling kJeep{"Jeep", 1500.0f, 650.0f, 32.0f, Korvex::DriveType::AllWheelDrive,
+                              1.0f,   0.9f,    0.55f};
   static const Handling kPickup{"Pickup", 1800.0f, 700.0f, 30.0f, Korvex::DriveType::RearWheelDrive,
-                                1.0f,     0.85f};
+                                1.0f,     0.85f,   0.6f};
   static const Handling kTruck{"Truck", 5000.0f, 1600.0f, 26.0f, Korvex::DriveType::AllWheelDrive,
-                               1.0f,    0.9f};
+                               1.0f,    0.9f,    0.85f};
   switch (model) {
     case CarModel::Jeep:
       return kJeep;
@@ -61,9 +64,9 @@ kx::SceneObject& BuildDrivableCar(kx::Scene& scene, CarModel model, const Vec3& 
   kx::SceneObject& car = scene.CreateObject(h.name);
   car.SetTag(Korvex::Tags::Car);
   car.SetLayer(Korvex::Layers::kVehicle);
-  car.GetTransform().SetPosition(at + Vec3(0.0f, 0.05f, 0.0f));
+  car.GetTransform().SetPosition(at + Vec3(0.0f, h.massHeight + 0.05f, 0.0f));
   car.GetTransform().SetEulerAngles(Vec3(0.0f, yaw, 0.0f));
-  const CarParts parts = BuildCarModel(scene, car, model);
+  const CarParts parts = BuildCarModel(scene, car, model, h.massHeight);
 
   auto& body = car.AddComponent<kx::RigidBody>();
   body.SetMass(h.mass);
@@ -106,7 +109,7 @@ kx::SceneObject& BuildDrivableCar(kx::Scene& scene, CarModel model, const Vec3& 
   kx::SceneObject& seat = scene.CreateObject("Seat", &car.GetTransform());
   seat.GetTransform().SetLocalPosition(parts.bodyCenter + Vec3(-0.35f, 0.0f, 0.2f));
   kx::SceneObject& stand = scene.CreateObject("Exit", &car.GetTransform());
-  stand.GetTransform().SetLocalPosition(Vec3(-(0.5f * parts.bodySize.x + 1.0f), 0.0f, 0.2f));
+  stand.GetTransform().SetLocalPosition(Vec3(-(0.5f * parts.bodySize.x + 1.0f), -h.massHeight, 0.2f));
   auto& vehicle = car.AddComponent<Korvex::Vehicle>();
   vehicle._playerSit = &seat;
   vehicle._playerStand = &stand;

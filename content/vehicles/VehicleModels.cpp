@@ -171,18 +171,19 @@ kx::SceneObject& Part(kx::Scene& scene, kx::SceneObject& parent, const char* nam
 
 }  // namespace
 
-CarParts BuildCarModel(kx::Scene& scene, kx::SceneObject& root, CarModel model) {
+CarParts BuildCarModel(kx::Scene& scene, kx::SceneObject& root, CarModel model, float lift) {
   const Layout& l = LayoutOf(model);
-  Part(scene, root, "Body", l.body, Vec3(0.0f));
+  Part(scene, root, "Body", l.body, Vec3(0.0f, -lift, 0.0f));
   CarParts parts;
   parts.wheelRadius = l.wheelRadius;
-  parts.bodyCenter = l.bodyCenter;
+  parts.bodyCenter = l.bodyCenter - Vec3(0.0f, lift, 0.0f);
   parts.bodySize = l.bodySize;
   const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
   for (int i = 0; i < 4; ++i) {
     float x = (i % 2 == 0 ? -0.5f : 0.5f) * l.track;
     float z = i < 2 ? l.frontAxle : l.rearAxle;
-    parts.wheels[static_cast<size_t>(i)] = &Part(scene, root, names[i], l.wheel, Vec3(x, l.wheelRadius, z));
+    parts.wheels[static_cast<size_t>(i)] =
+        &Part(scene, root, names[i], l.wheel, Vec3(x, l.wheelRadius - lift, z));
   }
   return parts;
 }

@@ -27,7 +27,10 @@ struct CarParts {
 };
 
 /// Builds a car's body and its four wheel objects under root, wheels resting on root's y = 0.
-CarParts BuildCarModel(kx::Scene& scene, kx::SceneObject& root, CarModel model);
+/// With a lift, the root stands that far above the ground the wheels touch (the parts sit
+/// lower by it): a body's centre of mass is its root, and a car whose mass sits at road level
+/// cannot be rolled over.
+CarParts BuildCarModel(kx::Scene& scene, kx::SceneObject& root, CarModel model, float lift = 0.0f);
 /// One visible wheel of a model, its axle along x, for a driver that places a copy on each
 /// simulated wheel.
 const kx::ObjectTemplate& WheelTemplate(CarModel model);

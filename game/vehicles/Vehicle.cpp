@@ -57,6 +57,8 @@ void Vehicle::OnTrace(kx::TraceWriter& t) const {
   t.Field("playerIn", _isPlayerIn);
   t.Field("canBeDriven", _canBeDriven);
   t.Field("position", GetTransform().Position());
+  // Which way the roof faces: y below zero is a car on its roof.
+  t.Field("up", GetTransform().Up());
   if (_rigidbody) {
     t.Field("speed", glm::length(_rigidbody->Velocity()));
   }
