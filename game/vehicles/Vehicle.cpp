@@ -62,6 +62,9 @@ void Vehicle::OnTrace(kx::TraceWriter& t) const {
   if (_rigidbody) {
     t.Field("speed", glm::length(_rigidbody->Velocity()));
   }
+  if (_idleSound) {
+    t.Field("enginePitch", _idleSound->Pitch());
+  }
 }
 
 }  // namespace Korvex

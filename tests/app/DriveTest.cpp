@@ -40,6 +40,10 @@ TEST_F(DriveTest, WDrivesItAndBBrakesItToAStop) {
   EXPECT_GT(driven, 10.0f) << "3 s of throttle";
   EXPECT_LT(driven, 30.0f);
   EXPECT_GT(Jeep(530)["speed"].get<float>(), 4.0f);
+  // The engine's note climbs with the speed and falls back as it stops.
+  EXPECT_NEAR(Jeep(365)["enginePitch"].get<float>(), 1.0f, 0.05f);
+  EXPECT_GT(Jeep(530)["enginePitch"].get<float>(), 1.2f);
+  EXPECT_NEAR(Jeep(660)["enginePitch"].get<float>(), 1.0f, 0.02f);
   EXPECT_LT(Jeep(660)["speed"].get<float>(), 0.2f) << "braked to a stop";
   const float stopping = JeepZ(660) - JeepZ(540);
   EXPECT_GT(stopping, 0.5f);
