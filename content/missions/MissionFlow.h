@@ -34,6 +34,8 @@ struct MissionFlow {
   LevelsOyun* levels;
   test* facing;
   /// The finish menu ("Continue" wins, "Menu" leaves), hidden until a mission shows it.
+  /// A mission's trigger script may show it as its finish object, or show a finish zone
+  /// (BuildFinishZone) that opens it when the player gets there.
   kx::SceneObject* finishMenu;
   kx::SceneObject* loading;
   kx::SceneObject* rateUs;

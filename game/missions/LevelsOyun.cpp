@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/TraceWriter.h"
 #include "engine/render/RenderScene.h"
 #include "engine/storage/StoredSettings.h"
 #include "game/flow/Shown.h"
@@ -102,6 +103,8 @@ void LevelsOyun::SetUp(int n) {
     look.ambientLight = kx::Vec3(kSnowAmbient);
   }
 }
+
+void LevelsOyun::OnTrace(kx::TraceWriter& trace) const { trace.Field("mission", _mission); }
 
 void LevelsOyun::LevelBasarili() {
   namespace keys = Korvex::StoredKeys;

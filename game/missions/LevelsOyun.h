@@ -35,6 +35,8 @@ class LevelsOyun : public kx::Component {
   int CurrentMission() const { return _mission; }
 
   void OnStart() override;
+  /// Publishes the mission being played ("mission", 0 for none).
+  void OnTrace(kx::TraceWriter& trace) const override;
   /// The mission was won: pay, advance the progress and play the next mission.
   void LevelBasarili();
   /// Back to the menu.
