@@ -9,6 +9,7 @@ namespace content {
 void RegisterScenes(kx::Engine& engine) {
   engine.RegisterScene("Military", kMilitaryBuildIndex, BuildMilitary);
   engine.RegisterScene("Showcase", kShowcaseBuildIndex, BuildShowcase);
+  engine.RegisterScene("Training", kTrainingBuildIndex, BuildTraining);
 }
 
 // The menu scene comes later; until then the game opens on the play scene.

@@ -156,13 +156,18 @@ void GroupSoldiers(kx::Scene& scene) {
 
 }  // namespace
 
-void BuildMilitarySoldiers(kx::Scene& scene, const MilitaryWorld& world) {
+void BuildMilitaryNavMesh(kx::Scene& scene) {
   kx::SceneBuildScope build(scene);
-  const kx::Terrain& ground = *world.terrain;
   // One navmesh over the base, the ground round it and the village, where soldiers walk.
   scene.CreateObject("SoldierNavMesh")
       .AddComponent<kx::NavMeshArea>()
       .SetBounds(Vec3(-510.0f, 60.0f, 2180.0f), Vec3(135.0f, 150.0f, 2570.0f));
+}
+
+void BuildMilitarySoldiers(kx::Scene& scene, const MilitaryWorld& world) {
+  BuildMilitaryNavMesh(scene);
+  kx::SceneBuildScope build(scene);
+  const kx::Terrain& ground = *world.terrain;
   Placer base(scene, ground, Vec2(kMilitaryStart.x, kMilitaryStart.z));
   BaseSoldiers(base);
   VillageSoldiers(scene, ground);

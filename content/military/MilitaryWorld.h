@@ -50,7 +50,9 @@ void BuildMilitaryScenery(kx::Scene& scene, const kx::Terrain& ground);
 /// ground for whatever still falls out of the world.
 void BuildMilitaryEdge(kx::Scene& scene, const kx::Terrain& ground);
 
-/// The soldiers of the play scene: patrols in the base and the village, areas that fill as
+/// The navmesh the soldiers walk, over the base, the village and the mission regions.
+void BuildMilitaryNavMesh(kx::Scene& scene);
+/// The soldiers of the training scene: patrols in the base and the village, areas that fill as
 /// the player walks in, a group generator (off until switched on), and the navmesh they walk.
 void BuildMilitarySoldiers(kx::Scene& scene, const MilitaryWorld& world);
 

@@ -95,6 +95,8 @@ class InputController : public kx::Component {
 
   /// One-shots: true at most once per press.
   bool IsUsePressed() { return Take(_isUsePressed); }
+  /// Whether a use press waits to be taken, without taking it.
+  bool UseWaiting() const { return _isUsePressed; }
   bool JumpPressed() { return Take(_isJumpPressed); }
   bool ReloadPressed();
   bool IsScopePressed() { return Take(_isScopePressed); }

@@ -61,7 +61,7 @@ struct TimelineRun {
       prepare(dir / "data");
     }
     const std::string trace = (dir / "trace.jsonl").string();
-    const std::string cmd = std::string(KORVEX_RUN_PATH) + " --scene Military --frames " +
+    const std::string cmd = std::string(KORVEX_RUN_PATH) + " --scene Training --frames " +
                             std::to_string(frameCount) + " " + options + " --input " + KORVEX_SOURCE_DIR +
                             "/content/timelines/" + timeline + ".txt --trace " + trace + " --data-dir " +
                             (dir / "data").string() + " > " + (dir / "out.txt").string() + " 2>&1";

@@ -27,7 +27,7 @@ class MilitarySoldiersTest : public kx::test::EngineTest {
   void SetUp() override {
     TestEngine().AddService<kx::PlatformService>(kx::PlatformOptions{});
     RegisterScenes(TestEngine());
-    ASSERT_TRUE(TestEngine().LoadSceneNow("Military"));
+    ASSERT_TRUE(TestEngine().LoadSceneNow("Training"));
     Step(2);
     player = TestScene().FindWithTag("Player");
     ASSERT_NE(player, nullptr);
