@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/platform/Cursor.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiImage.h"
@@ -61,6 +62,16 @@ void BuildInfo(kx::Scene& scene, kx::Canvas& canvas, MissionFlow& flow) {
   flow.reward = &InfoField(scene, box, "Reward", "Reward", 0.5f);
 }
 
+// A panel the player answers with the pointer frees the cursor the play had locked; the next
+// scene locks it again.
+class FreesCursor : public kx::Component {
+ public:
+  void OnEnable() override {
+    kx::Cursor::SetLockState(kx::CursorLockMode::None);
+    kx::Cursor::SetVisible(true);
+  }
+};
+
 struct Overlay {
   kx::SceneObject* root;
   kx::UiRect* panel;
@@ -96,6 +107,7 @@ void BuildFinishMenu(kx::Scene& scene, kx::Canvas& canvas, MissionFlow& flow) {
   ui::Button(scene, *menu.panel, "Menu", "Menu", Vec2(0.5f), Vec2(0, -150), Vec2(460, 90),
              [levels] { levels->MainMenu(); });
   menu.root->AddComponent<FinishMenu>();
+  menu.root->AddComponent<FreesCursor>();
   flow.finishMenu = menu.root;
 }
 
@@ -103,6 +115,7 @@ void BuildRateUs(kx::Scene& scene, kx::Canvas& canvas, MissionFlow& flow) {
   Overlay prompt = BuildOverlay(scene, canvas, "RateUs", "Enjoying Korvex?", ui::kShade, Vec2(760, 420));
   Line(scene, *prompt.panel, "Tell us what you think in a rating.", -140);
   auto& rate = prompt.root->AddComponent<WannaRateUs>();
+  prompt.root->AddComponent<FreesCursor>();
   kx::SceneObject* root = prompt.root;
   ui::Button(scene, *prompt.panel, "Later", "Later", Vec2(0.5f), Vec2(0, -90), Vec2(400, 90), [&rate, root] {
     rate.Devam();
