@@ -32,7 +32,7 @@ constexpr float kSceneryReach = 850.0f;
 bool Clear(const kx::Terrain& ground, const Vec3& p) {
   if (std::hypot(p.x - kMilitaryStart.x, p.z - kMilitaryStart.z) < kKeepOutRadius ||
       std::hypot(p.x - kMilitaryVillage.x, p.z - kMilitaryVillage.y) < 40.0f ||
-      MilitaryRoadDistance(p.x, p.z) < kRoadClearance) {
+      MilitaryRoadDistance(p.x, p.z) < kRoadClearance || MilitaryRegionGround(p.x, p.z)) {
     return false;
   }
   return ground.NormalAt(p).y > 0.9f;
@@ -112,17 +112,29 @@ void BuildMilitaryScenery(kx::Scene& scene, const kx::Terrain& ground) {
     Vec3 p = kMilitaryStart + Vec3(std::cos(a) * r, 0.0f, std::sin(a) * r);
     Grove(scene, ground, p, 1000 + i);
   }
-  const int cells = static_cast<int>(2500.0f / kGroveSpacing);
-  for (int gz = 0; gz < cells; ++gz) {
-    for (int gx = 0; gx < cells; ++gx) {
-      // A jittered point in each cell of a coarse grid over the map.
-      Vec3 p(-1250.0f + (static_cast<float>(gx) + 0.2f + 0.6f * Hash(gx, gz)) * kGroveSpacing, 0.0f,
-             1000.0f + (static_cast<float>(gz) + 0.2f + 0.6f * Hash(gz + 91, gx)) * kGroveSpacing);
-      int seed = gz * cells + gx;
+  // A jittered point in each cell of a coarse grid over the map. The grid keeps the origin
+  // and the seeds the woods had before the map grew east and south, so they stand where
+  // they always stood.
+  const Vec3 kGridOrigin(-1250.0f, 0.0f, 1000.0f);
+  constexpr int kOldCells = 20;
+  const int firstX = static_cast<int>(std::floor((kMilitaryMapCorner.x - kGridOrigin.x) / kGroveSpacing));
+  const int firstZ = static_cast<int>(std::floor((kMilitaryMapCorner.z - kGridOrigin.z) / kGroveSpacing));
+  const int lastX =
+      static_cast<int>((kMilitaryMapCorner.x + kMilitaryMapSize - kGridOrigin.x) / kGroveSpacing);
+  const int lastZ =
+      static_cast<int>((kMilitaryMapCorner.z + kMilitaryMapSize - kGridOrigin.z) / kGroveSpacing);
+  for (int gz = firstZ; gz < lastZ; ++gz) {
+    for (int gx = firstX; gx < lastX; ++gx) {
+      Vec3 p(kGridOrigin.x + (static_cast<float>(gx) + 0.2f + 0.6f * Hash(gx, gz)) * kGroveSpacing, 0.0f,
+             kGridOrigin.z + (static_cast<float>(gz) + 0.2f + 0.6f * Hash(gz + 91, gx)) * kGroveSpacing);
+      const bool old = gx >= 0 && gx < kOldCells && gz >= 0 && gz < kOldCells;
+      int seed = old ? gz * kOldCells + gx : 5000 + (gz - firstZ) * (lastX - firstX) + (gx - firstX);
       float pick = Hash(gx + 17, gz + 5);
-      if (pick < 0.62f && Clear(ground, p)) {
+      // The plains the map grew by are more open than the old hills, and cheaper to build.
+      if (pick < (old ? 0.62f : 0.42f) && Clear(ground, p)) {
         Grove(scene, ground, p, seed);
-      } else if (pick > 0.7f && std::hypot(p.x - kMilitaryStart.x, p.z - kMilitaryStart.z) > kKeepOutRadius) {
+      } else if (pick > 0.7f && std::hypot(p.x - kMilitaryStart.x, p.z - kMilitaryStart.z) > kKeepOutRadius &&
+                 !MilitaryRegionGround(p.x, p.z)) {
         Boulders(scene, ground, p, seed);
       }
     }
