@@ -7,12 +7,8 @@
 #include <vector>
 
 #include "content/props/PropMeshes.h"
-#include "engine/core/PhysicsLayers.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Terrain.h"
 
 namespace content::region {
@@ -112,26 +108,19 @@ void RegionKit::Stairs(Vec2 edge, float yaw, float topY) const {
   const int steps = std::max(1, static_cast<int>(std::ceil(rise / kStepRise)));
   const float riser = rise / static_cast<float>(steps), flight = kStepRun * static_cast<float>(steps);
 
-  kx::SceneObject& stairs = _scene.CreateObject("Stairs");
-  stairs.SetTag("Concrete");
   const Vec2 start = edge - fwd * flight;
-  stairs.GetTransform().SetPositionAndRotation(Vec3(start.x, ground, start.y), kx::Euler(0.0f, yaw, 0.0f));
   Mesh treads;
   for (int i = 0; i < steps; ++i) {
     // Each step is solid down into the ground and runs to the top, like a poured flight.
     const float top = riser * static_cast<float>(i + 1);
     const float depth = flight - kStepRun * static_cast<float>(i);
-    const Vec3 centre(0.0f, (top - kSink) * 0.5f, flight - depth * 0.5f);
-    const Vec3 size(width, top + kSink, depth);
-    MeshBuilder::Append(treads, MeshBuilder::Box(size, i % 2 ? kConcrete : kConcrete * 0.93f),
-                        MeshBuilder::Trs(centre));
-    kx::SceneObject& step = _scene.CreateObject("Step", &stairs.GetTransform());
-    step.SetTag("Concrete");
-    step.SetLayer(kx::PhysicsLayers::kDefault);
-    step.GetTransform().SetLocalPosition(centre);
-    step.AddComponent<kx::BoxCollider>().SetSize(size);
+    MeshBuilder::Append(
+        treads, MeshBuilder::Box(Vec3(width, top + kSink, depth), i % 2 ? kConcrete : kConcrete * 0.93f),
+        MeshBuilder::Trs(Vec3(0.0f, (top - kSink) * 0.5f, flight - depth * 0.5f)));
   }
-  stairs.AddComponent<kx::MeshRenderer>(Share(std::move(treads)), kx::Material{});
+  // One collider for the flight: the physics world looks at every collider every step.
+  props::PlaceSolid(_scene, "Stairs", Share(std::move(treads)), Vec3(start.x, ground, start.y), yaw,
+                    "Concrete");
 }
 
 void RegionKit::Tower(Vec2 centre, float deckY, float yaw) const {

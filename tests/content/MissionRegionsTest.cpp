@@ -10,12 +10,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavMeshScene.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/platform/PlatformService.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Terrain.h"
 #include "tests/content/CapsuleWalker.h"
@@ -89,13 +89,8 @@ TEST_F(MissionRegionsTest, ThePlayerClimbsEveryFlightOfTheRegionsAndWalksBackDow
     SCOPED_TRACE(testing::Message() << "flight at " << t.Position().x << ", " << t.Position().z);
     const kx::RenderBounds drawn = flight->GetComponent<kx::MeshRenderer>()->WorldBounds();
     const float top = drawn.max.y;
-    // The lowest step runs the whole flight.
-    std::vector<kx::BoxCollider*> steps;
-    flight->GetComponentsInChildren(steps);
-    float length = 0.0f;
-    for (kx::BoxCollider* step : steps) {
-      length = std::max(length, step->Size().z);
-    }
+    const kx::RenderBounds steps = flight->GetComponent<kx::MeshRenderer>()->GetMesh()->LocalBounds();
+    const float length = steps.max.z - steps.min.z;
     kx::CharacterCapsule& walker =
         test::AddWalker(TestScene(), t.Position() - t.Forward() * 1.0f, kPlayerRadius);
     // Up the flight and on, onto what it serves (steps slow the walk a little).
