@@ -128,8 +128,8 @@ float Height(float x, float z, float roadDistance) {
   float land = Landscape(x, z, 1.0f - road) + hills * (1.0f - road);
   // The village sits on a gently levelled shelf.
   float village = std::hypot(x - kMilitaryVillage.x, z - kMilitaryVillage.y);
-  land = kx::LerpUnclamped(Landscape(kMilitaryVillage.x, kMilitaryVillage.y, 0.0f), land,
-                           SmoothStep(55.0f, 130.0f, village));
+  static const float kVillageShelf = Landscape(kMilitaryVillage.x, kMilitaryVillage.y, 0.0f);
+  land = kx::LerpUnclamped(kVillageShelf, land, SmoothStep(55.0f, 130.0f, village));
   for (const LevelPatch& patch : kPatches) {
     float d = SegmentDistance(patch.a, patch.b, Vec2(x, z));
     land = kx::LerpUnclamped(patch.height, land, SmoothStep(patch.flat, patch.flat + patch.fade, d));
