@@ -15,8 +15,10 @@ function(korvex_module name folder)
 endfunction()
 
 # korvex_test(NAME folder LIBS ...): one GoogleTest binary of every .cpp below a test folder.
+# With SHARED_NAVCACHE, its tests share one navmesh bake cache in the build tree, warmed once
+# before them (the play scenes' navmesh takes seconds to bake).
 function(korvex_test name folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED_NAVCACHE" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -25,6 +27,12 @@ function(korvex_test name folder)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvex_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   # Test names carry their binary ("korvex_tests_ui.UiRectTest.Anchors") so that
   # ctest -R korvex_tests_<module> picks one module.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}.")
+  if(ARG_SHARED_NAVCACHE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
+                         PROPERTIES ENVIRONMENT "KORVEX_CACHE_DIR=${KORVEX_NAVCACHE_DIR}"
+                                    FIXTURES_REQUIRED navcache)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}.")
+  endif()
   target_compile_definitions(${name} PRIVATE KORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -13,6 +13,7 @@
 #include "engine/core/DataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
 
@@ -31,13 +32,16 @@ struct Options {
   int height = 720;
   bool listScenes = false;
   bool touch = false;
+  // Where the player is put once the scene is built (x, y, z, yaw), for looking at a place.
+  bool at = false;
+  float atPose[4] = {};
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: korvex-run [--scene NAME] [--frames N] [--dt SECONDS] [--trace FILE]\n"
                "                  [--input FILE] [--screenshot FILE [--frame N]] [--width W --height H]\n"
-               "                  [--data-dir DIR] [--touch] [--list-scenes]\n");
+               "                  [--data-dir DIR] [--touch] [--list-scenes] [--at X,Y,Z,YAW]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -100,6 +104,14 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.listScenes = true;
     } else if (a == "--touch") {
       o.touch = true;
+    } else if (a == "--at") {
+      const char* v = value("--at");
+      float* p = o.atPose;
+      if (!v || std::sscanf(v, "%f,%f,%f,%f", &p[0], &p[1], &p[2], &p[3]) != 4) {
+        std::fprintf(stderr, "korvex-run: --at needs X,Y,Z,YAW\n");
+        return false;
+      }
+      o.at = true;
     } else if (a == "--help" || a == "-h") {
       Usage();
       std::exit(0);
@@ -145,6 +157,19 @@ int main(int argc, char** argv) {
   }
   if (!engine.LoadSceneNow(opt.scene)) {
     return 1;
+  }
+  if (opt.at) {
+    kx::SceneObject* player = engine.ActiveScene()->FindWithTag("Player");
+    if (!player) {
+      std::fprintf(stderr, "korvex-run: --at: the scene has no player\n");
+      return 1;
+    }
+    const float* p = opt.atPose;
+    player->GetTransform().SetPositionAndRotation(kx::Vec3(p[0], p[1], p[2]), kx::Euler(0.0f, p[3], 0.0f));
+    // The camera turns the player to its own heading, so it takes the yaw too.
+    if (kx::SceneObject* pivot = engine.ActiveScene()->Find("Pivot")) {
+      pivot->GetTransform().SetRotation(kx::Euler(0.0f, p[3], 0.0f));
+    }
   }
 
   app::TraceFile trace;

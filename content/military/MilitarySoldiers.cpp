@@ -158,10 +158,11 @@ void GroupSoldiers(kx::Scene& scene) {
 
 void BuildMilitaryNavMesh(kx::Scene& scene) {
   kx::SceneBuildScope build(scene);
-  // One navmesh over the base, the ground round it and the village, where soldiers walk.
+  // One navmesh from the village and the base out to the mission regions, where soldiers walk;
+  // its corner keeps the tiles round the base where they were before the regions were added.
   scene.CreateObject("SoldierNavMesh")
       .AddComponent<kx::NavMeshArea>()
-      .SetBounds(Vec3(-510.0f, 60.0f, 2180.0f), Vec3(135.0f, 150.0f, 2570.0f));
+      .SetBounds(Vec3(-510.0f, 60.0f, 221.6f), Vec3(2160.0f, 150.0f, 2570.0f));
 }
 
 void BuildMilitarySoldiers(kx::Scene& scene, const MilitaryWorld& world) {

@@ -41,6 +41,9 @@ MilitaryWorld BuildMilitaryWorld(kx::Scene& scene) {
   kx::Terrain& terrain = BuildMilitaryTerrain(scene);
   BuildMilitaryBase(scene, terrain);
   BuildMilitaryVillage(scene, terrain);
+  BuildMilitaryOutpost(scene, terrain);
+  BuildMilitarySnowCamp(scene, terrain);
+  BuildMilitaryWestCamp(scene, terrain);
   BuildMilitaryScenery(scene, terrain);
   BuildMilitaryEdge(scene, terrain);
   // Facing +z looks down the practice yard towards the range.

@@ -27,8 +27,10 @@ inline const kx::Vec3 kMilitaryStart{14.66f, 95.173f, 2277.05f};
 inline constexpr float kMilitaryPlateauHeight = 95.0f;
 
 /// The map: the ground covers x and z from this corner over kMilitaryMapSize, world units.
-inline const kx::Vec3 kMilitaryMapCorner{-1250.0f, 0.0f, 1000.0f};
-inline constexpr float kMilitaryMapSize = 2500.0f;
+/// It reaches east and south far enough that the outpost and the snow camp stand well clear
+/// of the high ground on its rim.
+inline const kx::Vec3 kMilitaryMapCorner{-1250.0f, 0.0f, -300.0f};
+inline constexpr float kMilitaryMapSize = 3800.0f;
 /// The invisible walls stand this far inside the map's edge, at the foot of the mountains
 /// on its rim, world units.
 inline constexpr float kMilitaryEdgeInset = 60.0f;
@@ -38,6 +40,22 @@ inline const kx::Vec2 kMilitaryVillage{-430.0f, 2486.0f};
 /// Direction of the village's street (x, z), unit length.
 inline const kx::Vec2 kMilitaryVillageStreet{-0.82693f, 0.56231f};
 
+/// The east outpost: a walled compound along a road running north (x, z of its south gate
+/// and of its north end), world units.
+inline const kx::Vec2 kMilitaryOutpostGate{2016.0f, 272.0f};
+inline const kx::Vec2 kMilitaryOutpostNorth{2018.0f, 958.0f};
+/// The hill east of the outpost's north end: its level top runs between these (x, z) at
+/// kMilitaryHillHeight, world units.
+inline const kx::Vec2 kMilitaryHillSouth{2084.3f, 858.0f};
+inline const kx::Vec2 kMilitaryHillNorth{2084.0f, 936.0f};
+inline constexpr float kMilitaryHillHeight = 105.0f;
+/// The snow camp's street (x, z) from its west end to its east end, world units.
+inline const kx::Vec2 kMilitarySnowCampStreet[] = {{1435.0f, 2222.0f}, {1540.0f, 2228.0f},
+                                                   {1700.0f, 2285.0f}, {1925.0f, 2333.0f},
+                                                   {2010.0f, 2350.0f}, {2125.0f, 2436.0f}};
+/// Centre (x, z) of the west camp, world units.
+inline const kx::Vec2 kMilitaryWestCamp{38.0f, 1312.0f};
+
 /// Builds the play scene's world: terrain, sky and sun, the base and the scenery around it.
 MilitaryWorld BuildMilitaryWorld(kx::Scene& scene);
 
@@ -46,6 +64,17 @@ kx::Terrain& BuildMilitaryTerrain(kx::Scene& scene);
 void BuildMilitaryBase(kx::Scene& scene, const kx::Terrain& ground);
 void BuildMilitaryVillage(kx::Scene& scene, const kx::Terrain& ground);
 void BuildMilitaryScenery(kx::Scene& scene, const kx::Terrain& ground);
+/// The mission regions away from the base: the east outpost with its hill, the snow camp
+/// and the west camp.
+void BuildMilitaryOutpost(kx::Scene& scene, const kx::Terrain& ground);
+void BuildMilitarySnowCamp(kx::Scene& scene, const kx::Terrain& ground);
+void BuildMilitaryWestCamp(kx::Scene& scene, const kx::Terrain& ground);
+/// Distance from a world point (x, z) to the snow camp's street, world units; far from the
+/// camp, a lower bound of it.
+float MilitarySnowCampDistance(float x, float z);
+/// True when (x, z) lies on the level ground of a mission region away from the base (the
+/// outpost and its hill, the snow camp, the west camp), where no woods grow.
+bool MilitaryRegionGround(float x, float z);
 /// Walls round the map that nothing walks or drives through, and a catch volume under the
 /// ground for whatever still falls out of the world.
 void BuildMilitaryEdge(kx::Scene& scene, const kx::Terrain& ground);

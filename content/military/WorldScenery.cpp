@@ -1,6 +1,9 @@
 #include "content/military/MilitaryWorld.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -32,14 +35,39 @@ constexpr float kSceneryReach = 850.0f;
 bool Clear(const kx::Terrain& ground, const Vec3& p) {
   if (std::hypot(p.x - kMilitaryStart.x, p.z - kMilitaryStart.z) < kKeepOutRadius ||
       std::hypot(p.x - kMilitaryVillage.x, p.z - kMilitaryVillage.y) < 40.0f ||
-      MilitaryRoadDistance(p.x, p.z) < kRoadClearance) {
+      MilitaryRoadDistance(p.x, p.z) < kRoadClearance || MilitaryRegionGround(p.x, p.z)) {
     return false;
   }
   return ground.NormalAt(p).y > 0.9f;
 }
 
+// Pines by height and leaf colour, made once: the woods of the whole map repeat a few
+// dozen shapes, stretched to each tree's own height.
+class TreeShapes {
+ public:
+  const Mesh& Tree(float height, const Vec4& leaves, props::Detail detail) {
+    // Colours to a 64th of a step, heights to half a metre; the stretch that makes up the
+    // difference is under 4 %.
+    const float rounded = std::max(0.5f, std::round(height * 2.0f) * 0.5f);
+    const glm::ivec4 tint(leaves * 64.0f + 0.5f);
+    const Key key{static_cast<int>(rounded * 2.0f), tint.x, tint.y, tint.z, static_cast<int>(detail)};
+    auto it = _meshes.find(key);
+    if (it == _meshes.end()) {
+      it = _meshes.emplace(key, props::TreeMesh(rounded, Vec4(Vec3(tint) / 64.0f, 1.0f), detail)).first;
+    }
+    _stretched = MeshBuilder::Transformed(
+        it->second, MeshBuilder::Trs(Vec3(0.0f), Vec3(0.0f), Vec3(1.0f, height / rounded, 1.0f)));
+    return _stretched;
+  }
+
+ private:
+  using Key = std::array<int, 5>;
+  std::map<Key, Mesh> _meshes;
+  Mesh _stretched;
+};
+
 // A stand of pines merged into one mesh and one collider; leaves pale under snow.
-void Grove(kx::Scene& scene, const kx::Terrain& ground, const Vec3& center, int seed) {
+void Grove(kx::Scene& scene, const kx::Terrain& ground, const Vec3& center, int seed, TreeShapes& shapes) {
   Mesh trees, farTrees, distantTrees;
   int count = 10 + static_cast<int>(Hash(seed, 1) * 16.0f);
   for (int i = 0; i < count; ++i) {
@@ -55,9 +83,9 @@ void Grove(kx::Scene& scene, const kx::Terrain& ground, const Vec3& center, int 
     float height = 6.0f + Hash(seed, i * 3 + 4) * 6.0f;
     Mat4 pose =
         MeshBuilder::Trs(p - Vec3(center.x, 0.0f, center.z), Vec3(0.0f, Hash(i, seed) * 360.0f, 0.0f));
-    MeshBuilder::Append(trees, props::TreeMesh(height, leaves), pose);
-    MeshBuilder::Append(farTrees, props::TreeMesh(height, leaves, props::Detail::Far), pose);
-    MeshBuilder::Append(distantTrees, props::TreeMesh(height, leaves, props::Detail::Distant), pose);
+    MeshBuilder::Append(trees, shapes.Tree(height, leaves, props::Detail::Near), pose);
+    MeshBuilder::Append(farTrees, shapes.Tree(height, leaves, props::Detail::Far), pose);
+    MeshBuilder::Append(distantTrees, shapes.Tree(height, leaves, props::Detail::Distant), pose);
   }
   if (trees.indices.empty()) {
     return;
@@ -105,24 +133,37 @@ void Boulders(kx::Scene& scene, const kx::Terrain& ground, const Vec3& center, i
 }  // namespace
 
 void BuildMilitaryScenery(kx::Scene& scene, const kx::Terrain& ground) {
+  TreeShapes shapes;
   // Woods round the edge of the base's plateau.
   for (int i = 0; i < 14; ++i) {
     float a = (static_cast<float>(i) * 25.7f + 12.0f * Hash(i, 77)) * kx::kDeg2Rad;
     float r = 135.0f + 90.0f * Hash(i, 78);
     Vec3 p = kMilitaryStart + Vec3(std::cos(a) * r, 0.0f, std::sin(a) * r);
-    Grove(scene, ground, p, 1000 + i);
+    Grove(scene, ground, p, 1000 + i, shapes);
   }
-  const int cells = static_cast<int>(2500.0f / kGroveSpacing);
-  for (int gz = 0; gz < cells; ++gz) {
-    for (int gx = 0; gx < cells; ++gx) {
-      // A jittered point in each cell of a coarse grid over the map.
-      Vec3 p(-1250.0f + (static_cast<float>(gx) + 0.2f + 0.6f * Hash(gx, gz)) * kGroveSpacing, 0.0f,
-             1000.0f + (static_cast<float>(gz) + 0.2f + 0.6f * Hash(gz + 91, gx)) * kGroveSpacing);
-      int seed = gz * cells + gx;
+  // A jittered point in each cell of a coarse grid over the map. The grid keeps the origin
+  // and the seeds the woods had before the map grew east and south, so they stand where
+  // they always stood.
+  const Vec3 kGridOrigin(-1250.0f, 0.0f, 1000.0f);
+  constexpr int kOldCells = 20;
+  const int firstX = static_cast<int>(std::floor((kMilitaryMapCorner.x - kGridOrigin.x) / kGroveSpacing));
+  const int firstZ = static_cast<int>(std::floor((kMilitaryMapCorner.z - kGridOrigin.z) / kGroveSpacing));
+  const int lastX =
+      static_cast<int>((kMilitaryMapCorner.x + kMilitaryMapSize - kGridOrigin.x) / kGroveSpacing);
+  const int lastZ =
+      static_cast<int>((kMilitaryMapCorner.z + kMilitaryMapSize - kGridOrigin.z) / kGroveSpacing);
+  for (int gz = firstZ; gz < lastZ; ++gz) {
+    for (int gx = firstX; gx < lastX; ++gx) {
+      Vec3 p(kGridOrigin.x + (static_cast<float>(gx) + 0.2f + 0.6f * Hash(gx, gz)) * kGroveSpacing, 0.0f,
+             kGridOrigin.z + (static_cast<float>(gz) + 0.2f + 0.6f * Hash(gz + 91, gx)) * kGroveSpacing);
+      const bool old = gx >= 0 && gx < kOldCells && gz >= 0 && gz < kOldCells;
+      int seed = old ? gz * kOldCells + gx : 5000 + (gz - firstZ) * (lastX - firstX) + (gx - firstX);
       float pick = Hash(gx + 17, gz + 5);
-      if (pick < 0.62f && Clear(ground, p)) {
-        Grove(scene, ground, p, seed);
-      } else if (pick > 0.7f && std::hypot(p.x - kMilitaryStart.x, p.z - kMilitaryStart.z) > kKeepOutRadius) {
+      // The plains the map grew by are more open than the old hills, and cheaper to build.
+      if (pick < (old ? 0.62f : 0.42f) && Clear(ground, p)) {
+        Grove(scene, ground, p, seed, shapes);
+      } else if (pick > 0.7f && std::hypot(p.x - kMilitaryStart.x, p.z - kMilitaryStart.z) > kKeepOutRadius &&
+                 !MilitaryRegionGround(p.x, p.z)) {
         Boulders(scene, ground, p, seed);
       }
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "content/props/PropMeshes.h"
 #include "engine/core/PhysicsLayers.h"
@@ -22,7 +24,7 @@ using props::SmoothStep;
 using props::ValueNoise;
 
 constexpr float kSize = kMilitaryMapSize;
-constexpr int kResolution = 401;  // 6.25 m cells: large facets, roads still read
+constexpr int kResolution = 609;  // 6.25 m cells: large facets, roads still read
 const Vec3 kCorner = kMilitaryMapCorner;
 // Inside this distance from the start point the ground is exactly level.
 constexpr float kPlateauRadius = 105.0f;
@@ -36,17 +38,69 @@ const Vec2 kRoadEast[] = {{47.0f, 2271.0f},  {200.0f, 2320.0f}, {420.0f, 2450.0f
 const Vec2 kRoadWest[] = {
     {-18.0f, 2290.0f}, {-200.0f, 2330.0f}, {-450.0f, 2500.0f}, {-600.0f, 2820.0f}, {-560.0f, 3200.0f}};
 const Vec2 kRoadYard[] = {{14.66f, 2262.0f}, {14.66f, 2271.0f}, {47.0f, 2271.0f}};
+// Out to the mission regions: south to the west camp, on across the plain to the outpost's
+// gate, from the outpost's north end up to the snow camp, and from the east road along the
+// snow camp's street.
+const Vec2 kRoadWestCamp[] = {{-60.0f, 2010.0f}, {-20.0f, 1800.0f}, {20.0f, 1560.0f}, {40.0f, 1345.0f}};
+const Vec2 kRoadOutpost[] = {{70.0f, 1300.0f},  {450.0f, 1050.0f}, {900.0f, 780.0f},  {1400.0f, 520.0f},
+                             {1800.0f, 330.0f}, {2016.0f, 250.0f}, {2016.0f, 272.0f}, {2018.0f, 958.0f}};
+const Vec2 kRoadNorth[] = {
+    {2018.0f, 958.0f}, {1950.0f, 1300.0f}, {1800.0f, 1750.0f}, {1650.0f, 2100.0f}, {1560.0f, 2230.0f}};
+const Vec2 kRoadSnow[] = {{200.0f, 2320.0f},  {600.0f, 2200.0f},  {1000.0f, 2150.0f}, {1300.0f, 2190.0f},
+                          {1435.0f, 2222.0f}, {1540.0f, 2228.0f}, {1700.0f, 2285.0f}, {1925.0f, 2333.0f},
+                          {2010.0f, 2350.0f}, {2125.0f, 2436.0f}};
 
-template <size_t N>
-float PolylineDistance(const Vec2 (&line)[N], Vec2 p) {
+// A level patch of ground: flat within flat metres of a segment, blending back into the
+// land over fade metres.
+struct LevelPatch {
+  Vec2 a, b;
+  float flat, fade, height;
+};
+// The outpost's strip along its road, then the hill east of it (raised after the strip, so
+// that its top stays level).
+const LevelPatch kPatches[] = {
+    {{2012.0f, 250.0f}, {2022.0f, 960.0f}, 55.0f, 150.0f, kMilitaryPlateauHeight},
+    {kMilitaryHillSouth, kMilitaryHillNorth, 13.0f, 24.0f, kMilitaryHillHeight},
+    {kMilitaryWestCamp, kMilitaryWestCamp, 62.0f, 150.0f, kMilitaryPlateauHeight},
+};
+// The snow camp lies level along its street.
+constexpr float kSnowCampFlat = 52.0f;
+
+float SegmentDistance(Vec2 a, Vec2 b, Vec2 p) {
+  Vec2 ab = b - a;
+  float len2 = glm::dot(ab, ab);
+  float t = len2 > 0.0f ? kx::Clamp01(glm::dot(p - a, ab) / len2) : 0.0f;
+  return glm::length(p - (a + ab * t));
+}
+
+float PolylineDistance(std::span<const Vec2> line, Vec2 p) {
   float best = 1e9f;
-  for (size_t i = 0; i + 1 < N; ++i) {
-    Vec2 a = line[i], ab = line[i + 1] - a;
-    float t = kx::Clamp01(glm::dot(p - a, ab) / glm::dot(ab, ab));
-    best = std::min(best, glm::length(p - (a + ab * t)));
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    best = std::min(best, SegmentDistance(line[i], line[i + 1], p));
   }
   return best;
 }
+
+// A road and the box round it: a point further from the box than a nearer road is from the
+// point skips it. The terrain asks for every sample of a large map.
+struct Road {
+  std::span<const Vec2> line;
+  Vec2 lo, hi;
+};
+
+template <size_t N>
+Road MakeRoad(const Vec2 (&line)[N]) {
+  Road road{line, line[0], line[0]};
+  for (const Vec2& p : line) {
+    road.lo = glm::min(road.lo, p);
+    road.hi = glm::max(road.hi, p);
+  }
+  return road;
+}
+
+const Road kRoads[] = {MakeRoad(kRoadSouth), MakeRoad(kRoadEast),     MakeRoad(kRoadWest),
+                       MakeRoad(kRoadYard),  MakeRoad(kRoadWestCamp), MakeRoad(kRoadOutpost),
+                       MakeRoad(kRoadNorth), MakeRoad(kRoadSnow)};
 
 // Rolling country; the fine bumps are left out where a road is smoothed into it.
 float Landscape(float x, float z, float fine) {
@@ -65,17 +119,23 @@ float Landscape(float x, float z, float fine) {
   return h;
 }
 
-float Height(float x, float z) {
+float Height(float x, float z, float roadDistance) {
   float r = std::hypot(x - kMilitaryStart.x, z - kMilitaryStart.z);
   // A few hills stand round the edge of the plateau.
   float ring = SmoothStep(115.0f, 175.0f, r) * SmoothStep(330.0f, 220.0f, r);
   float hills = ring * 26.0f * SmoothStep(0.3f, 0.8f, ValueNoise(x * 0.018f + 4.0f, z * 0.018f));
-  float road = SmoothStep(kRoadHalfWidth * 9.0f, kRoadHalfWidth, MilitaryRoadDistance(x, z));
+  float road = SmoothStep(kRoadHalfWidth * 9.0f, kRoadHalfWidth, roadDistance);
   float land = Landscape(x, z, 1.0f - road) + hills * (1.0f - road);
   // The village sits on a gently levelled shelf.
   float village = std::hypot(x - kMilitaryVillage.x, z - kMilitaryVillage.y);
-  land = kx::LerpUnclamped(Landscape(kMilitaryVillage.x, kMilitaryVillage.y, 0.0f), land,
-                           SmoothStep(55.0f, 130.0f, village));
+  static const float kVillageShelf = Landscape(kMilitaryVillage.x, kMilitaryVillage.y, 0.0f);
+  land = kx::LerpUnclamped(kVillageShelf, land, SmoothStep(55.0f, 130.0f, village));
+  for (const LevelPatch& patch : kPatches) {
+    float d = SegmentDistance(patch.a, patch.b, Vec2(x, z));
+    land = kx::LerpUnclamped(patch.height, land, SmoothStep(patch.flat, patch.flat + patch.fade, d));
+  }
+  land = kx::LerpUnclamped(kMilitaryPlateauHeight, land,
+                           SmoothStep(kSnowCampFlat, kSnowCampFlat + 140.0f, MilitarySnowCampDistance(x, z)));
   return kx::LerpUnclamped(kMilitaryPlateauHeight, land, SmoothStep(kPlateauRadius, 190.0f, r));
 }
 
@@ -90,10 +150,13 @@ std::shared_ptr<kx::TerrainData> MakeData() {
   // Tyres grip the dirt tracks best, slide a little on grass and a lot on snow.
   data->layerGrip = {0.8f, 1.0f, 0.9f, 0.5f};
   const float cell = data->CellSize();
+  std::vector<float> roads(static_cast<size_t>(kResolution * kResolution));
   for (int z = 0; z < kResolution; ++z) {
     for (int x = 0; x < kResolution; ++x) {
       float wx = kCorner.x + static_cast<float>(x) * cell, wz = kCorner.z + static_cast<float>(z) * cell;
-      data->SetHeightAtSample(x, z, Height(wx, wz));
+      float& road = roads[static_cast<size_t>(z * kResolution + x)];
+      road = MilitaryRoadDistance(wx, wz);
+      data->SetHeightAtSample(x, z, Height(wx, wz, road));
     }
   }
   for (int z = 0; z < kResolution; ++z) {
@@ -101,13 +164,19 @@ std::shared_ptr<kx::TerrainData> MakeData() {
       float lx = static_cast<float>(x) * cell, lz = static_cast<float>(z) * cell;
       float wx = kCorner.x + lx, wz = kCorner.z + lz;
       float slope = 1.0f - data->NormalAt(lx, lz).y;
-      float dirt = SmoothStep(kRoadHalfWidth + 4.0f, kRoadHalfWidth, MilitaryRoadDistance(wx, wz));
+      float dirt =
+          SmoothStep(kRoadHalfWidth + 4.0f, kRoadHalfWidth, roads[static_cast<size_t>(z * kResolution + x)]);
       // The base's yard is worn bare in patches.
       float yard = std::hypot((wx - kMilitaryStart.x) / 34.0f, (wz - kMilitaryStart.z - 22.0f) / 40.0f);
       dirt = std::max(dirt, SmoothStep(1.05f, 0.85f, yard) * 0.35f);
       float rock = SmoothStep(0.1f, 0.2f, slope) * (1.0f - dirt);
-      float snow = SmoothStep(2960.0f, 3060.0f, wz + 40.0f * (ValueNoise(wx * 0.01f, 3.0f) - 0.5f)) *
-                   (1.0f - dirt) * (1.0f - 0.6f * rock);
+      float snowLine = SmoothStep(2960.0f, 3060.0f, wz + 40.0f * (ValueNoise(wx * 0.01f, 3.0f) - 0.5f));
+      // The snow camp's fields, with a ragged edge.
+      float camp = SmoothStep(200.0f, 120.0f,
+                              MilitarySnowCampDistance(wx, wz) + 50.0f * ValueNoise(wx * 0.02f, wz * 0.02f));
+      // Tyres pack the camp's tracks to dirty snow rather than bare dirt.
+      float snow = std::max(snowLine * (1.0f - dirt), camp * (1.0f - 0.5f * dirt)) * (1.0f - 0.6f * rock);
+      dirt *= 1.0f - 0.5f * camp;
       rock *= 1.0f - snow;
       float grass = std::max(0.0f, 1.0f - dirt - rock - snow);
       Vec4 w(grass, dirt, rock, snow);
@@ -120,10 +189,35 @@ std::shared_ptr<kx::TerrainData> MakeData() {
 }  // namespace
 
 float MilitaryRoadDistance(float x, float z) {
-  Vec2 p(x, z);
-  return std::min({PolylineDistance(kRoadSouth, p), PolylineDistance(kRoadEast, p),
-                   PolylineDistance(kRoadWest, p), PolylineDistance(kRoadYard, p),
-                   MilitaryTrafficLoopDistance(x, z)});
+  const Vec2 p(x, z);
+  float best = MilitaryTrafficLoopDistance(x, z);
+  for (const Road& road : kRoads) {
+    if (glm::length(glm::max(glm::max(road.lo - p, p - road.hi), Vec2(0.0f))) < best) {
+      best = std::min(best, PolylineDistance(road.line, p));
+    }
+  }
+  return best;
+}
+
+float MilitarySnowCampDistance(float x, float z) {
+  // Past the reach of its level ground and its snow the box round the street will do.
+  static const Road kStreet = MakeRoad(kMilitarySnowCampStreet);
+  const Vec2 p(x, z);
+  const float outside = glm::length(glm::max(glm::max(kStreet.lo - p, p - kStreet.hi), Vec2(0.0f)));
+  return outside > 300.0f ? outside : PolylineDistance(kStreet.line, p);
+}
+
+bool MilitaryRegionGround(float x, float z) {
+  const Vec2 p(x, z);
+  if (MilitarySnowCampDistance(x, z) < kSnowCampFlat + 20.0f) {
+    return true;
+  }
+  for (const LevelPatch& patch : kPatches) {
+    if (SegmentDistance(patch.a, patch.b, p) < patch.flat + patch.fade * 0.4f) {
+      return true;
+    }
+  }
+  return false;
 }
 
 kx::Terrain& BuildMilitaryTerrain(kx::Scene& scene) {

@@ -1,8 +1,10 @@
 #include "engine/navigation/NavMeshCache.h"
 
 #include <DetourAlloc.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -56,6 +58,13 @@ void ReportCorrupt(const std::filesystem::path& file, const char* why) {
 std::filesystem::path NavMeshCache::FileFor(uint64_t key) {
   char name[40];
   std::snprintf(name, sizeof(name), "navmesh-%016llx.bin", static_cast<unsigned long long>(key));
+  // A bake is no player data: a shared cache folder, where one is set, serves every data
+  // folder (the test runs, each with a fresh data folder, bake once between them).
+  if (const char* shared = std::getenv("KORVEX_CACHE_DIR"); shared && *shared) {
+    std::error_code ec;
+    std::filesystem::create_directories(shared, ec);
+    return std::filesystem::path(shared) / name;
+  }
   return DataFolder::File(name);
 }
 
@@ -204,8 +213,9 @@ bool NavMeshCache::Save(uint64_t key, const NavMesh& mesh) {
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     return false;  // reading said why; a folder in the way is never removed
   }
+  // One temporary name per process: two runs sharing a cache may save the same bake at once.
   std::filesystem::path temp = file;
-  temp += ".tmp";
+  temp += ".tmp" + std::to_string(static_cast<long>(getpid()));
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -64,7 +64,7 @@ TEST_F(MilitaryWorldTest, StartStandsOnLevelGroundOfOneSharedHeightField) {
   auto* collider = ground.Object().GetComponent<kx::TerrainCollider>();
   ASSERT_NE(collider, nullptr);
   EXPECT_EQ(collider->Data().get(), ground.Data().get());
-  EXPECT_FLOAT_EQ(ground.Data()->size, 2500.0f);
+  EXPECT_FLOAT_EQ(ground.Data()->size, kMilitaryMapSize);
 
   // A plateau a couple of hundred metres across, then hills round its edge.
   float highest = 0.0f;
