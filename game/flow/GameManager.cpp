@@ -44,6 +44,10 @@ void GameManager::StopGame() {
   if (_isNewSceneDownloading || !PlayerAlive()) {
     return;
   }
+  // A pause over a freeze (the finish menu, a prompt) must not end the freeze on resume.
+  if (!_isGameStopped) {
+    _scaleBeforeStop = kx::Time::TimeScale();
+  }
   kx::Time::SetTimeScale(0.0f);
   _isGameStopped = true;
   ShowPanel(_pauseObject, true);
@@ -54,7 +58,7 @@ void GameManager::ResumeGame() {
   if (_isNewSceneDownloading || !PlayerAlive()) {
     return;
   }
-  kx::Time::SetTimeScale(1.0f);
+  kx::Time::SetTimeScale(_scaleBeforeStop);
   _isGameStopped = false;
   ShowPanel(_pauseObject, false);
   Broadcast(&IGameNotifier::GameResumed);

@@ -22,6 +22,8 @@ class GameManager : public kx::Component {
   kx::Ref<kx::SceneObject> _gameOverObject;
   kx::Ref<kx::SceneObject> _downloadObject;
   bool _isGameStopped = false;
+  // The time scale the pause found, which resuming brings back.
+  float _scaleBeforeStop = 1.0f;
   bool _isGameEnded = false;
   bool _isNewSceneDownloading = false;
   std::vector<kx::Ref<IGameNotifier>> _gameNotifiers;

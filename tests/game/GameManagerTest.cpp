@@ -76,6 +76,21 @@ TEST_F(GameManagerTest, StopAndResumeSetTimeScalePanelAndTellNotifiersInOrder) {
                                              "B.resumed"}));
 }
 
+TEST_F(GameManagerTest, ResumingAPauseTakenDuringAFreezeKeepsTheFreeze) {
+  Build();
+  Step(1);
+  kx::Time::SetTimeScale(0.0f);  // the finish menu froze the game
+  gameManager->StopGame();
+  gameManager->StopGame();
+  gameManager->ResumeGame();
+  EXPECT_FLOAT_EQ(kx::Time::TimeScale(), 0.0f) << "the game behind the menu stays frozen";
+  EXPECT_FALSE(gameManager->IsGameStopped());
+  kx::Time::SetTimeScale(1.0f);
+  gameManager->StopGame();
+  gameManager->ResumeGame();
+  EXPECT_FLOAT_EQ(kx::Time::TimeScale(), 1.0f);
+}
+
 TEST_F(GameManagerTest, PauseIsIgnoredWhileThePlayerIsDeadOrASceneIsLoading) {
   Build();
   Step(1);
