@@ -157,7 +157,7 @@ void AutoplayBot::Sense(BotSenses& s) {
     s.bulletsInMag = gun->BulletsInMag();
     s.magCapacity = gun->MagCapacity();
     s.bulletsAmount = gun->BulletsAmount();
-    s.reloading = gun->IsReloading();
+    s.reloading = player._isReloading || gun->IsReloading();
   }
   s.promptShown = AnyShown(_usePrompts);
 
@@ -317,7 +317,8 @@ void AutoplayBot::Finish(bool won) {
 
 double AutoplayBot::Seconds() const { return (_done ? _endTime : kx::Time::GameTime()) - _startTime; }
 
-float AutoplayBot::Health() const { return _playerHp ? _playerHp->_hp : 0.0f; }
+// Damage can take the health below zero; what is left is never less than nothing.
+float AutoplayBot::Health() const { return _playerHp ? std::fmax(_playerHp->_hp, 0.0f) : 0.0f; }
 
 std::string AutoplayBot::Summary() const {
   char line[128];
