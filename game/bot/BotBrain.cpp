@@ -110,7 +110,7 @@ BotIntent BotBrain::Decide(const BotSenses& s) {
     if (s.reloading && s.lineOfSight) {
       intent.move = -StickToward(s, s.targetChest);
     }
-    intent.run = !s.lineOfSight && Horizontal(s.steerPoint - s.playerPosition) > k.runDistance;
+    intent.run = !s.lineOfSight && !s.reloading && distance > k.runDistance;
   }
 
   const bool empty = s.bulletsInMag <= 0;

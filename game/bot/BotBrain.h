@@ -74,7 +74,7 @@ struct BotSettings {
   float topUpShare = 0.5f;
   /// Corners nearer than this count as reached, metres.
   float cornerReach = 0.6f;
-  /// Farther than this from the next corner it runs, metres.
+  /// Farther than this from an unseen soldier it runs, metres.
   float runDistance = 12.0f;
 };
 
