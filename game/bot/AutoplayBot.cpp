@@ -58,6 +58,8 @@ void AutoplayBot::OnStart() {
     return;
   }
   _shootingLayers = _input->_shootingLayers;
+  // Baked as the scene starts; a scene without one leaves the bot walking straight.
+  _navigation = scene.FindSystem<kx::NavMeshScene>();
   _found.reserve(kMaxSoldiers);
   _soldiers.reserve(kMaxSoldiers);
   _views.reserve(kMaxSoldiers);
@@ -126,7 +128,7 @@ void AutoplayBot::Plan(const kx::Vec3& destination, bool force) {
   _plannedFor = destination;
   _corners.clear();
   _corner = 0;
-  const kx::NavMeshScene* nav = GetScene().FindSystem<kx::NavMeshScene>();
+  const kx::NavMeshScene* nav = _navigation;
   if (nav && nav->Mesh()) {
     // A partial path still leads toward him; no path leaves the corners empty.
     nav->FindPath(_player->GetTransform().Position(), destination, _corners);

@@ -10,8 +10,9 @@
 #include "game/bot/BotBrain.h"
 
 namespace kx {
+class NavMeshScene;
 class PlatformService;
-}
+}  // namespace kx
 
 namespace Korvex {
 
@@ -76,6 +77,7 @@ class AutoplayBot : public kx::Component {
   kx::Ref<TPSCamera> _camera;
   kx::Ref<DesktopInputController> _input;
   kx::PlatformService* _platform = nullptr;
+  const kx::NavMeshScene* _navigation = nullptr;
   std::vector<kx::Ref<kx::SceneObject>> _finishMenus;
   std::vector<kx::Ref<kx::SceneObject>> _goals;
   std::vector<kx::Ref<kx::SceneObject>> _usePrompts;
