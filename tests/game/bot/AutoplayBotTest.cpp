@@ -157,6 +157,42 @@ TEST_F(AutoplayBotTest, ReloadsAnEmptyMagazineAndBacksOffMeanwhile) {
   EXPECT_FALSE(kx::Input::GetMouseButton(0));
 }
 
+TEST_F(AutoplayBotTest, WithNoSoldierLeftWalksToAShownGoalAndUsesAShownPrompt) {
+  auto& goal = TestScene().CreateObject("FinishZone");
+  goal.GetTransform().SetPosition(kx::Vec3(12.0f, 0.0f, 0.0f));
+  goal.SetActive(false);
+  auto& prompt = TestScene().CreateObject("BoardingPrompt");
+  prompt.SetActive(false);
+  MakeBot();
+  bot->AddFinishMenu(TestScene().CreateObject("FinishMenu"));
+  bot->AddGoal(goal);
+  bot->AddUsePrompt(prompt);
+  TestScene().Find("FinishMenu")->SetActive(false);
+  Step(60);
+  EXPECT_FLOAT_EQ(input->VerticalMovementVar(), 0.0f) << "nowhere to go while the goal is hidden";
+
+  goal.SetActive(true);
+  Step(90);
+  // It turned to the goal on its right (yaw 90) and pushes the stick forward.
+  EXPECT_NEAR(kx::DeltaAngle(camera->_newX, 90.0f), 0.0f, 2.0f);
+  EXPECT_GT(input->VerticalMovementVar(), 0.9f);
+  EXPECT_NEAR(input->HorizontalMovementVar(), 0.0f, 0.1f);
+
+  int uses = 0;
+  for (int f = 0; f < 60; ++f) {
+    Step(1);
+    uses += kx::Input::GetKeyDown(input->_useKeyCode) ? 1 : 0;
+  }
+  EXPECT_EQ(uses, 0) << "no use without a prompt";
+  prompt.SetActive(true);
+  for (int f = 0; f < 60; ++f) {
+    Step(1);
+    uses += kx::Input::GetKeyDown(input->_useKeyCode) ? 1 : 0;
+  }
+  EXPECT_GE(uses, 1) << "the prompt is answered with the use key";
+  EXPECT_FALSE(bot->Done());
+}
+
 // How a run ends: the finish menu shows, the player falls, or (no finish menu in the scene)
 // no soldier is left.
 enum class Ending { FinishMenu, PlayerFalls, NoSoldierLeft };
