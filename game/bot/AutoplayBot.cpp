@@ -161,6 +161,9 @@ void AutoplayBot::Sense(BotSenses& s) {
     s.bulletsAmount = gun->BulletsAmount();
     s.reloading = player._isReloading || gun->IsReloading();
   }
+  if (s.bulletsInMag <= 0 && s.bulletsAmount <= 0) {
+    s.loadedWeapon = LoadedWeapon();
+  }
   s.promptShown = AnyShown(_usePrompts);
 
   const kx::Transform* cam = _camera->_mainCamera ? &_camera->_mainCamera->GetTransform() : nullptr;
@@ -196,6 +199,22 @@ void AutoplayBot::Sense(BotSenses& s) {
   if (cam && kx::Physics::Raycast(s.cameraPosition, cam->Forward(), hit, kSightRange, _shootingLayers)) {
     s.crosshairOnTarget = Hits(hit.object, target->Object());
   }
+}
+
+int AutoplayBot::LoadedWeapon() const {
+  // Looked for only once the gun in hand is dry, which is seldom.
+  const auto& guns = _player->WeaponSettings().AllWeapons();
+  int best = -1;
+  int most = 0;
+  for (size_t i = 0; i < guns.size() && i < 9; ++i) {
+    const PlayerWeapon* gun = guns[i] ? guns[i]->GetComponent<PlayerWeapon>() : nullptr;
+    const int rounds = gun ? gun->BulletsInMag() + gun->BulletsAmount() : 0;
+    if (rounds > most) {
+      most = rounds;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
 }
 
 void AutoplayBot::CountShots() {
@@ -242,7 +261,10 @@ void AutoplayBot::Send(const BotIntent& intent) {
 
   // The controls take one request a frame: one tap at a time, most needed first.
   kx::KeyCode tap = kx::KeyCode::None;
-  if (intent.reload) {
+  if (intent.weapon >= 0 && intent.weapon < 9) {
+    // The digit keys pick guns 1 to 9.
+    tap = static_cast<kx::KeyCode>(static_cast<int>(kx::KeyCode::Alpha1) + intent.weapon);
+  } else if (intent.reload) {
     tap = _input->_reloadKeyCode;
   } else if (intent.use) {
     tap = _input->_useKeyCode;

@@ -67,6 +67,7 @@ class AutoplayBot : public kx::Component {
   void Plan(const kx::Vec3& destination, bool force);
   kx::Vec3 SteerPoint(const kx::Vec3& destination);
   bool Hits(const kx::SceneObject* hit, const kx::SceneObject& soldier) const;
+  int LoadedWeapon() const;
   void CountShots();
   void Send(const BotIntent& intent);
   void Finish(bool won);

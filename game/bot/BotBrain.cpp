@@ -62,6 +62,9 @@ BotIntent BotBrain::Decide(const BotSenses& s) {
   const float maxTurn = k.turnRate * s.dt;
   const bool canReload = !s.reloading && s.bulletsAmount > 0 && s.bulletsInMag < s.magCapacity;
   intent.use = s.promptShown;
+  if (s.bulletsInMag <= 0 && s.bulletsAmount <= 0 && !s.reloading) {
+    intent.weapon = s.loadedWeapon;
+  }
 
   if (!s.hasTarget) {
     _burstClock = 0.0f;

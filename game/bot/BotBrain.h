@@ -35,6 +35,9 @@ struct BotSenses {
   /// Rounds in reserve beside the magazine.
   int bulletsAmount = 0;
   bool reloading = false;
+  /// With the gun in hand dry (nothing in the magazine or the reserve): the player's gun
+  /// with the most rounds, as an index of the weapon list; -1 when none has any.
+  int loadedWeapon = -1;
   bool crouching = false;
   /// A mission prompt wants "use".
   bool promptShown = false;
@@ -55,6 +58,8 @@ struct BotIntent {
   /// The stance wanted; the bot presses crouch when the player's differs.
   bool crouch = false;
   bool use = false;
+  /// A gun to take in hand, an index of the weapon list; -1 keeps the one in hand.
+  int weapon = -1;
 };
 
 /// The tuning of the bot.

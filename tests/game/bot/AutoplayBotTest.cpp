@@ -157,6 +157,28 @@ TEST_F(AutoplayBotTest, ReloadsAnEmptyMagazineAndBacksOffMeanwhile) {
   EXPECT_FALSE(kx::Input::GetMouseButton(0));
 }
 
+TEST_F(AutoplayBotTest, TakesALoadedGunWhenTheOneInHandIsDryAndFightsOnWithIt) {
+  auto& second =
+      TestScene().CreateObject("Pistol", &gun->Object().GetTransform().Parent()->Object().GetTransform());
+  auto& muzzle = TestScene().CreateObject("Muzzle", &second.GetTransform());
+  muzzle.GetTransform().SetLocalPosition(kx::Vec3(0.0f, 0.0f, 0.6f));
+  PlayerWeapon& pistol = second.AddComponent<PlayerWeapon>();
+  pistol._bulletPosition = &muzzle.GetTransform();
+  pistol._bulletPrefab = &bullet;
+  second.SetActive(false);
+  player->_weaponSettings._allWeapons.push_back(&second);
+  gun->_bulletsInMag = 0;
+  gun->_bulletsAmount = 0;
+  Soldier("Ahead", kx::Vec3(0.0f, 0.0f, 12.0f));
+  MakeBot();
+  Step(30);
+  EXPECT_EQ(player->CurrentWeaponIndex(), 1) << "the digit key of the loaded gun reached the player";
+  EXPECT_EQ(player->CurrentWeaponBehaviour(), &pistol);
+  Step(60);
+  EXPECT_LT(pistol.BulletsInMag(), 30) << "and it shoots with it";
+  EXPECT_EQ(bot->Shots(), 30 - pistol.BulletsInMag());
+}
+
 TEST_F(AutoplayBotTest, WithNoSoldierLeftWalksToAShownGoalAndUsesAShownPrompt) {
   auto& goal = TestScene().CreateObject("FinishZone");
   goal.GetTransform().SetPosition(kx::Vec3(12.0f, 0.0f, 0.0f));

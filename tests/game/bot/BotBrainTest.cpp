@@ -165,6 +165,31 @@ TEST(BotBrainTest, ReloadsWhenEmptyAndTopsUpOnlyOutOfSight) {
   }
 }
 
+TEST(BotBrainTest, TakesALoadedGunOnlyWhenTheOneInHandIsDry) {
+  struct Case {
+    const char* what;
+    int mag, reserve, loaded;
+    bool reloading;
+    int weapon;
+  };
+  const Case cases[] = {
+      {"dry, another gun has rounds", 0, 0, 3, false, 3},
+      {"dry, and so is every other gun", 0, 0, -1, false, -1},
+      {"an empty magazine with a reserve is reloaded instead", 0, 30, 3, false, -1},
+      {"rounds in the magazine", 5, 0, 3, false, -1},
+      {"the last reload still going in", 0, 0, 3, true, -1},
+  };
+  for (const Case& c : cases) {
+    BotBrain brain;
+    BotSenses s = Facing();
+    s.bulletsInMag = c.mag;
+    s.bulletsAmount = c.reserve;
+    s.loadedWeapon = c.loaded;
+    s.reloading = c.reloading;
+    EXPECT_EQ(brain.Decide(s).weapon, c.weapon) << c.what;
+  }
+}
+
 TEST(BotBrainTest, WalksThePathOutOfSightAndBacksOffWhileReloadingInSight) {
   BotBrain brain;
   BotSenses s = Facing();
