@@ -13,9 +13,14 @@
 #include "engine/core/DataFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
+#include "engine/storage/StoredSettings.h"
+#include "game/bot/AutoplayBot.h"
+#include "game/menu/StoredKeys.h"
 
 namespace {
 
@@ -35,13 +40,18 @@ struct Options {
   // Where the player is put once the scene is built (x, y, z, yaw), for looking at a place.
   bool at = false;
   float atPose[4] = {};
+  int mission = 0;
+  bool autoplay = false;
 };
+
+constexpr int kMissionCount = 40;
 
 void Usage() {
   std::fprintf(stderr,
                "usage: korvex-run [--scene NAME] [--frames N] [--dt SECONDS] [--trace FILE]\n"
                "                  [--input FILE] [--screenshot FILE [--frame N]] [--width W --height H]\n"
-               "                  [--data-dir DIR] [--touch] [--list-scenes] [--at X,Y,Z,YAW]\n");
+               "                  [--data-dir DIR] [--touch] [--list-scenes] [--at X,Y,Z,YAW]\n"
+               "                  [--mission N] [--autoplay]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -100,6 +110,12 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       const char* v = value("--height");
       if (!v || !app::ParseInt("korvex-run: --height", v, 16, 8192, o.height))
         return false;
+    } else if (a == "--mission") {
+      const char* v = value("--mission");
+      if (!v || !app::ParseInt("korvex-run: --mission", v, 1, kMissionCount, o.mission))
+        return false;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
     } else if (a == "--list-scenes") {
       o.listScenes = true;
     } else if (a == "--touch") {
@@ -120,7 +136,26 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       return false;
     }
   }
+  if (o.autoplay && o.touch) {
+    std::fprintf(stderr,
+                 "korvex-run: --autoplay plays with the keyboard, mouse and pad controls, not --touch\n");
+    return false;
+  }
   return true;
+}
+
+// Makes the mission the one the play scene resolves: it plays the smaller of the progress
+// and the choice, so progress below the choice is raised to it.
+void ChooseMission(int mission) {
+  namespace Keys = Korvex::StoredKeys;
+  kx::StoredSettings::SetInt(Keys::kLevelSec, mission);
+  const int progress = kx::StoredSettings::GetInt(Keys::kLevelsNew, 0);
+  std::string line = "korvex-run: mission " + std::to_string(mission) + " chosen";
+  if (progress < mission) {
+    kx::StoredSettings::SetInt(Keys::kLevelsNew, mission);
+    line += "; progress raised from " + std::to_string(progress) + " to " + std::to_string(mission);
+  }
+  kx::Log::Info(line + ".");
 }
 
 }  // namespace
@@ -155,6 +190,9 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (opt.mission > 0) {
+    ChooseMission(opt.mission);
+  }
   if (!engine.LoadSceneNow(opt.scene)) {
     return 1;
   }
@@ -171,6 +209,12 @@ int main(int argc, char** argv) {
       pivot->GetTransform().SetRotation(kx::Euler(0.0f, p[3], 0.0f));
     }
   }
+  // Made after the scene, so it sees the frame's final state last and its input reaches
+  // the controls at the start of the next frame.
+  kx::Ref<Korvex::AutoplayBot> bot;
+  if (opt.autoplay) {
+    bot = &engine.ActiveScene()->CreateObject("Autoplay").AddComponent<Korvex::AutoplayBot>();
+  }
 
   app::TraceFile trace;
   if (!opt.tracePath.empty() && !trace.Open(opt.tracePath, "korvex-run")) {
@@ -178,7 +222,7 @@ int main(int argc, char** argv) {
   }
   const int shotFrame = opt.screenshotFrame > 0 ? opt.screenshotFrame : opt.frames;
   bool shotTaken = false;
-  for (int f = 1; f <= opt.frames && !engine.QuitRequested(); ++f) {
+  for (int f = 1; f <= opt.frames && !engine.QuitRequested() && !(bot && bot->Done()); ++f) {
     engine.Frame(opt.dt);
     if (trace.IsOpen() && engine.ActiveScene()) {
       trace.WriteFrame(*engine.ActiveScene());
@@ -193,6 +237,11 @@ int main(int argc, char** argv) {
   }
   if (!trace.Close()) {
     return 1;
+  }
+  if (opt.autoplay) {
+    // One line for scripts to read, on standard output.
+    std::printf("%s\n",
+                bot ? bot->Summary().c_str() : "autoplay: won=0 seconds=0 health=0 shots=0 (scene replaced)");
   }
   if (!opt.screenshotPath.empty() && !shotTaken) {
     std::fprintf(stderr, "korvex-run: the run ended before frame %d; no screenshot written\n", shotFrame);

@@ -1,0 +1,125 @@
+#include "game/bot/BotBrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Korvex {
+
+namespace {
+constexpr float kDegrees = 57.29578f;
+
+float Horizontal(const kx::Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+}  // namespace
+
+int BotBrain::PickNearest(const kx::Vec3& from, std::span<const BotSoldier> soldiers) {
+  int best = -1;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < soldiers.size(); ++i) {
+    if (!soldiers[i].alive) {
+      continue;
+    }
+    const kx::Vec3 d = soldiers[i].position - from;
+    const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
+    // Strictly nearer: a tie keeps the first, so the choice does not flicker.
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+kx::Vec2 BotBrain::ViewAngles(const kx::Vec3& from, const kx::Vec3& to) {
+  const kx::Vec3 d = to - from;
+  const float yaw = std::atan2(d.x, d.z) * kDegrees;
+  const float pitch = std::atan2(-d.y, Horizontal(d)) * kDegrees;
+  return {yaw, pitch};
+}
+
+kx::Vec2 BotBrain::BoundedTurn(const kx::Vec2& view, const kx::Vec2& wanted, float maxDegrees) {
+  kx::Vec2 turn(kx::DeltaAngle(view.x, wanted.x), kx::DeltaAngle(view.y, wanted.y));
+  const float length = std::sqrt(turn.x * turn.x + turn.y * turn.y);
+  // Both axes shrink together, so the crosshair moves straight at the target.
+  if (length > maxDegrees && length > 0.0f) {
+    turn *= maxDegrees / length;
+  }
+  return turn;
+}
+
+kx::Vec2 BotBrain::StickToward(const BotSenses& s, const kx::Vec3& point) {
+  const kx::Vec3 d = point - s.playerPosition;
+  if (Horizontal(d) < 1e-3f) {
+    return kx::Vec2(0.0f);
+  }
+  const float a = kx::DeltaAngle(s.view.x, std::atan2(d.x, d.z) * kDegrees) / kDegrees;
+  return {std::sin(a), std::cos(a)};
+}
+
+BotIntent BotBrain::Decide(const BotSenses& s) {
+  const BotSettings& k = _settings;
+  BotIntent intent;
+  const float maxTurn = k.turnRate * s.dt;
+  const bool canReload = !s.reloading && s.bulletsAmount > 0 && s.bulletsInMag < s.magCapacity;
+  intent.use = s.promptShown;
+  if (s.bulletsInMag <= 0 && s.bulletsAmount <= 0 && !s.reloading) {
+    intent.weapon = s.loadedWeapon;
+  }
+
+  if (!s.hasTarget) {
+    _burstClock = 0.0f;
+    intent.reload = canReload;
+    if (s.hasGoal) {
+      const kx::Vec2 wanted(ViewAngles(s.playerPosition, s.steerPoint).x, 0.0f);
+      intent.turn = BoundedTurn(s.view, wanted, maxTurn);
+      intent.move = StickToward(s, s.steerPoint);
+      intent.run = Horizontal(s.goal - s.playerPosition) > k.runDistance;
+    }
+    return intent;
+  }
+
+  const float distance = Horizontal(s.targetChest - s.playerPosition);
+  const bool engaged = s.lineOfSight && distance <= k.engageRange;
+  const kx::Vec2 aim = ViewAngles(s.cameraPosition, s.targetChest);
+  const bool hurt = s.health < k.hurtHealth;
+
+  if (engaged) {
+    intent.turn = BoundedTurn(s.view, aim, maxTurn);
+    const kx::Vec2 left(kx::DeltaAngle(s.view.x + intent.turn.x, aim.x),
+                        kx::DeltaAngle(s.view.y + intent.turn.y, aim.y));
+    const bool onAim = std::sqrt(left.x * left.x + left.y * left.y) <= k.fireCone;
+    const bool ready = s.crosshairOnTarget && onAim && s.bulletsInMag > 0 && !s.reloading;
+    if (ready) {
+      // Bursts: the gun's kick settles in the pause and the aim is set again.
+      const float cycle = k.burstSeconds + k.burstPauseSeconds;
+      intent.fire = std::fmod(_burstClock, cycle) < k.burstSeconds;
+      _burstClock += s.dt;
+    } else {
+      _burstClock = 0.0f;
+    }
+    if (s.reloading) {
+      // Out of rounds in the open: step back from him while the magazine goes in.
+      intent.move = -StickToward(s, s.targetChest);
+    } else {
+      intent.crouch = hurt;
+    }
+  } else {
+    _burstClock = 0.0f;
+    // Walking: face where the path goes, with the pitch already on him for when he shows.
+    const kx::Vec2 wanted(ViewAngles(s.playerPosition, s.steerPoint).x, kx::Clamp(aim.y, -20.0f, 20.0f));
+    const kx::Vec2 look = s.lineOfSight ? aim : wanted;
+    intent.turn = BoundedTurn(s.view, look, maxTurn);
+    intent.move = StickToward(s, s.steerPoint);
+    if (s.reloading && s.lineOfSight) {
+      intent.move = -StickToward(s, s.targetChest);
+    }
+    intent.run = !s.lineOfSight && !s.reloading && distance > k.runDistance;
+  }
+
+  const bool empty = s.bulletsInMag <= 0;
+  const bool low = s.bulletsInMag < static_cast<int>(k.topUpShare * static_cast<float>(s.magCapacity));
+  intent.reload = canReload && (empty || (low && !s.lineOfSight));
+  return intent;
+}
+
+}  // namespace Korvex
