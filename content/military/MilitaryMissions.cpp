@@ -142,7 +142,7 @@ std::vector<Plan> MakePlans() {
                   {R, {20, 14}, kHold, {{20, 14}, {20, 34}}},
                   {S, {0, 30}},
                   {R, {-6, 42}, kStrafe}};
-  m(16).guards = {{R, {-14, -20}, kSearch}, {R, {14, -22}, kSearch}, {S, {-4, -30}}, {R, {6, -34}, kStrafe}};
+  m(16).guards = {{R, {-14, -20}, kSearch}, {R, {13, -24}, kSearch}, {S, {-4, -30}}, {R, {6, -34}, kStrafe}};
   m(17).guards = {{R, {-24, 4}, kStrafe}, {R, {24, 8}, kStrafe}, {N, {-10, 50}}, {N, {12, 52}}};
   m(18).guards = {{R, {-12, 24}},        {R, {12, 24}},           {S, {-4, 32}, kSearch},
                   {S, {4, 32}, kSearch}, {R, {-16, 40}, kStrafe}, {R, {16, 40}, kStrafe},
@@ -163,22 +163,22 @@ std::vector<Plan> MakePlans() {
   m(25).guards = {{R, {-12, 22}},        {R, {12, 22}},  {S, {0, 30}, kSearch}, {R, {-8, 40}, kStrafe},
                   {R, {8, 40}, kStrafe}, {N, {-14, 54}}, {N, {14, 54}}};
   m(26).guards = {{R, {-6, 28}}, {R, {8, 30}, kStrafe}, {S, {0, 40}}};
-  m(27).guards = {{R, {-10, 24}, kStrafe}, {S, {4, 30}, kSearch}, {R, {12, 36}}, {N, {-4, 48}}};
+  m(27).guards = {{R, {-8, 24}, kStrafe}, {S, {4, 30}, kSearch}, {R, {12, 36}}, {N, {-4, 48}}};
   m(28).guards = {{R, {-14, -18}, kSearch}, {R, {10, -22}}, {S, {-4, -30}}, {R, {8, -36}, kStrafe}};
   m(29).guards = {{N, {-6, 44}}, {R, {6, 30}, kStrafe}};
   m(30).guards = {{R, {-8, 24}}, {R, {8, 26}, kStrafe}, {S, {-2, 34}, kSearch}, {R, {10, 40}}};
-  m(31).guards = {{R, {-12, 22}}, {R, {12, 24}, kStrafe}, {S, {-4, 30}, kSearch},
-                  {R, {6, 36}},   {N, {-10, 48}},         {R, {14, 44}, kHold, {{14, 44}, {0, 44}}}};
+  m(31).guards = {{R, {-10, 22}}, {R, {12, 24}, kStrafe}, {S, {-4, 30}, kSearch},
+                  {R, {8, 37}},   {N, {-10, 48}},         {R, {14, 44}, kHold, {{14, 44}, {0, 44}}}};
   m(32).guards = {{R, {-10, 26}, kStrafe}, {R, {4, 30}}, {S, {12, 22}, kSearch}, {N, {0, 46}}};
   m(33).guards = {{R, {-8, 26}}, {S, {6, 30}, kSearch}, {R, {0, 40}, kStrafe}};
   // The west camp, its huts and its two-storey block.
-  m(34).guards = {{R, {-6, 24}}, {S, {6, 28}, kSearch}, {R, {0, 36}, kStrafe}};
+  m(34).guards = {{R, {-6, 24}}, {S, {6, 28}, kSearch}, {R, {2, 36}, kStrafe}};
   m(35).guards = {{R, {-8, 22}, kStrafe}, {R, {8, 26}}, {S, {0, 34}, kSearch}};
   m(36).guards = {{R, {-6, 26}}, {R, {8, 30}, kStrafe}, {N, {0, 44}}};
   m(37).guards = {{R, {-10, 22}}, {S, {6, 20}, kSearch}, {R, {10, 32}, kStrafe}, {N, {-4, 42}}};
   m(38).guards = {{R, {-12, 22}}, {R, {12, 24}, kStrafe}, {S, {-4, 30}, kSearch},
                   {S, {6, 34}},   {N, {-10, 46}},         {R, {10, 44}}};
-  m(39).guards = {{R, {-14, 20}, kStrafe}, {R, {0, 26}}, {S, {12, 22}, kSearch},
+  m(39).guards = {{R, {-13, 22}, kStrafe}, {R, {0, 26}}, {S, {12, 22}, kSearch},
                   {R, {-8, 36}},           {N, {6, 46}}, {R, {14, 38}, kHold, {{14, 38}, {0, 40}}}};
   m(40).guards = {{R, {-10, 24}},          {R, {10, 24}, kStrafe}, {S, {0, 30}, kSearch},
                   {R, {-12, 40}, kStrafe}, {N, {0, 50}},           {R, {12, 42}}};

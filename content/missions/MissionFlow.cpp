@@ -1,5 +1,6 @@
 #include "content/missions/MissionFlow.h"
 
+#include <functional>
 #include <string>
 
 #include "content/ExecutionOrder.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Cursor.h"
+#include "engine/platform/Input.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiImage.h"
@@ -72,6 +74,17 @@ class FreesCursor : public kx::Component {
   }
 };
 
+// The return key answers a prompt's main button, for players on a keyboard.
+class AnswersReturn : public kx::Component {
+ public:
+  std::function<void()> answer;
+  void OnUpdate() override {
+    if (answer && kx::Input::GetKeyDown(kx::KeyCode::Return)) {
+      answer();
+    }
+  }
+};
+
 struct Overlay {
   kx::SceneObject* root;
   kx::UiRect* panel;
@@ -117,10 +130,12 @@ void BuildRateUs(kx::Scene& scene, kx::Canvas& canvas, MissionFlow& flow) {
   auto& rate = prompt.root->AddComponent<WannaRateUs>();
   prompt.root->AddComponent<FreesCursor>();
   kx::SceneObject* root = prompt.root;
-  ui::Button(scene, *prompt.panel, "Later", "Later", Vec2(0.5f), Vec2(0, -90), Vec2(400, 90), [&rate, root] {
+  auto later = [&rate, root] {
     rate.Devam();
     root->SetActive(false);
-  });
+  };
+  ui::Button(scene, *prompt.panel, "Later", "Later", Vec2(0.5f), Vec2(0, -90), Vec2(400, 90), later);
+  prompt.root->AddComponent<AnswersReturn>().answer = later;
   flow.rateUs = prompt.root;
 }
 

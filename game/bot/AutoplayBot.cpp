@@ -19,6 +19,7 @@
 #include "game/flow/Tags.h"
 #include "game/input/DesktopInputController.h"
 #include "game/input/PadInput.h"
+#include "game/missions/Level2Heli.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerHP.h"
 #include "game/weapons/PlayerWeapon.h"
@@ -80,6 +81,14 @@ void AutoplayBot::FindMissionObjects() {
       AddFinishMenu(c->Object());
     } else if (kind == "Finish") {
       AddGoal(c->Object());
+    } else if (auto* board = dynamic_cast<Level2Heli*>(c)) {
+      // The boarding door is a place to go once shown, and its prompt is answered with use.
+      AddGoal(board->Object());
+      if (kx::SceneObject* prompt = board->bin.Get()) {
+        AddUsePrompt(*prompt);
+      }
+    } else if (kind == "WannaRateUs") {
+      _modalPrompts.emplace_back(&c->Object());
     }
   }
 }
@@ -283,6 +292,12 @@ void AutoplayBot::Send(const BotIntent& intent) {
 
 void AutoplayBot::OnLateUpdate() {
   if (!_ready || _done) {
+    return;
+  }
+  // A prompt that holds the game is answered with the return key, as a player would.
+  if (AnyShown(_modalPrompts)) {
+    _modalKeyDown = !_modalKeyDown;
+    _platform->Inject(kx::InputEvent::KeyEvent(kx::KeyCode::Return, _modalKeyDown));
     return;
   }
   const float dt = kx::Time::DeltaTime();

@@ -82,6 +82,9 @@ class AutoplayBot : public kx::Component {
   std::vector<kx::Ref<kx::SceneObject>> _finishMenus;
   std::vector<kx::Ref<kx::SceneObject>> _goals;
   std::vector<kx::Ref<kx::SceneObject>> _usePrompts;
+  // Prompts that stop the game until answered (the rate-us prompt).
+  std::vector<kx::Ref<kx::SceneObject>> _modalPrompts;
+  bool _modalKeyDown = false;
   std::vector<EnemyBehaviour*> _found;
   std::vector<kx::Ref<EnemyBehaviour>> _soldiers;
   std::vector<BotSoldier> _views;
