@@ -17,10 +17,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/platform/InputEvent.h"
+#include "engine/platform/PlatformService.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/StoredSettings.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/menu/StoredKeys.h"
+#include "game/missions/LevelsOyun.h"
 
 namespace {
 
@@ -42,6 +45,8 @@ struct Options {
   float atPose[4] = {};
   int mission = 0;
   bool autoplay = false;
+  // With autoplay: after a win, answer the finish menu and play the next mission.
+  bool playOn = false;
 };
 
 constexpr int kMissionCount = 40;
@@ -51,7 +56,7 @@ void Usage() {
                "usage: korvex-run [--scene NAME] [--frames N] [--dt SECONDS] [--trace FILE]\n"
                "                  [--input FILE] [--screenshot FILE [--frame N]] [--width W --height H]\n"
                "                  [--data-dir DIR] [--touch] [--list-scenes] [--at X,Y,Z,YAW]\n"
-               "                  [--mission N] [--autoplay]\n");
+               "                  [--mission N] [--autoplay [--play-on]]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -116,6 +121,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         return false;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--play-on") {
+      o.playOn = true;
     } else if (a == "--list-scenes") {
       o.listScenes = true;
     } else if (a == "--touch") {
@@ -136,12 +143,23 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       return false;
     }
   }
+  if (o.playOn && !o.autoplay) {
+    std::fprintf(stderr, "korvex-run: --play-on goes with --autoplay\n");
+    return false;
+  }
   if (o.autoplay && o.touch) {
     std::fprintf(stderr,
                  "korvex-run: --autoplay plays with the keyboard, mouse and pad controls, not --touch\n");
     return false;
   }
   return true;
+}
+
+// "mission=N " for a play scene's summary line, where a mission plays.
+std::string MissionTag(const kx::Scene& scene) {
+  const LevelsOyun* levels = scene.FindObjectOfType<LevelsOyun>();
+  return levels && levels->CurrentMission() > 0 ? "mission=" + std::to_string(levels->CurrentMission()) + " "
+                                                : std::string();
 }
 
 // Makes the mission the one the play scene resolves: it plays the smaller of the progress
@@ -222,10 +240,40 @@ int main(int argc, char** argv) {
   }
   const int shotFrame = opt.screenshotFrame > 0 ? opt.screenshotFrame : opt.frames;
   bool shotTaken = false;
-  for (int f = 1; f <= opt.frames && !engine.QuitRequested() && !(bot && bot->Done()); ++f) {
+  bool reported = false, returnDown = false;
+  auto report = [&] {
+    if (!reported && bot) {
+      // Playing on, each line names its mission.
+      std::string line = bot->Summary();
+      if (opt.playOn) {
+        line.insert(std::string("autoplay: ").size(), MissionTag(*engine.ActiveScene()));
+      }
+      std::printf("%s\n", line.c_str());
+      reported = true;
+    }
+  };
+  for (int f = 1;
+       f <= opt.frames && !engine.QuitRequested() && !(bot && bot->Done() && !(opt.playOn && bot->Won()));
+       ++f) {
     engine.Frame(opt.dt);
     if (trace.IsOpen() && engine.ActiveScene()) {
       trace.WriteFrame(*engine.ActiveScene());
+    }
+    if (opt.playOn) {
+      if (bot && bot->Done()) {
+        report();
+        // Once the finish menu has frozen the game, return answers it with "Continue".
+        if (kx::Time::TimeScale() == 0.0f) {
+          returnDown = !returnDown;
+          engine.Service<kx::PlatformService>()->Inject(
+              kx::InputEvent::KeyEvent(kx::KeyCode::Return, returnDown));
+        }
+      } else if (!bot && reported) {
+        // The next mission's scene: a fresh bot plays it.
+        bot = &engine.ActiveScene()->CreateObject("Autoplay").AddComponent<Korvex::AutoplayBot>();
+        reported = returnDown = false;
+        engine.Service<kx::PlatformService>()->Inject(kx::InputEvent::KeyEvent(kx::KeyCode::Return, false));
+      }
     }
     if (f == shotFrame && !opt.screenshotPath.empty()) {
       if (!engine.Service<kx::Renderer>()->WritePng(opt.screenshotPath)) {
@@ -238,10 +286,13 @@ int main(int argc, char** argv) {
   if (!trace.Close()) {
     return 1;
   }
-  if (opt.autoplay) {
-    // One line for scripts to read, on standard output.
-    std::printf("%s\n",
-                bot ? bot->Summary().c_str() : "autoplay: won=0 seconds=0 health=0 shots=0 (scene replaced)");
+  if (opt.autoplay && !reported) {
+    // One line a mission for scripts to read, on standard output.
+    if (bot) {
+      report();
+    } else {
+      std::printf("autoplay: won=0 seconds=0 health=0 shots=0 (scene replaced)\n");
+    }
   }
   if (!opt.screenshotPath.empty() && !shotTaken) {
     std::fprintf(stderr, "korvex-run: the run ended before frame %d; no screenshot written\n", shotFrame);

@@ -1,6 +1,7 @@
 #include "content/missions/MissionFlow.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "content/ExecutionOrder.h"
@@ -115,8 +116,15 @@ void BuildFinishMenu(kx::Scene& scene, kx::Canvas& canvas, MissionFlow& flow) {
   const std::string paid = "+" + std::to_string(Korvex::kMissionPayment) + " coins";
   Line(scene, *menu.panel, paid.c_str(), -130).SetColor(ui::kAccent);
   LevelsOyun* levels = flow.levels;
-  ui::Button(scene, *menu.panel, "Continue", "Continue", Vec2(0.5f), Vec2(0, -20), Vec2(460, 90),
-             [levels] { levels->LevelBasarili(); });
+  // Pays once: a second press before the scene reloads would pay the win twice.
+  auto won = [levels, paid = std::make_shared<bool>(false)] {
+    if (!*paid) {
+      *paid = true;
+      levels->LevelBasarili();
+    }
+  };
+  ui::Button(scene, *menu.panel, "Continue", "Continue", Vec2(0.5f), Vec2(0, -20), Vec2(460, 90), won);
+  menu.root->AddComponent<AnswersReturn>().answer = won;
   ui::Button(scene, *menu.panel, "Menu", "Menu", Vec2(0.5f), Vec2(0, -150), Vec2(460, 90),
              [levels] { levels->MainMenu(); });
   menu.root->AddComponent<FinishMenu>();

@@ -73,6 +73,11 @@ void LevelsOyun::OnStart() {
     return;
   }
   if (n != 0) {
+    // The choice names the mission played, so that a win plays the next one: a player who
+    // never chose (0) would otherwise replay mission 1 after winning it.
+    if (levelSec != n) {
+      kx::StoredSettings::SetInt(keys::kLevelSec, n);
+    }
     SetUp(n);
   }
 }

@@ -21,12 +21,12 @@ using kx::test::RunCommand;
 const char* const kBaseSoldiers[] = {"NorthWallPatrol", "WestGatePatrol", "EastWallPatrol", "BunkerSniper"};
 
 std::string RunnerCommand(const fs::path& dir, const std::string& args) {
-  return std::string(KORVEX_RUN_PATH) + " --scene Military --data-dir " + (dir / "data").string() + " " +
+  return std::string(KORVEX_RUN_PATH) + " --scene Training --data-dir " + (dir / "data").string() + " " +
          args;
 }
 
-// The bot plays the play scene from its default start through the real runner, with no
-// timeline: two minutes of game time at most. Checked from the trace and the summary line.
+// The bot plays the training scene (the base's patrols) from its start through the real
+// runner, with no timeline: two minutes of game time at most. Checked from the trace and the summary line.
 class AutoplayTest : public ::testing::Test {
  protected:
   static constexpr int kFrames = 7200;

@@ -161,6 +161,7 @@ TEST_F(MissionFlowTest, TheFinishMenuFreezesTheGameAndContinuePaysAndPlaysTheNex
   Step(4 * 60 + 2);
   EXPECT_EQ(kx::Time::TimeScale(), 0.0f);
   Click("Continue");
+  Click("Continue");  // a second press before the scene goes pays nothing more
   EXPECT_EQ(kx::Time::TimeScale(), 1.0f);
   EXPECT_EQ(kx::StoredSettings::GetInt(keys::kLevelsNew), 11);
   EXPECT_EQ(kx::StoredSettings::GetInt(keys::kLevelSec), 9);

@@ -296,6 +296,17 @@ TEST_F(LevelsOyunTest, AWinPaysFourHundredAdvancesBothKeysAndPlaysTheNextMission
   }
 }
 
+TEST_F(LevelsOyunTest, ANewPlayerWhoNeverChoseWinsMissionOneAndPlaysMissionTwo) {
+  AddMenu();
+  LevelsOyun& flow = *Play();
+  ASSERT_EQ(flow.CurrentMission(), 1);
+  EXPECT_EQ(kx::StoredSettings::GetInt(keys::kLevelSec), 1) << "the choice names the mission played";
+  flow.LevelBasarili();
+  Step(2);
+  EXPECT_EQ(Flow().CurrentMission(), 2);
+  EXPECT_EQ(kx::StoredSettings::GetInt(keys::kLevelsNew), 2);
+}
+
 TEST_F(LevelsOyunTest, CountersAtTheTopOfTheirRangeStayThereOnAWin) {
   Store(10, 3);
   kx::StoredSettings::SetInt(keys::kCoins, 2147483600);
