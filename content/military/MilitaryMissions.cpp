@@ -321,6 +321,7 @@ class BoardOnUse : public kx::Component {
  public:
   Level2Heli* board = nullptr;
   Script* cameras = nullptr;
+  kx::Ref<kx::BoxCollider> door;
   kx::Ref<kx::SceneObject> playerBody;
 
   void OnStart() override {
@@ -334,6 +335,10 @@ class BoardOnUse : public kx::Component {
     }
   }
   void Board() {
+    // Aboard: the door no longer offers boarding, which would start the flight over.
+    if (kx::BoxCollider* zone = door.Get()) {
+      zone->SetEnabled(false);
+    }
     board->heliAnimOynat();
     if (cameras) {
       cameras->IcCamera();
@@ -405,6 +410,7 @@ void SecondMission(kx::Scene& scene, kx::SceneObject& group, kx::SceneObject& so
   board.level2BlackScreen = BuildBlackScreen(scene, *flow.canvas);
   board.Finish = flow.finishMenu;
   listener->board = &board;
+  listener->door = &zone;
 
   // The flight is watched from a camera that follows the helicopter.
   kx::SceneObject& chase = scene.CreateObject("HeliCamera", &group.GetTransform());
