@@ -36,6 +36,8 @@ constexpr float kTapSpacing = 0.3f;
 // Moving less than this in kStuckSeconds while the stick is pushed means the way is blocked.
 constexpr float kStuckMetres = 0.4f;
 constexpr float kStuckSeconds = 1.5f;
+// Sooner than that, a sideways step that gets nowhere turns the other way.
+constexpr float kBlockedSeconds = 0.4f;
 constexpr int kMaxSoldiers = 256;
 constexpr int kMaxCorners = 256;
 }  // namespace
@@ -164,6 +166,7 @@ void AutoplayBot::Sense(BotSenses& s) {
   s.health = Health();
   s.view = kx::Vec2(_camera->_newX, _camera->_newY);
   s.crouching = player._isCrouching;
+  s.blocked = _stuckClock > kBlockedSeconds;
   if (const PlayerWeapon* gun = player.CurrentWeaponBehaviour()) {
     s.bulletsInMag = gun->BulletsInMag();
     s.magCapacity = gun->MagCapacity();

@@ -56,6 +56,20 @@ kx::Vec2 BotBrain::StickToward(const BotSenses& s, const kx::Vec3& point) {
   return {std::sin(a), std::cos(a)};
 }
 
+kx::Vec2 BotBrain::Strafe(const BotSenses& s) {
+  _strafeClock -= s.dt;
+  // Blocked: the other way, once this leg has had time to get going.
+  const bool stopped = s.blocked && _settings.strafeLegs[_strafeLeg] - _strafeClock > 0.5f;
+  if (_strafeClock <= 0.0f || stopped) {
+    _strafeSide = -_strafeSide;
+    _strafeLeg = (_strafeLeg + 1) % _settings.strafeLegs.size();
+    _strafeClock = _settings.strafeLegs[_strafeLeg];
+  }
+  // At right angles to the line to him, so the aim stays on him.
+  const kx::Vec2 toward = StickToward(s, s.targetChest);
+  return kx::Vec2(toward.y, -toward.x) * _strafeSide;
+}
+
 BotIntent BotBrain::Decide(const BotSenses& s) {
   const BotSettings& k = _settings;
   BotIntent intent;
@@ -97,12 +111,12 @@ BotIntent BotBrain::Decide(const BotSenses& s) {
     } else {
       _burstClock = 0.0f;
     }
+    intent.move = Strafe(s);
     if (s.reloading) {
-      // Out of rounds in the open: step back from him while the magazine goes in.
-      intent.move = -StickToward(s, s.targetChest);
-    } else {
-      intent.crouch = hurt;
+      // Out of rounds in the open: step back from him as well while the magazine goes in.
+      intent.move = (intent.move - StickToward(s, s.targetChest)) * 0.7071f;
     }
+    (void)hurt;
   } else {
     _burstClock = 0.0f;
     // Walking: face where the path goes, with the pitch already on him for when he shows.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "engine/math/Math.h"
@@ -39,6 +40,8 @@ struct BotSenses {
   /// with the most rounds, as an index of the weapon list; -1 when none has any.
   int loadedWeapon = -1;
   bool crouching = false;
+  /// The stick has been pushed for a while without the player getting anywhere.
+  bool blocked = false;
   /// A mission prompt wants "use".
   bool promptShown = false;
   /// Where the bot should walk when no soldier is left (a finish zone), if anywhere.
@@ -81,6 +84,10 @@ struct BotSettings {
   float cornerReach = 0.6f;
   /// Farther than this from an unseen soldier it runs, metres.
   float runDistance = 12.0f;
+  /// Shooting, it steps sideways, turning back after each leg: a soldier's aim is set a
+  /// moment before his shot, so a player on the move is missed. Uneven legs, so the turns
+  /// do not fall into step with his shots, seconds.
+  std::array<float, 6> strafeLegs{1.3f, 0.9f, 1.6f, 1.1f, 1.9f, 1.0f};
 };
 
 /// The decisions of the autoplay bot. Pure: the same senses give the same intent, so
@@ -102,7 +109,12 @@ class BotBrain {
  private:
   // Moves toward a point with the stick, relative to the view's yaw.
   static kx::Vec2 StickToward(const BotSenses& s, const kx::Vec3& point);
+  // Sideways stick toward the current strafe side, relative to the view.
+  kx::Vec2 Strafe(const BotSenses& s);
   float _burstClock = 0.0f;
+  float _strafeClock = 0.0f;
+  size_t _strafeLeg = 0;
+  float _strafeSide = 1.0f;
 };
 
 }  // namespace Korvex

@@ -208,15 +208,47 @@ TEST(BotBrainTest, WalksThePathOutOfSightAndBacksOffWhileReloadingInSight) {
   s.reloading = true;
   s.bulletsInMag = 0;
   i = brain.Decide(s);
-  EXPECT_LT(i.move.y, -0.9f);
+  EXPECT_LT(i.move.y, -0.5f);
   EXPECT_FALSE(i.fire);
+}
 
-  // Hurt and in sight: down into a crouch, standing still.
+TEST(BotBrainTest, ShootsOnTheMoveSidewaysTurningBackAfterEachLegOrWhenBlocked) {
+  BotBrain brain;
+  const BotSettings& k = brain._settings;
+  BotSenses s = Facing();
+  // Frames per leg, each at right angles to him, the side changing from leg to leg.
+  std::vector<int> legs;
+  float side = 0.0f;
+  int run = 0;
+  for (int f = 0; f < 600; ++f) {
+    const BotIntent i = brain.Decide(s);
+    ASSERT_TRUE(i.fire || f > 0) << "moving does not hold the fire back";
+    ASSERT_NEAR(std::fabs(i.move.x), 1.0f, 1e-3f) << "frame " << f;
+    ASSERT_NEAR(i.move.y, 0.0f, 1e-3f) << "frame " << f;
+    if (side != 0.0f && (i.move.x > 0.0f) != (side > 0.0f)) {
+      legs.push_back(run);
+      run = 0;
+    }
+    side = i.move.x;
+    ++run;
+  }
+  ASSERT_GE(legs.size(), 4u);
+  // The first leg was started on the first frame; the later ones run their whole length.
+  for (size_t l = 1; l < 4; ++l) {
+    EXPECT_NEAR(legs[l], k.strafeLegs[(l + 1) % k.strafeLegs.size()] / kDt, 1.5f) << "leg " << l;
+  }
+  EXPECT_NE(legs[1], legs[2]) << "uneven legs";
+
+  // A wall in the way: once the leg has had half a second, the other way.
+  BotBrain blocked;
   s = Facing();
-  s.health = 20.0f;
-  i = brain.Decide(s);
-  EXPECT_TRUE(i.crouch);
-  EXPECT_FLOAT_EQ(i.move.x * i.move.x + i.move.y * i.move.y, 0.0f);
+  const float first = blocked.Decide(s).move.x;
+  s.blocked = true;
+  int frames = 1;
+  while (frames < 600 && (blocked.Decide(s).move.x > 0.0f) == (first > 0.0f)) {
+    ++frames;
+  }
+  EXPECT_NEAR(frames * kDt, 0.5f, 2.0f * kDt);
 }
 
 }  // namespace
