@@ -182,11 +182,25 @@ void AutoplayBot::Sense(BotSenses& s) {
   s.cameraPosition = cam ? cam->Position() : s.playerPosition;
 
   _views.clear();
+  int current = -1;
+  kx::RaycastHit hit;
   for (const auto& e : _soldiers) {
-    _views.push_back(BotSoldier{e ? e->GetTransform().Position() : kx::Vec3(0.0f), SoldierAlive(e.Get())});
+    BotSoldier v{e ? e->GetTransform().Position() : kx::Vec3(0.0f), SoldierAlive(e.Get())};
+    if (v.alive) {
+      // What a player sees on the screen: a soldier with nothing between him and the view.
+      const kx::Vec3 chest = v.position + kx::Vec3(0.0f, kChestHeight, 0.0f);
+      const kx::Vec3 d = chest - s.cameraPosition;
+      v.seen = d.x * d.x + d.y * d.y + d.z * d.z < kSightRange * kSightRange &&
+               (!kx::Physics::Linecast(s.cameraPosition, chest, hit, _shootingLayers) ||
+                Hits(hit.object, e->Object()));
+    }
+    if (e.Get() == _target.Get()) {
+      current = static_cast<int>(_views.size());
+    }
+    _views.push_back(v);
   }
-  const int nearest = BotBrain::PickNearest(s.playerPosition, _views);
-  EnemyBehaviour* target = nearest >= 0 ? _soldiers[static_cast<size_t>(nearest)].Get() : nullptr;
+  const int picked = BotBrain::PickTarget(s.playerPosition, _views, current, _brain._settings.engageRange);
+  EnemyBehaviour* target = picked >= 0 ? _soldiers[static_cast<size_t>(picked)].Get() : nullptr;
   if (target != _target.Get()) {
     _target = target;
     _replanClock = 0.0f;
@@ -205,7 +219,6 @@ void AutoplayBot::Sense(BotSenses& s) {
   Plan(feet, false);
   s.steerPoint = SteerPoint(feet);
 
-  kx::RaycastHit hit;
   s.lineOfSight = !kx::Physics::Linecast(s.cameraPosition, s.targetChest, hit, _shootingLayers) ||
                   Hits(hit.object, target->Object());
   if (cam && kx::Physics::Raycast(s.cameraPosition, cam->Forward(), hit, kSightRange, _shootingLayers)) {

@@ -30,6 +30,34 @@ int BotBrain::PickNearest(const kx::Vec3& from, std::span<const BotSoldier> sold
   return best;
 }
 
+int BotBrain::PickTarget(const kx::Vec3& from, std::span<const BotSoldier> soldiers, int current,
+                         float range) {
+  int best = -1;
+  float bestDistance = range;
+  for (size_t i = 0; i < soldiers.size(); ++i) {
+    if (soldiers[i].alive && soldiers[i].seen) {
+      const float distance = glm::length(soldiers[i].position - from);
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = static_cast<int>(i);
+      }
+    }
+  }
+  if (best < 0) {
+    return PickNearest(from, soldiers);
+  }
+  // Kept while in sight unless another is much nearer, so the aim does not flick between two.
+  constexpr float kKeep = 1.4f;
+  if (current >= 0 && static_cast<size_t>(current) < soldiers.size()) {
+    const BotSoldier& c = soldiers[static_cast<size_t>(current)];
+    const float distance = glm::length(c.position - from);
+    if (c.alive && c.seen && distance <= range && distance < bestDistance * kKeep) {
+      return current;
+    }
+  }
+  return best;
+}
+
 kx::Vec2 BotBrain::ViewAngles(const kx::Vec3& from, const kx::Vec3& to) {
   const kx::Vec3 d = to - from;
   const float yaw = std::atan2(d.x, d.z) * kDegrees;

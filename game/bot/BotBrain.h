@@ -11,6 +11,8 @@ namespace Korvex {
 struct BotSoldier {
   kx::Vec3 position{0.0f};
   bool alive = false;
+  /// Nothing stands between the player's view and him.
+  bool seen = false;
 };
 
 /// What the bot knows of one frame: gathered by AutoplayBot from the scene, read by BotBrain.
@@ -98,6 +100,10 @@ class BotBrain {
 
   /// The index of the nearest living soldier to from, or -1 when none lives.
   static int PickNearest(const kx::Vec3& from, std::span<const BotSoldier> soldiers);
+  /// The soldier to fight: the nearest one in sight within range, since he is the one who can
+  /// shoot back; the one fought now while he stays so and is not much farther than that; with
+  /// none so, the nearest. -1 when none lives.
+  static int PickTarget(const kx::Vec3& from, std::span<const BotSoldier> soldiers, int current, float range);
   /// Yaw (x) and pitch (y, positive down) of the direction from one point to another, degrees.
   static kx::Vec2 ViewAngles(const kx::Vec3& from, const kx::Vec3& to);
   /// The turn from view toward wanted, the short way round, no longer than maxDegrees.

@@ -46,6 +46,39 @@ TEST(BotBrainTest, PicksTheNearestLivingSoldier) {
   }
 }
 
+TEST(BotBrainTest, FightsTheNearestSoldierInSightWithinRangeAndKeepsHim) {
+  constexpr float kRange = 38.0f;
+  struct Case {
+    const char* what;
+    std::vector<BotSoldier> soldiers;
+    int current;
+    int expected;
+  };
+  const Case cases[] = {
+      {"the one in sight before a nearer one behind a wall",
+       {{{0, 0, 8}, true, false}, {{0, 0, 25}, true, true}},
+       -1,
+       1},
+      {"none in sight: the nearest", {{{0, 0, 8}, true, false}, {{0, 0, 25}, true, false}}, -1, 0},
+      {"in sight but out of range counts as unseen",
+       {{{0, 0, 8}, true, false}, {{0, 0, 60}, true, true}},
+       -1,
+       0},
+      {"the nearest of two in sight", {{{0, 0, 30}, true, true}, {{0, 0, 12}, true, true}}, -1, 1},
+      {"the one fought is kept while not much farther",
+       {{{0, 0, 30}, true, true}, {{0, 0, 24}, true, true}},
+       0,
+       0},
+      {"but not when another is much nearer", {{{0, 0, 30}, true, true}, {{0, 0, 10}, true, true}}, 0, 1},
+      {"nor once he is out of sight", {{{0, 0, 20}, true, false}, {{0, 0, 24}, true, true}}, 0, 1},
+      {"a dead one in sight is passed over", {{{0, 0, 5}, false, true}, {{0, 0, 30}, true, false}}, -1, 1},
+      {"none alive", {{{0, 0, 5}, false, true}}, 0, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BotBrain::PickTarget(kx::Vec3(0.0f), c.soldiers, c.current, kRange), c.expected) << c.what;
+  }
+}
+
 TEST(BotBrainTest, TurnsTheShortWayRoundAndNoFasterThanItsRate) {
   struct Case {
     kx::Vec2 view, wanted;
