@@ -221,6 +221,14 @@ void AutoplayBot::Sense(BotSenses& s) {
 
   s.lineOfSight = !kx::Physics::Linecast(s.cameraPosition, s.targetChest, hit, _shootingLayers) ||
                   Hits(hit.object, target->Object());
+  // The rounds leave from the muzzle, lower than the view: over a crest the view clears and
+  // they strike the ground, which a player sees and so moves on.
+  const PlayerWeapon* gun = player.CurrentWeaponBehaviour();
+  const kx::Transform* muzzle = gun ? gun->_bulletPosition.Get() : nullptr;
+  if (s.lineOfSight && muzzle) {
+    s.lineOfSight = !kx::Physics::Linecast(muzzle->Position(), s.targetChest, hit, _shootingLayers) ||
+                    Hits(hit.object, target->Object());
+  }
   if (cam && kx::Physics::Raycast(s.cameraPosition, cam->Forward(), hit, kSightRange, _shootingLayers)) {
     s.crosshairOnTarget = Hits(hit.object, target->Object());
   }

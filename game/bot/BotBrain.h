@@ -77,7 +77,7 @@ struct BotSettings {
   float burstSeconds = 0.4f;
   float burstPauseSeconds = 0.25f;
   /// Closer than this with a clear line, the bot stands and shoots, metres.
-  float engageRange = 38.0f;
+  float engageRange = 95.0f;
   /// Below this health it fights from a crouch.
   float hurtHealth = 45.0f;
   /// Out of sight it reloads once the magazine is below this share.
