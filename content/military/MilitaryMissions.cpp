@@ -161,7 +161,7 @@ std::vector<Plan> MakePlans() {
   m(22).ending = Ending::Zone;
   m(22).zone = {0, 52};
   m(23).guards = {{R, {-8, 26}}, {R, {8, 40}, kStrafe}, {S, {-2, 54}}, {N, {4, 95}}};
-  m(24).guards = {{R, {-16, 20}, kSearch}, {R, {16, 22}, kSearch}, {S, {-6, 34}, kStrafe}, {R, {8, 40}}};
+  m(24).guards = {{R, {-16, 20}, kSearch}, {R, {10, 30}, kSearch}, {S, {-6, 46}, kStrafe}, {R, {8, 58}}};
   m(25).guards = {{R, {-12, 22}},        {R, {12, 32}},   {S, {0, 44}, kSearch}, {R, {-8, 58}, kStrafe},
                   {R, {8, 70}, kStrafe}, {N, {-14, 100}}, {N, {14, 110}}};
   m(26).guards = {{R, {-6, 28}}, {R, {8, 30}, kStrafe}, {S, {0, 40}}};

@@ -29,6 +29,7 @@ namespace Korvex {
 namespace {
 // Where on a soldier the bot aims, above his feet, metres.
 constexpr float kChestHeight = 1.3f;
+constexpr float kHeadHeight = 1.65f;
 // The longest sight line the bot tests, metres.
 constexpr float kSightRange = 300.0f;
 // Taps (reload, crouch, use, jump) are spaced so each is taken as its own press, seconds.
@@ -120,6 +121,11 @@ bool AutoplayBot::AnyShown(const std::vector<kx::Ref<kx::SceneObject>>& objects,
   return false;
 }
 
+bool AutoplayBot::Clear(const kx::Vec3& from, const kx::Vec3& to, const kx::SceneObject& soldier) const {
+  kx::RaycastHit hit;
+  return !kx::Physics::Linecast(from, to, hit, _shootingLayers) || Hits(hit.object, soldier);
+}
+
 bool AutoplayBot::Hits(const kx::SceneObject* hit, const kx::SceneObject& soldier) const {
   // Hit zones are colliders on the soldier's bones, below his root.
   for (const kx::Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent()) {
@@ -188,11 +194,10 @@ void AutoplayBot::Sense(BotSenses& s) {
     BotSoldier v{e ? e->GetTransform().Position() : kx::Vec3(0.0f), SoldierAlive(e.Get())};
     if (v.alive) {
       // What a player sees on the screen: a soldier with nothing between him and the view.
-      const kx::Vec3 chest = v.position + kx::Vec3(0.0f, kChestHeight, 0.0f);
-      const kx::Vec3 d = chest - s.cameraPosition;
+      const kx::Vec3 d = v.position - s.cameraPosition;
       v.seen = d.x * d.x + d.y * d.y + d.z * d.z < kSightRange * kSightRange &&
-               (!kx::Physics::Linecast(s.cameraPosition, chest, hit, _shootingLayers) ||
-                Hits(hit.object, e->Object()));
+               (Clear(s.cameraPosition, v.position + kx::Vec3(0.0f, kChestHeight, 0.0f), e->Object()) ||
+                Clear(s.cameraPosition, v.position + kx::Vec3(0.0f, kHeadHeight, 0.0f), e->Object()));
     }
     if (e.Get() == _target.Get()) {
       current = static_cast<int>(_views.size());
@@ -215,19 +220,23 @@ void AutoplayBot::Sense(BotSenses& s) {
   }
   s.hasTarget = true;
   const kx::Vec3 feet = target->GetTransform().Position();
-  s.targetChest = feet + kx::Vec3(0.0f, kChestHeight, 0.0f);
   Plan(feet, false);
   s.steerPoint = SteerPoint(feet);
 
-  s.lineOfSight = !kx::Physics::Linecast(s.cameraPosition, s.targetChest, hit, _shootingLayers) ||
-                  Hits(hit.object, target->Object());
   // The rounds leave from the muzzle, lower than the view: over a crest the view clears and
   // they strike the ground, which a player sees and so moves on.
   const PlayerWeapon* gun = player.CurrentWeaponBehaviour();
   const kx::Transform* muzzle = gun ? gun->_bulletPosition.Get() : nullptr;
-  if (s.lineOfSight && muzzle) {
-    s.lineOfSight = !kx::Physics::Linecast(muzzle->Position(), s.targetChest, hit, _shootingLayers) ||
-                    Hits(hit.object, target->Object());
+  const kx::Vec3 from = muzzle ? muzzle->Position() : s.cameraPosition;
+  // At his chest, or at his head when only that shows over his cover.
+  s.targetChest = feet + kx::Vec3(0.0f, kChestHeight, 0.0f);
+  s.lineOfSight = Clear(s.cameraPosition, s.targetChest, target->Object()) &&
+                  Clear(from, s.targetChest, target->Object());
+  const kx::Vec3 head = feet + kx::Vec3(0.0f, kHeadHeight, 0.0f);
+  if (!s.lineOfSight && Clear(s.cameraPosition, head, target->Object()) &&
+      Clear(from, head, target->Object())) {
+    s.targetChest = head;
+    s.lineOfSight = true;
   }
   if (cam && kx::Physics::Raycast(s.cameraPosition, cam->Forward(), hit, kSightRange, _shootingLayers)) {
     s.crosshairOnTarget = Hits(hit.object, target->Object());

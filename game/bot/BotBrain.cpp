@@ -32,6 +32,12 @@ int BotBrain::PickNearest(const kx::Vec3& from, std::span<const BotSoldier> sold
 
 int BotBrain::PickTarget(const kx::Vec3& from, std::span<const BotSoldier> soldiers, int current,
                          float range) {
+  // One at arm's length comes first, seen or not: he is round the corner of the cover.
+  constexpr float kClose = 8.0f;
+  const int nearest = PickNearest(from, soldiers);
+  if (nearest >= 0 && glm::length(soldiers[static_cast<size_t>(nearest)].position - from) < kClose) {
+    return nearest;
+  }
   int best = -1;
   float bestDistance = range;
   for (size_t i = 0; i < soldiers.size(); ++i) {
@@ -152,6 +158,10 @@ BotIntent BotBrain::Decide(const BotSenses& s) {
     const kx::Vec2 look = s.lineOfSight ? aim : wanted;
     intent.turn = BoundedTurn(s.view, look, maxTurn);
     intent.move = StickToward(s, s.steerPoint);
+    if (distance < k.sidestepRange) {
+      // At arm's length with cover between: step round it, not into him.
+      intent.move = Strafe(s);
+    }
     if (s.reloading && s.lineOfSight) {
       intent.move = -StickToward(s, s.targetChest);
     }

@@ -90,6 +90,8 @@ struct BotSettings {
   /// moment before his shot, so a player on the move is missed. Uneven legs, so the turns
   /// do not fall into step with his shots, seconds.
   std::array<float, 6> strafeLegs{1.3f, 0.9f, 1.6f, 1.1f, 1.9f, 1.0f};
+  /// Nearer than this to a soldier out of its line, it steps sideways to open one, metres.
+  float sidestepRange = 4.0f;
 };
 
 /// The decisions of the autoplay bot. Pure: the same senses give the same intent, so
@@ -100,9 +102,9 @@ class BotBrain {
 
   /// The index of the nearest living soldier to from, or -1 when none lives.
   static int PickNearest(const kx::Vec3& from, std::span<const BotSoldier> soldiers);
-  /// The soldier to fight: the nearest one in sight within range, since he is the one who can
-  /// shoot back; the one fought now while he stays so and is not much farther than that; with
-  /// none so, the nearest. -1 when none lives.
+  /// The soldier to fight: one a few metres off, seen or not; else the nearest one in sight
+  /// within range, since he is the one who can shoot back; the one fought now while he stays
+  /// so and is not much farther than that; with none so, the nearest. -1 when none lives.
   static int PickTarget(const kx::Vec3& from, std::span<const BotSoldier> soldiers, int current, float range);
   /// Yaw (x) and pitch (y, positive down) of the direction from one point to another, degrees.
   static kx::Vec2 ViewAngles(const kx::Vec3& from, const kx::Vec3& to);

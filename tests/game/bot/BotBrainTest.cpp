@@ -72,6 +72,10 @@ TEST(BotBrainTest, FightsTheNearestSoldierInSightWithinRangeAndKeepsHim) {
       {"but not when another is much nearer", {{{0, 0, 30}, true, true}, {{0, 0, 10}, true, true}}, 0, 1},
       {"nor once he is out of sight", {{{0, 0, 20}, true, false}, {{0, 0, 24}, true, true}}, 0, 1},
       {"a dead one in sight is passed over", {{{0, 0, 5}, false, true}, {{0, 0, 30}, true, false}}, -1, 1},
+      {"one a few metres off, unseen, before one in sight",
+       {{{0, 0, 20}, true, true}, {{3, 0, 4}, true, false}},
+       0,
+       1},
       {"none alive", {{{0, 0, 5}, false, true}}, 0, -1},
   };
   for (const Case& c : cases) {
