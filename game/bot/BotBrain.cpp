@@ -129,7 +129,6 @@ BotIntent BotBrain::Decide(const BotSenses& s) {
   const float distance = Horizontal(s.targetChest - s.playerPosition);
   const bool engaged = s.lineOfSight && distance <= k.engageRange;
   const kx::Vec2 aim = ViewAngles(s.cameraPosition, s.targetChest);
-  const bool hurt = s.health < k.hurtHealth;
 
   if (engaged) {
     intent.turn = BoundedTurn(s.view, aim, maxTurn);
@@ -150,7 +149,6 @@ BotIntent BotBrain::Decide(const BotSenses& s) {
       // Out of rounds in the open: step back from him as well while the magazine goes in.
       intent.move = (intent.move - StickToward(s, s.targetChest)) * 0.7071f;
     }
-    (void)hurt;
   } else {
     _burstClock = 0.0f;
     // Walking: face where the path goes, with the pitch already on him for when he shows.

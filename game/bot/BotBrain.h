@@ -76,10 +76,9 @@ struct BotSettings {
   /// A burst lasts this long and is followed by this pause, seconds.
   float burstSeconds = 0.4f;
   float burstPauseSeconds = 0.25f;
-  /// Closer than this with a clear line, the bot stands and shoots, metres.
+  /// Closer than this with a clear line, the bot shoots back, metres: out past a sniper's
+  /// reach, since walking up to him under fire costs more than trading shots on the move.
   float engageRange = 95.0f;
-  /// Below this health it fights from a crouch.
-  float hurtHealth = 45.0f;
   /// Out of sight it reloads once the magazine is below this share.
   float topUpShare = 0.5f;
   /// Corners nearer than this count as reached, metres.
