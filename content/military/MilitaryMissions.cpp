@@ -56,6 +56,9 @@ constexpr SoldierKind R = SoldierKind::Rifleman;
 constexpr SoldierKind S = SoldierKind::Shotgunner;
 constexpr SoldierKind N = SoldierKind::Sniper;
 
+// The west camp headquarters' roof over the ground round it, metres.
+constexpr float kRoof = 101.75f - kMilitaryPlateauHeight;
+
 // How a soldier of a mission fights, beyond walking his beat.
 enum Way : unsigned { kHold = 0, kStrafe = 1, kSearch = 2 };
 
@@ -135,55 +138,58 @@ std::vector<Plan> MakePlans() {
   m(12).guards = {{N, {-14, 44}}, {N, {12, 50}}, {R, {0, 30}, kStrafe}};
   m(13).guards = {{N, {-10, 40}}, {N, {10, 46}}};
   // A halted convoy on the road, its escort spread round the trucks.
-  m(14).guards = {{R, {-6, 24}}, {R, {6, 26}, kStrafe},  {S, {-4, 36}, kSearch},
-                  {R, {7, 38}},  {R, {-8, 48}, kStrafe}, {S, {5, 50}},
-                  {N, {0, 64}}};
+  m(14).guards = {{R, {-6, 24}},           {R, {6, 28}, kStrafe}, {S, {-4, 44}, kSearch}, {R, {7, 50}},
+                  {R, {-15, 64}, kStrafe}, {S, {5, 70}},          {N, {0, 100}}};
   m(15).guards = {{R, {-20, 10}, kHold, {{-20, 10}, {-20, 30}}},
                   {R, {20, 14}, kHold, {{20, 14}, {20, 34}}},
                   {S, {0, 30}},
                   {R, {-6, 42}, kStrafe}};
   m(16).guards = {{R, {-14, -20}, kSearch}, {R, {13, -24}, kSearch}, {S, {-4, -30}}, {R, {6, -34}, kStrafe}};
   m(17).guards = {{R, {-24, 4}, kStrafe}, {R, {24, 8}, kStrafe}, {N, {-10, 50}}, {N, {12, 52}}};
-  m(18).guards = {{R, {-12, 24}},        {R, {12, 24}},           {S, {-4, 32}, kSearch},
-                  {S, {4, 32}, kSearch}, {R, {-16, 40}, kStrafe}, {R, {16, 40}, kStrafe},
-                  {N, {0, 56}}};
+  m(18).guards = {{R, {-12, 24}},        {R, {12, 30}},           {S, {-4, 44}, kSearch},
+                  {S, {4, 50}, kSearch}, {R, {-16, 62}, kStrafe}, {R, {16, 70}, kStrafe},
+                  {N, {0, 100}}};
   m(18).ending = Ending::Zone;
   m(18).zone = {0, 44};
   // The snow country, camp after camp westwards.
   m(19).guards = {{R, {-8, 30}}, {R, {8, 34}, kStrafe}, {S, {0, 42}, kSearch}};
-  m(20).guards = {{R, {-10, 28}}, {S, {6, 24}, kSearch}, {R, {12, 38}, kStrafe}, {N, {-2, 50}}};
+  m(20).guards = {{R, {-10, 28}}, {S, {6, 24}, kSearch}, {R, {12, 50}, kStrafe}, {N, {-2, 95}}};
   m(21).guards = {{R, {-12, 26}, kStrafe}, {R, {0, 34}}, {S, {10, 24}}, {R, {6, 44}, kSearch}};
-  m(22).guards = {{R, {-14, 26}}, {R, {-4, 32}, kStrafe}, {S, {6, 24}, kSearch},
-                  {R, {14, 30}},  {N, {-8, 50}},          {R, {4, 46}, kHold, {{4, 46}, {-6, 40}}},
-                  {S, {12, 44}}};
+  m(22).guards = {{R, {-14, 24}}, {R, {-4, 40}, kStrafe}, {S, {6, 24}, kSearch},
+                  {R, {14, 52}},  {N, {-8, 100}},         {R, {4, 64}, kHold, {{4, 64}, {-6, 58}}},
+                  {S, {12, 70}}};
   m(22).ending = Ending::Zone;
   m(22).zone = {0, 52};
-  m(23).guards = {{R, {-8, 26}}, {R, {8, 28}, kStrafe}, {S, {-2, 36}}, {N, {4, 48}}};
-  m(24).guards = {{R, {-16, 20}, kSearch}, {R, {16, 22}, kSearch}, {S, {-6, 34}, kStrafe}, {R, {8, 40}}};
-  m(25).guards = {{R, {-12, 22}},        {R, {12, 22}},  {S, {0, 30}, kSearch}, {R, {-8, 40}, kStrafe},
-                  {R, {8, 40}, kStrafe}, {N, {-14, 54}}, {N, {14, 54}}};
+  m(23).guards = {{R, {-8, 26}}, {R, {8, 40}, kStrafe}, {S, {-2, 54}}, {N, {4, 95}}};
+  m(24).guards = {{R, {-16, 20}, kSearch}, {R, {10, 30}, kSearch}, {S, {-6, 46}, kStrafe}, {R, {8, 58}}};
+  m(25).guards = {{R, {-12, 22}},        {R, {12, 32}},   {S, {0, 44}, kSearch}, {R, {-8, 58}, kStrafe},
+                  {R, {8, 70}, kStrafe}, {N, {-14, 100}}, {N, {14, 110}}};
   m(26).guards = {{R, {-6, 28}}, {R, {8, 30}, kStrafe}, {S, {0, 40}}};
-  m(27).guards = {{R, {-8, 24}, kStrafe}, {S, {4, 30}, kSearch}, {R, {12, 36}}, {N, {-4, 48}}};
+  m(27).guards = {{R, {-8, 24}, kStrafe}, {S, {4, 36}, kSearch}, {R, {12, 50}}, {N, {-4, 95}}};
   m(28).guards = {{R, {-14, -18}, kSearch}, {R, {10, -22}}, {S, {-4, -30}}, {R, {8, -36}, kStrafe}};
   m(29).guards = {{N, {-6, 44}}, {R, {6, 30}, kStrafe}};
   m(30).guards = {{R, {-8, 24}}, {R, {8, 26}, kStrafe}, {S, {-2, 34}, kSearch}, {R, {10, 40}}};
-  m(31).guards = {{R, {-10, 22}}, {R, {12, 24}, kStrafe}, {S, {-4, 30}, kSearch},
-                  {R, {8, 37}},   {N, {-10, 48}},         {R, {14, 44}, kHold, {{14, 44}, {0, 44}}}};
+  m(31).guards = {{R, {-10, 22}}, {R, {12, 34}, kStrafe}, {S, {-4, 44}, kSearch},
+                  {R, {2, 56}},   {N, {-10, 95}},         {R, {14, 66}, kHold, {{14, 66}, {0, 66}}}};
   m(32).guards = {{R, {-10, 26}, kStrafe}, {R, {4, 30}}, {S, {12, 22}, kSearch}, {N, {0, 46}}};
   m(33).guards = {{R, {-8, 26}}, {S, {6, 30}, kSearch}, {R, {0, 40}, kStrafe}};
   // The west camp, its huts and its two-storey block.
-  m(34).guards = {{R, {-6, 24}}, {S, {6, 28}, kSearch}, {R, {2, 36}, kStrafe}};
-  m(35).guards = {{R, {-8, 22}, kStrafe}, {R, {8, 26}}, {S, {0, 34}, kSearch}};
+  // The headquarters is solid: its guards stand round it, and on its roof where the
+  // player starts up there.
+  m(34).guards = {{R, {8, 14}}, {S, {22, 28}, kSearch}, {R, {25, 43}, kStrafe}};
+  m(35).guards = {{R, {-8, 22}, kStrafe}, {R, {-9, 30}}, {S, {0, 34}, kSearch}};
   m(36).guards = {{R, {-6, 26}}, {R, {8, 30}, kStrafe}, {N, {0, 44}}};
-  m(37).guards = {{R, {-10, 22}}, {S, {6, 20}, kSearch}, {R, {10, 32}, kStrafe}, {N, {-4, 42}}};
-  m(38).guards = {{R, {-12, 22}}, {R, {12, 24}, kStrafe}, {S, {-4, 30}, kSearch},
-                  {S, {6, 34}},   {N, {-10, 46}},         {R, {10, 44}}};
-  m(39).guards = {{R, {-13, 22}, kStrafe}, {R, {0, 26}}, {S, {12, 22}, kSearch},
-                  {R, {-8, 36}},           {N, {6, 46}}, {R, {14, 38}, kHold, {{14, 38}, {0, 40}}}};
+  m(37).guards = {
+      {R, {-5, 25}, kHold, {}, 0.0f, kRoof}, {S, {6, 20}, kSearch}, {R, {10, 32}, kStrafe}, {N, {-4, 42}}};
+  m(38).guards = {{R, {-12, 22}},         {R, {9, 25}, kStrafe, {}, 0.0f, kRoof},
+                  {S, {-4, 30}, kSearch}, {S, {6, 34}},
+                  {N, {-10, 60}},         {R, {10, 44}}};
+  m(39).guards = {{R, {-13, 22}, kStrafe}, {R, {0, 34}}, {S, {12, 22}, kSearch},
+                  {R, {-8, 50}},           {N, {6, 70}}, {R, {14, 60}, kHold, {{14, 60}, {0, 62}}}};
   m(40).guards = {{R, {-10, 24}},          {R, {10, 24}, kStrafe}, {S, {0, 30}, kSearch},
-                  {R, {-12, 40}, kStrafe}, {N, {0, 50}},           {R, {12, 42}}};
+                  {R, {-27, 30}, kStrafe}, {N, {4, 50}},           {R, {12, 42}}};
   m(40).ending = Ending::Zone;
-  m(40).zone = {0, 46};
+  m(40).zone = {0, 53};
   return p;
 }
 

@@ -29,6 +29,7 @@ namespace Korvex {
 namespace {
 // Where on a soldier the bot aims, above his feet, metres.
 constexpr float kChestHeight = 1.3f;
+constexpr float kHeadHeight = 1.65f;
 // The longest sight line the bot tests, metres.
 constexpr float kSightRange = 300.0f;
 // Taps (reload, crouch, use, jump) are spaced so each is taken as its own press, seconds.
@@ -36,6 +37,8 @@ constexpr float kTapSpacing = 0.3f;
 // Moving less than this in kStuckSeconds while the stick is pushed means the way is blocked.
 constexpr float kStuckMetres = 0.4f;
 constexpr float kStuckSeconds = 1.5f;
+// Sooner than that, a sideways step that gets nowhere turns the other way.
+constexpr float kBlockedSeconds = 0.4f;
 constexpr int kMaxSoldiers = 256;
 constexpr int kMaxCorners = 256;
 }  // namespace
@@ -118,6 +121,11 @@ bool AutoplayBot::AnyShown(const std::vector<kx::Ref<kx::SceneObject>>& objects,
   return false;
 }
 
+bool AutoplayBot::Clear(const kx::Vec3& from, const kx::Vec3& to, const kx::SceneObject& soldier) const {
+  kx::RaycastHit hit;
+  return !kx::Physics::Linecast(from, to, hit, _shootingLayers) || Hits(hit.object, soldier);
+}
+
 bool AutoplayBot::Hits(const kx::SceneObject* hit, const kx::SceneObject& soldier) const {
   // Hit zones are colliders on the soldier's bones, below his root.
   for (const kx::Transform* t = hit ? &hit->GetTransform() : nullptr; t; t = t->Parent()) {
@@ -164,6 +172,7 @@ void AutoplayBot::Sense(BotSenses& s) {
   s.health = Health();
   s.view = kx::Vec2(_camera->_newX, _camera->_newY);
   s.crouching = player._isCrouching;
+  s.blocked = _stuckClock > kBlockedSeconds;
   if (const PlayerWeapon* gun = player.CurrentWeaponBehaviour()) {
     s.bulletsInMag = gun->BulletsInMag();
     s.magCapacity = gun->MagCapacity();
@@ -179,11 +188,24 @@ void AutoplayBot::Sense(BotSenses& s) {
   s.cameraPosition = cam ? cam->Position() : s.playerPosition;
 
   _views.clear();
+  int current = -1;
+  kx::RaycastHit hit;
   for (const auto& e : _soldiers) {
-    _views.push_back(BotSoldier{e ? e->GetTransform().Position() : kx::Vec3(0.0f), SoldierAlive(e.Get())});
+    BotSoldier v{e ? e->GetTransform().Position() : kx::Vec3(0.0f), SoldierAlive(e.Get())};
+    if (v.alive) {
+      // What a player sees on the screen: a soldier with nothing between him and the view.
+      const kx::Vec3 d = v.position - s.cameraPosition;
+      v.seen = d.x * d.x + d.y * d.y + d.z * d.z < kSightRange * kSightRange &&
+               (Clear(s.cameraPosition, v.position + kx::Vec3(0.0f, kChestHeight, 0.0f), e->Object()) ||
+                Clear(s.cameraPosition, v.position + kx::Vec3(0.0f, kHeadHeight, 0.0f), e->Object()));
+    }
+    if (e.Get() == _target.Get()) {
+      current = static_cast<int>(_views.size());
+    }
+    _views.push_back(v);
   }
-  const int nearest = BotBrain::PickNearest(s.playerPosition, _views);
-  EnemyBehaviour* target = nearest >= 0 ? _soldiers[static_cast<size_t>(nearest)].Get() : nullptr;
+  const int picked = BotBrain::PickTarget(s.playerPosition, _views, current, _brain._settings.engageRange);
+  EnemyBehaviour* target = picked >= 0 ? _soldiers[static_cast<size_t>(picked)].Get() : nullptr;
   if (target != _target.Get()) {
     _target = target;
     _replanClock = 0.0f;
@@ -198,13 +220,24 @@ void AutoplayBot::Sense(BotSenses& s) {
   }
   s.hasTarget = true;
   const kx::Vec3 feet = target->GetTransform().Position();
-  s.targetChest = feet + kx::Vec3(0.0f, kChestHeight, 0.0f);
   Plan(feet, false);
   s.steerPoint = SteerPoint(feet);
 
-  kx::RaycastHit hit;
-  s.lineOfSight = !kx::Physics::Linecast(s.cameraPosition, s.targetChest, hit, _shootingLayers) ||
-                  Hits(hit.object, target->Object());
+  // The rounds leave from the muzzle, lower than the view: over a crest the view clears and
+  // they strike the ground, which a player sees and so moves on.
+  const PlayerWeapon* gun = player.CurrentWeaponBehaviour();
+  const kx::Transform* muzzle = gun ? gun->_bulletPosition.Get() : nullptr;
+  const kx::Vec3 from = muzzle ? muzzle->Position() : s.cameraPosition;
+  // At his chest, or at his head when only that shows over his cover.
+  s.targetChest = feet + kx::Vec3(0.0f, kChestHeight, 0.0f);
+  s.lineOfSight = Clear(s.cameraPosition, s.targetChest, target->Object()) &&
+                  Clear(from, s.targetChest, target->Object());
+  const kx::Vec3 head = feet + kx::Vec3(0.0f, kHeadHeight, 0.0f);
+  if (!s.lineOfSight && Clear(s.cameraPosition, head, target->Object()) &&
+      Clear(from, head, target->Object())) {
+    s.targetChest = head;
+    s.lineOfSight = true;
+  }
   if (cam && kx::Physics::Raycast(s.cameraPosition, cam->Forward(), hit, kSightRange, _shootingLayers)) {
     s.crosshairOnTarget = Hits(hit.object, target->Object());
   }

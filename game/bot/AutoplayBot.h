@@ -67,6 +67,8 @@ class AutoplayBot : public kx::Component {
   void Plan(const kx::Vec3& destination, bool force);
   kx::Vec3 SteerPoint(const kx::Vec3& destination);
   bool Hits(const kx::SceneObject* hit, const kx::SceneObject& soldier) const;
+  // Nothing but the soldier himself on the line between two points.
+  bool Clear(const kx::Vec3& from, const kx::Vec3& to, const kx::SceneObject& soldier) const;
   int LoadedWeapon() const;
   void CountShots();
   void Send(const BotIntent& intent);

@@ -30,6 +30,40 @@ int BotBrain::PickNearest(const kx::Vec3& from, std::span<const BotSoldier> sold
   return best;
 }
 
+int BotBrain::PickTarget(const kx::Vec3& from, std::span<const BotSoldier> soldiers, int current,
+                         float range) {
+  // One at arm's length comes first, seen or not: he is round the corner of the cover.
+  constexpr float kClose = 8.0f;
+  const int nearest = PickNearest(from, soldiers);
+  if (nearest >= 0 && glm::length(soldiers[static_cast<size_t>(nearest)].position - from) < kClose) {
+    return nearest;
+  }
+  int best = -1;
+  float bestDistance = range;
+  for (size_t i = 0; i < soldiers.size(); ++i) {
+    if (soldiers[i].alive && soldiers[i].seen) {
+      const float distance = glm::length(soldiers[i].position - from);
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = static_cast<int>(i);
+      }
+    }
+  }
+  if (best < 0) {
+    return PickNearest(from, soldiers);
+  }
+  // Kept while in sight unless another is much nearer, so the aim does not flick between two.
+  constexpr float kKeep = 1.4f;
+  if (current >= 0 && static_cast<size_t>(current) < soldiers.size()) {
+    const BotSoldier& c = soldiers[static_cast<size_t>(current)];
+    const float distance = glm::length(c.position - from);
+    if (c.alive && c.seen && distance <= range && distance < bestDistance * kKeep) {
+      return current;
+    }
+  }
+  return best;
+}
+
 kx::Vec2 BotBrain::ViewAngles(const kx::Vec3& from, const kx::Vec3& to) {
   const kx::Vec3 d = to - from;
   const float yaw = std::atan2(d.x, d.z) * kDegrees;
@@ -54,6 +88,20 @@ kx::Vec2 BotBrain::StickToward(const BotSenses& s, const kx::Vec3& point) {
   }
   const float a = kx::DeltaAngle(s.view.x, std::atan2(d.x, d.z) * kDegrees) / kDegrees;
   return {std::sin(a), std::cos(a)};
+}
+
+kx::Vec2 BotBrain::Strafe(const BotSenses& s) {
+  _strafeClock -= s.dt;
+  // Blocked: the other way, once this leg has had time to get going.
+  const bool stopped = s.blocked && _settings.strafeLegs[_strafeLeg] - _strafeClock > 0.5f;
+  if (_strafeClock <= 0.0f || stopped) {
+    _strafeSide = -_strafeSide;
+    _strafeLeg = (_strafeLeg + 1) % _settings.strafeLegs.size();
+    _strafeClock = _settings.strafeLegs[_strafeLeg];
+  }
+  // At right angles to the line to him, so the aim stays on him.
+  const kx::Vec2 toward = StickToward(s, s.targetChest);
+  return kx::Vec2(toward.y, -toward.x) * _strafeSide;
 }
 
 BotIntent BotBrain::Decide(const BotSenses& s) {
@@ -81,7 +129,6 @@ BotIntent BotBrain::Decide(const BotSenses& s) {
   const float distance = Horizontal(s.targetChest - s.playerPosition);
   const bool engaged = s.lineOfSight && distance <= k.engageRange;
   const kx::Vec2 aim = ViewAngles(s.cameraPosition, s.targetChest);
-  const bool hurt = s.health < k.hurtHealth;
 
   if (engaged) {
     intent.turn = BoundedTurn(s.view, aim, maxTurn);
@@ -97,11 +144,10 @@ BotIntent BotBrain::Decide(const BotSenses& s) {
     } else {
       _burstClock = 0.0f;
     }
+    intent.move = Strafe(s);
     if (s.reloading) {
-      // Out of rounds in the open: step back from him while the magazine goes in.
-      intent.move = -StickToward(s, s.targetChest);
-    } else {
-      intent.crouch = hurt;
+      // Out of rounds in the open: step back from him as well while the magazine goes in.
+      intent.move = (intent.move - StickToward(s, s.targetChest)) * 0.7071f;
     }
   } else {
     _burstClock = 0.0f;
@@ -110,6 +156,10 @@ BotIntent BotBrain::Decide(const BotSenses& s) {
     const kx::Vec2 look = s.lineOfSight ? aim : wanted;
     intent.turn = BoundedTurn(s.view, look, maxTurn);
     intent.move = StickToward(s, s.steerPoint);
+    if (distance < k.sidestepRange) {
+      // At arm's length with cover between: step round it, not into him.
+      intent.move = Strafe(s);
+    }
     if (s.reloading && s.lineOfSight) {
       intent.move = -StickToward(s, s.targetChest);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "engine/math/Math.h"
@@ -10,6 +11,8 @@ namespace Korvex {
 struct BotSoldier {
   kx::Vec3 position{0.0f};
   bool alive = false;
+  /// Nothing stands between the player's view and him.
+  bool seen = false;
 };
 
 /// What the bot knows of one frame: gathered by AutoplayBot from the scene, read by BotBrain.
@@ -39,6 +42,8 @@ struct BotSenses {
   /// with the most rounds, as an index of the weapon list; -1 when none has any.
   int loadedWeapon = -1;
   bool crouching = false;
+  /// The stick has been pushed for a while without the player getting anywhere.
+  bool blocked = false;
   /// A mission prompt wants "use".
   bool promptShown = false;
   /// Where the bot should walk when no soldier is left (a finish zone), if anywhere.
@@ -71,16 +76,21 @@ struct BotSettings {
   /// A burst lasts this long and is followed by this pause, seconds.
   float burstSeconds = 0.4f;
   float burstPauseSeconds = 0.25f;
-  /// Closer than this with a clear line, the bot stands and shoots, metres.
-  float engageRange = 38.0f;
-  /// Below this health it fights from a crouch.
-  float hurtHealth = 45.0f;
+  /// Closer than this with a clear line, the bot shoots back, metres: out past a sniper's
+  /// reach, since walking up to him under fire costs more than trading shots on the move.
+  float engageRange = 95.0f;
   /// Out of sight it reloads once the magazine is below this share.
   float topUpShare = 0.5f;
   /// Corners nearer than this count as reached, metres.
   float cornerReach = 0.6f;
   /// Farther than this from an unseen soldier it runs, metres.
   float runDistance = 12.0f;
+  /// Shooting, it steps sideways, turning back after each leg: a soldier's aim is set a
+  /// moment before his shot, so a player on the move is missed. Uneven legs, so the turns
+  /// do not fall into step with his shots, seconds.
+  std::array<float, 6> strafeLegs{1.3f, 0.9f, 1.6f, 1.1f, 1.9f, 1.0f};
+  /// Nearer than this to a soldier out of its line, it steps sideways to open one, metres.
+  float sidestepRange = 4.0f;
 };
 
 /// The decisions of the autoplay bot. Pure: the same senses give the same intent, so
@@ -91,6 +101,10 @@ class BotBrain {
 
   /// The index of the nearest living soldier to from, or -1 when none lives.
   static int PickNearest(const kx::Vec3& from, std::span<const BotSoldier> soldiers);
+  /// The soldier to fight: one a few metres off, seen or not; else the nearest one in sight
+  /// within range, since he is the one who can shoot back; the one fought now while he stays
+  /// so and is not much farther than that; with none so, the nearest. -1 when none lives.
+  static int PickTarget(const kx::Vec3& from, std::span<const BotSoldier> soldiers, int current, float range);
   /// Yaw (x) and pitch (y, positive down) of the direction from one point to another, degrees.
   static kx::Vec2 ViewAngles(const kx::Vec3& from, const kx::Vec3& to);
   /// The turn from view toward wanted, the short way round, no longer than maxDegrees.
@@ -102,7 +116,12 @@ class BotBrain {
  private:
   // Moves toward a point with the stick, relative to the view's yaw.
   static kx::Vec2 StickToward(const BotSenses& s, const kx::Vec3& point);
+  // Sideways stick toward the current strafe side, relative to the view.
+  kx::Vec2 Strafe(const BotSenses& s);
   float _burstClock = 0.0f;
+  float _strafeClock = 0.0f;
+  size_t _strafeLeg = 0;
+  float _strafeSide = 1.0f;
 };
 
 }  // namespace Korvex

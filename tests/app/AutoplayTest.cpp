@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ namespace fs = std::filesystem;
 using kx::test::ReadTrace;
 using kx::test::RunCommand;
 
-const char* const kBaseSoldiers[] = {"NorthWallPatrol", "WestGatePatrol", "EastWallPatrol", "BunkerSniper"};
+// A new player's first mission, at the base: its one soldier (the free patrols live in the
+// training scene now).
+const char* const kBaseSoldiers[] = {"M1Soldier1"};
 
 std::string RunnerCommand(const fs::path& dir, const std::string& args) {
   return std::string(KORVEX_RUN_PATH) + " --scene Training --data-dir " + (dir / "data").string() + " " +
@@ -80,7 +83,7 @@ TEST_F(AutoplayTest, TheBotClearsTheBaseWithHealthLeft) {
   // Every shot the bot counts is a round gone from the rifle: the count is the gun's own.
   const auto& bot = Objects(static_cast<size_t>(last))["Autoplay/AutoplayBot"];
   const int shots = bot["shots"];
-  EXPECT_GE(shots, 4) << "at least a round a soldier";
+  EXPECT_GE(shots, static_cast<int>(std::size(kBaseSoldiers))) << "at least a round a soldier";
   int fired = 0;
   int mag = Objects(0)["AssaultRifle/PlayerWeapon"]["mag"];
   for (size_t f = 1; f <= static_cast<size_t>(last); ++f) {

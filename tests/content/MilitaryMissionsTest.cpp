@@ -86,6 +86,10 @@ TEST_F(MilitaryMissionsTest, EveryMissionHasItsKillTargetOfSoldiersStandingClear
               << c->Object().Name() << " stands where he stands, at " << above;
         }
       }
+      // A closed building's walls do not overlap a point inside it; its roof above him shows it.
+      EXPECT_FALSE(kx::Physics::Raycast(at + Vec3(0.0f, 1.4f, 0.0f), Vec3(0, 1, 0), hit, 20.0f,
+                                        kx::PhysicsLayers::Bit(kx::PhysicsLayers::kDefault)))
+          << "under " << hit.object->Name();
       Vec3 onMesh;
       ASSERT_TRUE(nav.SamplePosition(at, 1.5f, onMesh));
       EXPECT_LT(glm::length(kx::Vec2(onMesh.x - at.x, onMesh.z - at.z)), 0.6f) << "on the navmesh";

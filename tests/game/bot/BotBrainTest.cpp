@@ -46,6 +46,43 @@ TEST(BotBrainTest, PicksTheNearestLivingSoldier) {
   }
 }
 
+TEST(BotBrainTest, FightsTheNearestSoldierInSightWithinRangeAndKeepsHim) {
+  constexpr float kRange = 38.0f;
+  struct Case {
+    const char* what;
+    std::vector<BotSoldier> soldiers;
+    int current;
+    int expected;
+  };
+  const Case cases[] = {
+      {"the one in sight before a nearer one behind a wall",
+       {{{0, 0, 8}, true, false}, {{0, 0, 25}, true, true}},
+       -1,
+       1},
+      {"none in sight: the nearest", {{{0, 0, 8}, true, false}, {{0, 0, 25}, true, false}}, -1, 0},
+      {"in sight but out of range counts as unseen",
+       {{{0, 0, 8}, true, false}, {{0, 0, 60}, true, true}},
+       -1,
+       0},
+      {"the nearest of two in sight", {{{0, 0, 30}, true, true}, {{0, 0, 12}, true, true}}, -1, 1},
+      {"the one fought is kept while not much farther",
+       {{{0, 0, 30}, true, true}, {{0, 0, 24}, true, true}},
+       0,
+       0},
+      {"but not when another is much nearer", {{{0, 0, 30}, true, true}, {{0, 0, 10}, true, true}}, 0, 1},
+      {"nor once he is out of sight", {{{0, 0, 20}, true, false}, {{0, 0, 24}, true, true}}, 0, 1},
+      {"a dead one in sight is passed over", {{{0, 0, 5}, false, true}, {{0, 0, 30}, true, false}}, -1, 1},
+      {"one a few metres off, unseen, before one in sight",
+       {{{0, 0, 20}, true, true}, {{3, 0, 4}, true, false}},
+       0,
+       1},
+      {"none alive", {{{0, 0, 5}, false, true}}, 0, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BotBrain::PickTarget(kx::Vec3(0.0f), c.soldiers, c.current, kRange), c.expected) << c.what;
+  }
+}
+
 TEST(BotBrainTest, TurnsTheShortWayRoundAndNoFasterThanItsRate) {
   struct Case {
     kx::Vec2 view, wanted;
@@ -208,15 +245,47 @@ TEST(BotBrainTest, WalksThePathOutOfSightAndBacksOffWhileReloadingInSight) {
   s.reloading = true;
   s.bulletsInMag = 0;
   i = brain.Decide(s);
-  EXPECT_LT(i.move.y, -0.9f);
+  EXPECT_LT(i.move.y, -0.5f);
   EXPECT_FALSE(i.fire);
+}
 
-  // Hurt and in sight: down into a crouch, standing still.
+TEST(BotBrainTest, ShootsOnTheMoveSidewaysTurningBackAfterEachLegOrWhenBlocked) {
+  BotBrain brain;
+  const BotSettings& k = brain._settings;
+  BotSenses s = Facing();
+  // Frames per leg, each at right angles to him, the side changing from leg to leg.
+  std::vector<int> legs;
+  float side = 0.0f;
+  int run = 0;
+  for (int f = 0; f < 600; ++f) {
+    const BotIntent i = brain.Decide(s);
+    ASSERT_TRUE(i.fire || f > 0) << "moving does not hold the fire back";
+    ASSERT_NEAR(std::fabs(i.move.x), 1.0f, 1e-3f) << "frame " << f;
+    ASSERT_NEAR(i.move.y, 0.0f, 1e-3f) << "frame " << f;
+    if (side != 0.0f && (i.move.x > 0.0f) != (side > 0.0f)) {
+      legs.push_back(run);
+      run = 0;
+    }
+    side = i.move.x;
+    ++run;
+  }
+  ASSERT_GE(legs.size(), 4u);
+  // The first leg was started on the first frame; the later ones run their whole length.
+  for (size_t l = 1; l < 4; ++l) {
+    EXPECT_NEAR(legs[l], k.strafeLegs[(l + 1) % k.strafeLegs.size()] / kDt, 1.5f) << "leg " << l;
+  }
+  EXPECT_NE(legs[1], legs[2]) << "uneven legs";
+
+  // A wall in the way: once the leg has had half a second, the other way.
+  BotBrain blocked;
   s = Facing();
-  s.health = 20.0f;
-  i = brain.Decide(s);
-  EXPECT_TRUE(i.crouch);
-  EXPECT_FLOAT_EQ(i.move.x * i.move.x + i.move.y * i.move.y, 0.0f);
+  const float first = blocked.Decide(s).move.x;
+  s.blocked = true;
+  int frames = 1;
+  while (frames < 600 && (blocked.Decide(s).move.x > 0.0f) == (first > 0.0f)) {
+    ++frames;
+  }
+  EXPECT_NEAR(frames * kDt, 0.5f, 2.0f * kDt);
 }
 
 }  // namespace
