@@ -212,7 +212,13 @@ kx::SceneObject& MakeGuard(kx::Scene& scene, kx::SceneObject& group, const Frame
     soldier._aiBehaviour.searchSettings = Behaviour::SearchSettings::Search;
   }
   if (g.route.size() > 1) {
-    for (Vec2 r : g.route) {
+    std::vector<Vec2> route = g.route;
+    // A beat needs three points or more: an out-and-back walk turns aside halfway back.
+    if (route.size() == 2) {
+      const Vec2 along = route[1] - route[0];
+      route.push_back(route[0] + along * 0.5f + Vec2(-along.y, along.x) * 0.25f);
+    }
+    for (Vec2 r : route) {
       auto& point = scene.CreateObject("Waypoint", &group.GetTransform());
       point.GetTransform().SetPosition(f.At(r, g.above));
       soldier._patrollingSettings.waypoints.push_back({&point, 2.5f});

@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,9 +18,7 @@ namespace fs = std::filesystem;
 using kx::test::ReadTrace;
 using kx::test::RunCommand;
 
-// A new player's first mission, at the base: its one soldier (the free patrols live in the
-// training scene now).
-const char* const kBaseSoldiers[] = {"M1Soldier1"};
+const char* const kBaseSoldiers[] = {"NorthWallPatrol", "WestGatePatrol", "EastWallPatrol", "BunkerSniper"};
 
 std::string RunnerCommand(const fs::path& dir, const std::string& args) {
   return std::string(KORVEX_RUN_PATH) + " --scene Training --data-dir " + (dir / "data").string() + " " +
@@ -83,7 +80,7 @@ TEST_F(AutoplayTest, TheBotClearsTheBaseWithHealthLeft) {
   // Every shot the bot counts is a round gone from the rifle: the count is the gun's own.
   const auto& bot = Objects(static_cast<size_t>(last))["Autoplay/AutoplayBot"];
   const int shots = bot["shots"];
-  EXPECT_GE(shots, static_cast<int>(std::size(kBaseSoldiers))) << "at least a round a soldier";
+  EXPECT_GE(shots, 4) << "at least a round a soldier";
   int fired = 0;
   int mag = Objects(0)["AssaultRifle/PlayerWeapon"]["mag"];
   for (size_t f = 1; f <= static_cast<size_t>(last); ++f) {

@@ -54,7 +54,7 @@ TEST_P(MissionBotTest, TheBotWinsTheMission) {
 
 // The four missions CI plays: the base's first, the helicopter out, the first in the snow and
 // the last in the west camp.
-INSTANTIATE_TEST_SUITE_P(Missions, MissionBotTest, ::testing::Values(1, 2, 19));
+INSTANTIATE_TEST_SUITE_P(Missions, MissionBotTest, ::testing::Values(1, 2, 19, 40));
 
 TEST(MissionBotPlayOnTest, AWinFreezesTheGameAndContinuePlaysTheNextMissionWithTheCoinsPaid) {
   // Missions 1 and 2 take about 100 s of game time with their two 4 s freezes.
