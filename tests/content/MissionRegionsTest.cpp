@@ -6,7 +6,6 @@
 
 #include "content/Content.h"
 #include "content/military/MilitaryWorld.h"
-#include "content/military/MissionStarts.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/navigation/NavMeshScene.h"
@@ -18,6 +17,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Terrain.h"
+#include "game/missions/MissionTable.h"
 #include "tests/content/CapsuleWalker.h"
 #include "tests/support/TestEngine.h"
 
@@ -54,9 +54,9 @@ class MissionRegionsTest : public kx::test::EngineTest {
 
 TEST_F(MissionRegionsTest, EveryStartPointStandsClearOnGroundJustBelowItInsideTheWalls) {
   const kx::Vec3 lo = kMilitaryMapCorner, hi = lo + Vec3(kMilitaryMapSize, 0.0f, kMilitaryMapSize);
-  for (size_t i = 0; i < kMissionStarts.size(); ++i) {
+  for (size_t i = 0; i < Korvex::kMissions.size(); ++i) {
     SCOPED_TRACE(Mission(i));
-    const Vec3 start = kMissionStarts[i];
+    const Vec3 start = Korvex::kMissions[i].start;
     // Well inside the map: off the high ground of its rim.
     EXPECT_GT(std::min({start.x - lo.x, hi.x - start.x, start.z - lo.z, hi.z - start.z}), 350.0f);
     kx::RaycastHit hit;
@@ -106,10 +106,10 @@ TEST_F(MissionRegionsTest, ThePlayerClimbsEveryFlightOfTheRegionsAndWalksBackDow
 
 TEST_F(MissionRegionsTest, TheSnowCampIsPaintedWithSnowAndTheOtherRegionsAreNot) {
   const kx::Terrain& ground = *TestScene().FindObjectOfType<kx::Terrain>();
-  for (size_t i = 0; i < kMissionStarts.size(); ++i) {
+  for (size_t i = 0; i < Korvex::kMissions.size(); ++i) {
     SCOPED_TRACE(Mission(i));
     const bool snow = i + 1 >= 19 && i + 1 <= 33;
-    const kx::Vec4 w = ground.WeightsAt(kMissionStarts[i]);
+    const kx::Vec4 w = ground.WeightsAt(Korvex::kMissions[i].start);
     if (snow) {
       EXPECT_GT(w.w, 0.45f);
     } else {
@@ -129,19 +129,19 @@ TEST_F(MissionRegionsNavTest, TheSoldiersNavmeshReachesEveryStartPointAndClimbsT
   const kx::NavMeshScene& nav = *TestScene().FindSystem<kx::NavMeshScene>();
   ASSERT_NE(nav.Mesh(), nullptr);
   std::vector<Vec3> corners;
-  for (size_t i = 0; i < kMissionStarts.size(); ++i) {
+  for (size_t i = 0; i < Korvex::kMissions.size(); ++i) {
     SCOPED_TRACE(Mission(i));
-    const Vec3 start = kMissionStarts[i];
+    const Vec3 start = Korvex::kMissions[i].start;
     Vec3 onMesh;
     ASSERT_TRUE(nav.SamplePosition(start, 2.0f, onMesh));
     EXPECT_LT(glm::length(kx::Vec2(onMesh.x - start.x, onMesh.z - start.z)), 2.0f);
     EXPECT_NEAR(onMesh.y, start.y, 0.6f) << "on the level the player stands on";
     // From the previous mission's start in the same region, a soldier walks all the way
     // there, up stairs and slopes and down again.
-    if (i == 0 || glm::length(start - kMissionStarts[i - 1]) > 700.0f) {
+    if (i == 0 || glm::length(start - Korvex::kMissions[i - 1].start) > 700.0f) {
       continue;
     }
-    const Vec3 from = kMissionStarts[i - 1];
+    const Vec3 from = Korvex::kMissions[i - 1].start;
     kx::NavPathStatus status = kx::NavPathStatus::Invalid;
     nav.FindPath(from, start, corners, &status);
     EXPECT_EQ(status, kx::NavPathStatus::Complete)
