@@ -112,7 +112,7 @@ kx::SceneObject& BuildExtras(kx::Scene& scene, kx::Canvas& canvas, MenuParts& pa
   // The opening control on the home panel: shows the panel, then slides it in.
   kx::SceneObject* panel = &root.Object();
   kx::SceneObject& open = MenuButton(scene, *parts.home->GetComponent<kx::UiRect>(), "ExtrasButton", "Extras",
-                                     Vec2(0.5f), Vec2(0, -80), Vec2(520, 92), [panel, e] {
+                                     Vec2(0.5f), Vec2(0, -100), Vec2(520, 84), [panel, e] {
                                        panel->SetActive(true);
                                        e->ExtraAnim();
                                      });

@@ -35,7 +35,7 @@ using kx::Vec4;
 
 const Vec4 kHomeShade{0.02f, 0.04f, 0.06f, 0.55f};
 const Vec4 kPanelShade{0.03f, 0.05f, 0.07f, 0.88f};
-const Vec2 kWide{520, 92};
+const Vec2 kWide{520, 84};
 const Vec2 kSmall{300, 90};
 
 // The stand's view: the guns turn in front of the camera, a little below its eye.
@@ -62,17 +62,17 @@ void BuildStage(kx::Scene& scene) {
 kx::SceneObject& BuildHome(kx::Scene& scene, kx::Canvas& canvas, MenuParts& parts, kx::AudioSource& click,
                            kx::AudioSource& music) {
   kx::UiRect& home = menu::Panel(scene, canvas, "Home", kHomeShade);
-  menu::TextAt(scene, home, "GameTitle", "KORVEX", 150, Vec2(0.5f, 1), Vec2(0, -190), Vec2(1200, 180))
+  menu::TextAt(scene, home, "GameTitle", "KORVEX", 150, Vec2(0.5f, 1), Vec2(0, -160), Vec2(1200, 170))
       .SetStyle(kx::FontStyle::Bold);
-  menu::TextAt(scene, home, "Tagline", "Forty missions. One soldier.", 40, Vec2(0.5f, 1), Vec2(0, -300),
+  menu::TextAt(scene, home, "Tagline", "Forty missions. One soldier.", 40, Vec2(0.5f, 1), Vec2(0, -265),
                Vec2(1200, 60))
       .SetColor(ui::kAccent);
   Korvex::MenuPreview* m = parts.menu;
-  menu::MenuButton(scene, home, "PlayButton", "Play", Vec2(0.5f), Vec2(0, 140), kWide,
+  menu::MenuButton(scene, home, "PlayButton", "Play", Vec2(0.5f), Vec2(0, 100), kWide,
                    [m] { m->LocationPreviewOn(); });
-  menu::MenuButton(scene, home, "SettingsButton", "Settings", Vec2(0.5f), Vec2(0, 30), kWide,
+  menu::MenuButton(scene, home, "SettingsButton", "Settings", Vec2(0.5f), Vec2(0, 0), kWide,
                    [m] { m->SettingsPreviewOn(); });
-  menu::MenuButton(scene, home, "MoreGamesButton", "More games", Vec2(0.5f), Vec2(0, -190), kWide,
+  menu::MenuButton(scene, home, "MoreGamesButton", "More games", Vec2(0.5f), Vec2(0, -200), kWide,
                    [m] { m->Moregames(); });
   menu::MenuButton(scene, home, "ExitButton", "Exit", Vec2(0.5f), Vec2(0, -300), kWide, [m] { m->Exit(); });
 
