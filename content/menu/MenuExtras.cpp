@@ -59,7 +59,8 @@ kx::SceneObject& BuildExtras(kx::Scene& scene, kx::Canvas& canvas, MenuParts& pa
   kx::UiRect& root = Panel(scene, canvas, "ExtraMenu", Vec4(0.0f, 0.0f, 0.0f, 0.5f));
   kx::UiRect& box =
       ui::Element(scene, "Box", root, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(1100, 900));
-  ui::Box(box, ui::kPanel);
+  // Opaque: the home panel's buttons must not show through.
+  ui::Box(box, Vec4(0.06f, 0.08f, 0.10f, 1.0f));
   Title(scene, box, "Extras");
 
   // On its own object: the slide-out routine outlives the hidden panel.
@@ -84,28 +85,33 @@ kx::SceneObject& BuildExtras(kx::Scene& scene, kx::Canvas& canvas, MenuParts& pa
       {"FollowTwitter", "Try our other game  +2000", &Extra::FollowTwitter, &Extra::done3},
       {"DailyCoin", "Daily gift  +1500", &Extra::DailyCoin, &Extra::done4},
   };
-  float y = 250.0f;
+  float y = 255.0f;
   Extra* e = &extra;
   for (const Row& r : rows) {
     auto action = r.action;
-    MenuButton(scene, box, r.name, r.text, Vec2(0.5f), Vec2(0, y), Vec2(760, 100),
+    MenuButton(scene, box, r.name, r.text, Vec2(0.5f), Vec2(0, y), Vec2(760, 90),
                [e, action] { (e->*action)(); });
     // The done marker covers its button once the reward is taken.
     kx::UiRect& done =
-        ui::Element(scene, "Done", box, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0, y), Vec2(780, 110));
+        ui::Element(scene, "Done", box, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0, y), Vec2(780, 100));
     ui::Box(done, kDoneShade);
     ui::Label(scene, done, "Done", 40, kx::TextAlignH::Center, kx::FontStyle::Bold);
     done.Object().SetActive(false);
     extra.*r.marker = &done.Object();
-    y -= 130.0f;
+    y -= 115.0f;
   }
   // The watch-video counter shares the daily gift's marker and sits beside it.
-  MenuButton(scene, box, "WatchVideo", "Watch a video", Vec2(0.5f), Vec2(0, y), Vec2(760, 100),
+  MenuButton(scene, box, "WatchVideo", "Watch a video", Vec2(0.5f), Vec2(0, y), Vec2(760, 90),
              [e] { e->WatchVideo(); });
   kx::UiRect& purse = ui::Element(scene, "Purse", box, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0.5f),
                                   Vec2(-200, 90), Vec2(420, 90));
   ui::Box(purse, ui::kShade).SetRaycastTarget(false);
-  extra.coinText = &ui::Label(scene, purse, "", 40, kx::TextAlignH::Center, kx::FontStyle::Bold);
+  kx::UiRect& cap =
+      ui::Element(scene, "Caption", purse, Vec2(0), Vec2(0.42f, 1), Vec2(0.5f), Vec2(0), Vec2(0));
+  ui::Label(scene, cap, "Coins", 34, kx::TextAlignH::Right).SetColor(ui::kAccent);
+  kx::UiRect& value =
+      ui::Element(scene, "Value", purse, Vec2(0.45f, 0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
+  extra.coinText = &ui::Label(scene, value, "", 40, kx::TextAlignH::Left, kx::FontStyle::Bold);
   MenuButton(scene, box, "CloseExtras", "Close", Vec2(0.5f, 0), Vec2(260, 90), Vec2(300, 90),
              [e] { e->ExtraAnimTers(); });
 

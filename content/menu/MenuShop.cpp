@@ -29,6 +29,7 @@ using kx::Vec4;
 
 constexpr float kStandTurn = 35.0f;
 const Vec4 kLockShade{0.05f, 0.05f, 0.06f, 0.86f};
+const Vec4 kMissionLock{0.07f, 0.08f, 0.09f, 1.0f};
 
 // The guns turn on a stand that belongs to the shop panel, so that they show only with it.
 void BuildStand(kx::Scene& scene, kx::UiRect& panel, Korvex::BoughtWeaponPreview& shop) {
@@ -132,7 +133,7 @@ kx::SceneObject& BuildShop(kx::Scene& scene, kx::Canvas& canvas, MenuParts& part
 }
 
 kx::SceneObject& BuildMissionSelect(kx::Scene& scene, kx::Canvas& canvas, MenuParts& parts) {
-  kx::UiRect& panel = Panel(scene, canvas, "MissionSelect", Vec4(0.03f, 0.05f, 0.07f, 0.95f));
+  kx::UiRect& panel = Panel(scene, canvas, "MissionSelect", Vec4(0.03f, 0.05f, 0.07f, 1.0f));
   auto& select = panel.Object().AddComponent<LevelsScript>();
   kx::UiText& heading = Title(scene, panel, "Choose a mission");
   auto& yazi = panel.Object().AddComponent<LevelsYazi>();
@@ -144,9 +145,9 @@ kx::SceneObject& BuildMissionSelect(kx::Scene& scene, kx::Canvas& canvas, MenuPa
   (void)heading;
 
   constexpr int kColumns = 8;
-  constexpr float kCell = 180.0f;
-  constexpr float kButton = 150.0f;
-  kx::UiRect& grid = ui::Element(scene, "Grid", panel, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0, -10),
+  constexpr float kCell = 150.0f;
+  constexpr float kButton = 128.0f;
+  kx::UiRect& grid = ui::Element(scene, "Grid", panel, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0, -70),
                                  Vec2(kColumns * kCell, 5 * kCell));
   LevelsScript* ls = &select;
   for (int k = 1; k <= LevelsScript::kMissionCount; ++k) {
@@ -175,8 +176,16 @@ kx::SceneObject& BuildMissionSelect(kx::Scene& scene, kx::Canvas& canvas, MenuPa
       const std::string lockName = "Mission" + std::to_string(k) + "Locked";
       kx::UiRect& lock =
           ui::Element(scene, lockName.c_str(), grid, Vec2(0, 1), Vec2(0, 1), Vec2(0.5f), at, Vec2(kButton));
-      ui::Box(lock, kLockShade);
-      ui::Label(scene, lock, "LOCKED", 28, kx::TextAlignH::Center).SetColor(ui::kAccent);
+      // Opaque: the button's own label must not show through.
+      ui::Box(lock, kMissionLock);
+      // The mission's number stays readable under the lock.
+      kx::UiRect& number =
+          ui::Element(scene, "Number", lock, Vec2(0, 0.45f), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
+      ui::Label(scene, number, label.c_str(), 40, kx::TextAlignH::Center)
+          .SetColor(kx::Vec4(0.55f, 0.55f, 0.55f, 1));
+      kx::UiRect& word =
+          ui::Element(scene, "Word", lock, Vec2(0), Vec2(1, 0.45f), Vec2(0.5f), Vec2(0), Vec2(0));
+      ui::Label(scene, word, "LOCKED", 24, kx::TextAlignH::Center).SetColor(ui::kAccent);
       select.Locked(k) = &lock.Object();
     }
   }
