@@ -11,9 +11,12 @@ namespace keys = Korvex::StoredKeys;
 
 void Fps::OnStart() {
   if (kx::StoredSettings::GetInt(keys::kIlkDefaCoin) == 0) {
-    // Together: a kill between the two must not zero the coins again at the next start.
+    // Coins already stored were earned (a win before the menu ever ran): they are kept.
+    // Together: a kill between the two writes must not leave the first start half done.
     kx::SettingsStore::Batch batch(kx::StoredSettings::Store());
-    kx::StoredSettings::SetInt(keys::kCoins, 0);
+    if (!kx::StoredSettings::HasKey(keys::kCoins)) {
+      kx::StoredSettings::SetInt(keys::kCoins, 0);
+    }
     kx::StoredSettings::SetInt(keys::kIlkDefaCoin, 1);
   }
   // On a desktop the window and its size stay the user's.

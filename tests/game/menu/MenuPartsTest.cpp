@@ -115,15 +115,34 @@ TEST_F(LocationPreviewTest, AnEntryWithoutItsInformationIsReportedAndDropped) {
   EXPECT_TRUE(c._locations[1]);
 }
 
-TEST_F(LocationPreviewTest, FpsSetsUpTheFirstBalanceButLeavesLabelsOffTheMenu) {
-  kx::StoredSettings::SetInt(StoredKeys::kCoins, 777);
-  auto& fps = TestScene().CreateObject("Fps").AddComponent<::Fps>();
-  fps.coin = &TestScene().CreateObject("Coin").AddComponent<kx::UiText>();
-  fps.coin->SetText("untouched");
+using FpsTest = kx::test::EngineTest;
+
+TEST_F(FpsTest, TheFirstStartSetsUpABalanceButKeepsCoinsAlreadyEarned) {
+  struct Case {
+    bool stored;  // coins written before the menu first ran (a win in the play scene)
+    int coins;
+  };
+  for (const Case c : {Case{false, 0}, Case{true, 777}}) {
+    SCOPED_TRACE(c.coins);
+    kx::StoredSettings::DeleteAll();
+    if (c.stored) {
+      kx::StoredSettings::SetInt(StoredKeys::kCoins, c.coins);
+    }
+    auto& fps = TestScene().CreateObject("Fps").AddComponent<::Fps>();
+    fps.coin = &TestScene().CreateObject("Coin").AddComponent<kx::UiText>();
+    fps.coin->SetText("untouched");
+    Step(1);
+    EXPECT_TRUE(kx::StoredSettings::HasKey(StoredKeys::kCoins));
+    EXPECT_EQ(kx::StoredSettings::GetInt(StoredKeys::kCoins), c.coins);
+    EXPECT_EQ(kx::StoredSettings::GetInt(StoredKeys::kIlkDefaCoin), 1);
+    // Off the menu scene the labels are left alone.
+    EXPECT_EQ(fps.coin->Text(), "untouched");
+  }
+  // A later start never touches the balance.
+  kx::StoredSettings::SetInt(StoredKeys::kCoins, 5);
+  TestScene().CreateObject("Fps").AddComponent<::Fps>();
   Step(1);
-  EXPECT_EQ(kx::StoredSettings::GetInt(StoredKeys::kCoins), 0) << "a first start begins at 0";
-  EXPECT_EQ(kx::StoredSettings::GetInt(StoredKeys::kIlkDefaCoin), 1);
-  EXPECT_EQ(fps.coin->Text(), "untouched");
+  EXPECT_EQ(kx::StoredSettings::GetInt(StoredKeys::kCoins), 5);
   // A desktop window is the user's: the phone's size is not asked for.
   EXPECT_EQ(kx::Screen::Width(), 1280);
   EXPECT_FALSE(kx::Screen::FullScreen());
