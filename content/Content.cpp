@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/menu/MenuScene.h"
 #include "content/military/MilitaryScene.h"
 #include "content/showcase/Showcase.h"
 #include "engine/core/Engine.h"
@@ -7,12 +8,12 @@
 namespace content {
 
 void RegisterScenes(kx::Engine& engine) {
+  engine.RegisterScene("Menu", kMenuBuildIndex, BuildMenu);
   engine.RegisterScene("Military", kMilitaryBuildIndex, BuildMilitary);
   engine.RegisterScene("Showcase", kShowcaseBuildIndex, BuildShowcase);
   engine.RegisterScene("Training", kTrainingBuildIndex, BuildTraining);
 }
 
-// The menu scene comes later; until then the game opens on the play scene.
-const char* FirstScene() { return "Military"; }
+const char* FirstScene() { return "Menu"; }
 
 }  // namespace content
