@@ -335,6 +335,8 @@ class BoardOnUse : public kx::Component {
   Script* cameras = nullptr;
   kx::Ref<kx::BoxCollider> door;
   kx::Ref<kx::SceneObject> playerBody;
+  // The play HUD (crosshair, gun, health) has nothing to say during the flight.
+  kx::Ref<kx::SceneObject> hud;
 
   void OnStart() override {
     _input = GetScene().FindComponentWithTag<Korvex::InputController>(Korvex::Tags::InputController);
@@ -357,6 +359,9 @@ class BoardOnUse : public kx::Component {
     }
     if (kx::SceneObject* body = playerBody.Get()) {
       body->SetActive(false);
+    }
+    if (kx::SceneObject* shown = hud.Get()) {
+      shown->SetActive(false);
     }
     Object().SetActive(false);
   }
@@ -445,6 +450,7 @@ void SecondMission(kx::Scene& scene, kx::SceneObject& group, kx::SceneObject& so
       listener->playerBody = &skin->Object();
     }
   }
+  listener->hud = scene.Find("HUD");
 
   auto& script = group.AddComponent<LevelAsker>();
   script.askerler = {&soldier};
