@@ -7,6 +7,7 @@
 #include "content/ExecutionOrder.h"
 #include "content/audio/GameSounds.h"
 #include "content/effects/ParticlePresets.h"
+#include "content/military/PlayRig.h"
 #include "content/missions/CameraFollower.h"
 #include "content/missions/MissionMusic.h"
 #include "content/ui/UiKit.h"
@@ -141,6 +142,11 @@ void BuildRateUs(kx::Scene& scene, kx::Canvas& canvas, MissionFlow& flow) {
   auto later = [&rate, root] {
     rate.Devam();
     root->SetActive(false);
+    // Back to the play: the mouse looks again, as the pause's resume has it.
+    if (CurrentControlScheme() == ControlScheme::KeyboardMouse) {
+      kx::Cursor::SetLockState(kx::CursorLockMode::Locked);
+      kx::Cursor::SetVisible(false);
+    }
   };
   ui::Button(scene, *prompt.panel, "Later", "Later", Vec2(0.5f), Vec2(0, -90), Vec2(400, 90), later);
   prompt.root->AddComponent<AnswersReturn>().answer = later;

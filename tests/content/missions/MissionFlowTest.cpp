@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/platform/Cursor.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/storage/StoredSettings.h"
@@ -127,9 +128,11 @@ TEST_F(MissionFlowTest, ASnowMissionWithThePromptWaitsForLaterThenSnowsAroundThe
   EXPECT_EQ(levels.coin->Text(), "400");
   EXPECT_EQ(Player().Position(), Korvex::Mission(20)->start);
   EXPECT_EQ(kx::Time::TimeScale(), 0.0f) << "the prompt holds the game";
+  EXPECT_EQ(kx::Cursor::LockState(), kx::CursorLockMode::None) << "the pointer can answer it";
   Click("Later");
   EXPECT_EQ(kx::Time::TimeScale(), 1.0f);
   EXPECT_FALSE(levels.WannaRateUs->ActiveSelf());
+  EXPECT_EQ(kx::Cursor::LockState(), kx::CursorLockMode::Locked) << "the mouse looks again";
 
   EXPECT_FALSE(levels.music->ActiveSelf());
   EXPECT_TRUE(levels.snowMusic->GetComponent<kx::AudioSource>()->IsPlaying());
