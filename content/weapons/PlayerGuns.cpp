@@ -27,15 +27,18 @@ namespace {
 // A grenade this heavy leaves the hand at about 16 m/s under the throw's push (2000 for a
 // physics step), a lobbed throw rather than a shot.
 constexpr float kGrenadeMass = 2.5f;
-// Enough to throw a 20 kg crate a metre from the blast at about 6 m/s; a car hardly rocks.
-constexpr float kGrenadePush = 8000.0f;
+// Throws a 20 kg crate two metres from the blast off at about 9 m/s; a car hardly rocks.
+constexpr float kGrenadePush = 15000.0f;
 
 const kx::ObjectTemplate& Grenade() {
   static const std::shared_ptr<const kx::Mesh> body = std::make_shared<kx::Mesh>(
       kx::MeshBuilder::FlatShaded(kx::MeshBuilder::Sphere(0.05f, 1, kx::Vec4(0.25f, 0.3f, 0.2f, 1.0f))));
   static const kx::ObjectTemplate t{"Grenade", [](kx::SceneObject& root) {
                                       kx::Scene& scene = root.GetScene();
-                                      root.AddComponent<kx::RigidBody>().SetMass(kGrenadeMass);
+                                      auto& rb = root.AddComponent<kx::RigidBody>();
+                                      rb.SetMass(kGrenadeMass);
+                                      // Ribbed iron rolls a little way, not on and on.
+                                      rb.SetAngularDrag(2.0f);
                                       auto& shape = root.AddComponent<kx::SphereCollider>();
                                       shape.SetRadius(0.05f);
                                       // A cast-iron ball: a few low hops, then it rolls.

@@ -103,6 +103,7 @@ void Grenade::ColliderImpact() {
 
 void Grenade::OnTrace(kx::TraceWriter& trace) const {
   trace.Field("delay", _delay);
+  trace.Field("position", GetTransform().Position());
   trace.Field("exploded", _exploded);
 }
 
