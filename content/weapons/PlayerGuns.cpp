@@ -17,19 +17,45 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/player/PlayerBehaviour.h"
+#include "game/weapons/Grenade.h"
 #include "game/weapons/PlayerWeapon.h"
 
 namespace content::weapons {
 
 namespace {
 
+// A grenade this heavy leaves the hand at about 16 m/s under the throw's push (2000 for a
+// physics step), a lobbed throw rather than a shot.
+constexpr float kGrenadeMass = 2.5f;
+// Throws a 20 kg crate two metres from the blast off at about 9 m/s; a car hardly rocks.
+constexpr float kGrenadePush = 15000.0f;
+
 const kx::ObjectTemplate& Grenade() {
   static const std::shared_ptr<const kx::Mesh> body = std::make_shared<kx::Mesh>(
       kx::MeshBuilder::FlatShaded(kx::MeshBuilder::Sphere(0.05f, 1, kx::Vec4(0.25f, 0.3f, 0.2f, 1.0f))));
   static const kx::ObjectTemplate t{"Grenade", [](kx::SceneObject& root) {
-                                      root.AddComponent<kx::RigidBody>().SetMass(0.4f);
-                                      root.AddComponent<kx::SphereCollider>().SetRadius(0.05f);
+                                      kx::Scene& scene = root.GetScene();
+                                      auto& rb = root.AddComponent<kx::RigidBody>();
+                                      rb.SetMass(kGrenadeMass);
+                                      // Ribbed iron rolls a little way, not on and on.
+                                      rb.SetAngularDrag(2.0f);
+                                      auto& shape = root.AddComponent<kx::SphereCollider>();
+                                      shape.SetRadius(0.05f);
+                                      // A cast-iron ball: a few low hops, then it rolls.
+                                      shape.SetMaterial(kx::PhysicsMaterial{0.5f, 0.35f});
                                       root.AddComponent<kx::MeshRenderer>(body, kx::Material{});
+                                      auto& g = root.AddComponent<Korvex::Grenade>();
+                                      g._explosionForce = kGrenadePush;
+                                      auto& fx = scene.CreateObject("Explosion", &root.GetTransform());
+                                      kx::ParticleSettings blast = effects::Explosion();
+                                      blast.playOnStart = false;
+                                      fx.AddComponent<kx::ParticleEffect>(blast);
+                                      g._explosionEffect = &fx;
+                                      auto& bang = scene.CreateObject("ExplosionSound", &root.GetTransform());
+                                      auto& source = bang.AddComponent<kx::AudioSource>();
+                                      source.SetClip(sounds::Explosion());
+                                      source.SetSpatialBlend(1.0f);
+                                      g._explosionSound = &bang;
                                     }};
   return t;
 }

@@ -22,7 +22,7 @@ class WorldState;
 struct PhysicsMaterial {
   /// Friction coefficient, 0 is ice.
   float friction = 0.6f;
-  /// Restitution, 0 (no bounce) to 1.
+  /// Restitution, 0 (no bounce) to 1; a contact bounces as the bouncier of its two surfaces.
   float bounciness = 0.0f;
 };
 

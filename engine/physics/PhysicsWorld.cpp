@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
@@ -17,6 +19,11 @@ namespace detail {
 
 WorldState::WorldState(PhysicsWorld& o) : owner(o) {
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+  // Bullet multiplies the two restitutions, so nothing bounces off the (unbouncy) ground;
+  // a contact bounces as its bouncier surface does instead.
+  gCalculateCombinedRestitutionCallback = [](const btCollisionObject* a, const btCollisionObject* b) {
+    return std::max(a->getRestitution(), b->getRestitution());
+  };
   world.getPairCache()->setOverlapFilterCallback(&filter);
   layerVersion = Physics::LayerMatrixVersion();
   layerStamp = SceneObject::LayerChangeCount();

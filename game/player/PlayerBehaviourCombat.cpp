@@ -22,8 +22,6 @@
 namespace Korvex {
 
 namespace {
-// Until grenades get a fuse, a thrown one is removed after this long, seconds.
-constexpr float kThrownGrenadeLifetime = 5.0f;
 // Room beyond the capsule's radius for the grenade's own size before it may touch the
 // thrower again, world units.
 constexpr float kGrenadeClearance = 0.3f;
@@ -163,8 +161,6 @@ void PlayerBehaviour::GrenadeStartFlying() {
     return;  // it went off in the hand
   }
   grenade->GetTransform().SetParent(nullptr);
-  // Grenades have no fuse yet: a thrown one would lie about as a body for ever.
-  GetScene().Remove(*grenade, kThrownGrenadeLifetime);
   auto* body = grenade->GetComponent<kx::RigidBody>();
   if (!body) {
     return;

@@ -4,6 +4,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
+#include "game/enemies/EnemyBehaviour.h"
+#include "game/flow/Tags.h"
+#include "game/weapons/Grenade.h"
 #include "game/weapons/PlayerWeapon.h"
 #include "tests/game/PlaySceneFixture.h"
 
@@ -58,6 +61,7 @@ class PlayerCombatTest : public PlaySceneTest {
   kx::ObjectTemplate grenade{"Grenade", [](kx::SceneObject& root) {
                                root.AddComponent<kx::RigidBody>().SetMass(0.4f);
                                root.AddComponent<kx::SphereCollider>().SetRadius(0.05f);
+                               root.AddComponent<Grenade>()._delay = 5.0f;
                              }};
   kx::UiText* countText = nullptr;
   kx::SceneObject* hand = nullptr;
@@ -181,11 +185,40 @@ TEST_F(PlayerCombatTest, AThrowFromAHandInsideTheCapsuleLeavesTheStandingPlayerW
   ASSERT_TRUE(g);
   EXPECT_GT(glm::distance(g->GetTransform().Position(), start), 2.0f) << "it flew";
   EXPECT_EQ(g->Layer(), kx::PhysicsLayers::kDefault) << "once clear it is an ordinary body again";
-  // No fuse yet: a thrown grenade is taken away five seconds after it left the hand.
-  Step(60 * 3);
+  // Its five-second fuse ran from the moment it was made in the hand, not from the throw.
+  Step(60 * 2 + 50);
   EXPECT_TRUE(g);
-  Step(60 * 1 + 10);
+  Step(20);
   EXPECT_FALSE(g);
+}
+
+TEST_F(PlayerCombatTest, AGrenadeHeldPastItsFuseGoesOffInTheHandAndTheThrowThenFinishes) {
+  auto& soldier = TestScene().CreateObject("Soldier");
+  soldier.SetTag(Tags::Enemy);
+  soldier.GetTransform().SetPosition(playerObject->GetTransform().Position() + kx::Vec3(0.0f, 0.0f, 3.0f));
+  soldier.AddComponent<kx::SphereCollider>().SetRadius(0.5f);
+  auto& enemy = soldier.AddComponent<EnemyBehaviour>();
+  enemy.SetEnabled(false);  // only its death is under test
+  const kx::Vec3 start = playerObject->GetTransform().Position();
+  Press(K::G);
+  Step(1);
+  kx::Ref<kx::SceneObject> g = player->_currentGrenade;
+  ASSERT_TRUE(g);
+  Step(60 * 5 + 5);
+  EXPECT_FALSE(g) << "it went off in the hand";
+  EXPECT_FALSE(enemy.IsAlive());
+  EXPECT_TRUE(player->IsAlive());
+  EXPECT_LT(glm::distance(playerObject->GetTransform().Position(), start), 0.01f);
+  EXPECT_TRUE(player->IsThrowingGrenade()) << "the throw waits for its release";
+  Release(K::G);
+  Step(1);
+  playerObject->SendMessage("GrenadeStartFlying");
+  playerObject->SendMessage("GrenadeThrown");
+  EXPECT_FALSE(player->IsThrowingGrenade());
+  EXPECT_TRUE(kx::Log::Errors().empty());
+  Press(K::G);
+  Step(1);
+  EXPECT_TRUE(player->_currentGrenade) << "free again for the next one";
 }
 
 TEST_F(PlayerCombatTest, AGrenadeRequestWithoutGrenadePartsIsReportedAndDropped) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -279,6 +280,34 @@ TEST_F(PhysicsBodies, JointsHoldTheirAnchors) {
   EXPECT_LT(armEnd.y, 4.5f);  // it swung down
   EXPECT_NEAR(arm.GetTransform().Position().z, 0.0f, 0.01f);
   EXPECT_GT(std::abs(hinge.Angle()), 20.0f);
+}
+
+TEST_F(PhysicsBodies, AContactBouncesAsItsBouncierSurfaceDoes) {
+  struct Case {
+    float ball;
+    float ground;
+    bool bounces;
+  };
+  const Case cases[] = {{0.6f, 0.0f, true}, {0.0f, 0.6f, true}, {0.0f, 0.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ball " << c.ball << ", ground " << c.ground);
+    BoxCollider& ground = AddBox(TestScene(), {0, -0.5f, 0}, {4, 1, 4}, 0, "Ground");
+    ground.SetMaterial(PhysicsMaterial{0.6f, c.ground});
+    SceneObject& o = TestScene().CreateObject("Ball");
+    o.GetTransform().SetPosition({0, 2, 0});
+    o.AddComponent<SphereCollider>().SetMaterial(PhysicsMaterial{0.6f, c.ball});
+    RigidBody& ball = o.AddComponent<RigidBody>();
+    float fastestUp = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+      Steps(1);
+      fastestUp = std::max(fastestUp, ball.Velocity().y);
+    }
+    // Dropped 1.5 m it lands at about 5.4 m/s; a 0.6 bounce leaves at about 3.
+    EXPECT_EQ(fastestUp > 2.0f, c.bounces) << "fastest up " << fastestUp;
+    TestScene().Remove(o);
+    TestScene().Remove(ground.Object());
+    Steps(1);
+  }
 }
 
 }  // namespace
