@@ -47,4 +47,18 @@ kx::AudioSource& Sound(kx::Scene& scene, const char* name, bool loop) {
   return source;
 }
 
+kx::UiText& CoinBox(kx::Scene& scene, kx::UiRect& panel) {
+  kx::UiRect& purse =
+      ui::Element(scene, "Purse", panel, Vec2(1, 1), Vec2(1, 1), Vec2(1, 1), Vec2(-40, -40), Vec2(420, 90));
+  ui::Box(purse, ui::kPanel).SetRaycastTarget(false);
+  kx::UiRect& cap =
+      ui::Element(scene, "Caption", purse, Vec2(0), Vec2(0.42f, 1), Vec2(0.5f), Vec2(0), Vec2(0));
+  ui::Label(scene, cap, "Coins", 34, kx::TextAlignH::Right).SetColor(ui::kAccent);
+  kx::UiRect& value =
+      ui::Element(scene, "Value", purse, Vec2(0.45f, 0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
+  kx::UiText& coins = ui::Label(scene, value, "0", 44, kx::TextAlignH::Left, kx::FontStyle::Bold);
+  coins.Object().SetName("CoinLabel");
+  return coins;
+}
+
 }  // namespace content::menu

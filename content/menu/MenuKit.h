@@ -27,6 +27,8 @@ kx::UiText& TextAt(kx::Scene& scene, kx::Component& parent, const char* name, co
 kx::SceneObject& MenuButton(kx::Scene& scene, kx::Component& parent, const char* name, const char* text,
                             const kx::Vec2& anchor, const kx::Vec2& position, const kx::Vec2& size,
                             std::function<void()> onClick);
+/// The coin balance box at a panel's top right; its label is named "CoinLabel".
+kx::UiText& CoinBox(kx::Scene& scene, kx::UiRect& panel);
 /// A sound source for clicks or music, not spatial.
 kx::AudioSource& Sound(kx::Scene& scene, const char* name, bool loop);
 

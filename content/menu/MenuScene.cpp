@@ -77,16 +77,7 @@ kx::SceneObject& BuildHome(kx::Scene& scene, kx::Canvas& canvas, MenuParts& part
   menu::MenuButton(scene, home, "ExitButton", "Exit", Vec2(0.5f), Vec2(0, -300), kWide, [m] { m->Exit(); });
 
   // Coins at the top right.
-  kx::UiRect& purse =
-      ui::Element(scene, "Purse", home, Vec2(1, 1), Vec2(1, 1), Vec2(1, 1), Vec2(-40, -40), Vec2(420, 90));
-  ui::Box(purse, ui::kPanel).SetRaycastTarget(false);
-  kx::UiRect& cap =
-      ui::Element(scene, "Caption", purse, Vec2(0), Vec2(0.42f, 1), Vec2(0.5f), Vec2(0), Vec2(0));
-  ui::Label(scene, cap, "Coins", 34, kx::TextAlignH::Right).SetColor(ui::kAccent);
-  kx::UiRect& value =
-      ui::Element(scene, "Value", purse, Vec2(0.45f, 0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
-  kx::UiText& coins = ui::Label(scene, value, "0", 44, kx::TextAlignH::Left, kx::FontStyle::Bold);
-  coins.Object().SetName("CoinLabel");
+  kx::UiText& coins = menu::CoinBox(scene, home);
 
   // The sound and music switches at the bottom left.
   auto& genel = home.Object().AddComponent<Genel>();
