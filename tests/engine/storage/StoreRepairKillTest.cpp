@@ -97,34 +97,51 @@ TEST(StoreRepairKillTest, APurchaseInABatchLandsWholeWhateverMomentTheGameIsKill
   const fs::path path = dir / "settings.db";
   std::mt19937 random(7);
   std::uniform_int_distribution<int> delay(0, 15000);
-  int purchasesSeen = 0;
+  int killedMidway = 0;
   for (int run = 0; run < 100; ++run) {
     kx::test::MakeStore(path, {{"Coins", 100000}, {"Bought", 0}});
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     if (child == 0) {
+      close(ready[0]);
       kx::SettingsStore s(path);
       for (int n = s.GetInt("Bought") + 1; n < 1000; ++n) {
-        kx::SettingsStore::Batch purchase(s);
-        s.SetInt("Coins", s.GetInt("Coins") - 10);
-        s.SetInt("silah" + std::to_string(n), 1);
-        s.SetInt("Bought", n);
+        {
+          kx::SettingsStore::Batch purchase(s);
+          s.SetInt("Coins", s.GetInt("Coins") - 10);
+          s.SetInt("silah" + std::to_string(n), 1);
+          s.SetInt("Bought", n);
+        }
+        // One purchase is stored: the kill may land anywhere from here on, on a slow machine too.
+        const char byte = 1;
+        if (n == 1 && write(ready[1], &byte, 1) != 1) {
+          _exit(1);
+        }
       }
       _exit(0);
     }
+    close(ready[1]);
+    char byte = 0;
+    const bool started = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(started) << "run " << run;
 
     kx::SettingsStore s(path);
     const int bought = s.GetInt("Bought");
-    purchasesSeen += bought;
+    ASSERT_GE(bought, 1) << "run " << run << ": a stored purchase was lost";
+    killedMidway += WIFSIGNALED(status) ? 1 : 0;
     ASSERT_EQ(s.GetInt("Coins"), 100000 - 10 * bought) << "run " << run;
     for (int n = 1; n <= bought + 1; ++n) {
       ASSERT_EQ(s.GetInt("silah" + std::to_string(n)), n <= bought ? 1 : 0) << n << " in run " << run;
     }
     fs::remove(path);
   }
-  EXPECT_GT(purchasesSeen, 100) << "the kills must land while purchases are being made";
+  EXPECT_GT(killedMidway, 50) << "the kills must land while purchases are being made";
   fs::remove_all(dir);
 }
 

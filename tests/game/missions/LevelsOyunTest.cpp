@@ -343,33 +343,50 @@ TEST_F(LevelsOyunTest, TheMenuActionGoesToTheMenuAndWithoutOneTheGameStaysWhereI
   EXPECT_EQ(kx::Scenes::ActiveName(), "Menu");
 }
 
-// A game killed at any moment of a win leaves the coins and both keys in step.
+// A game killed at any moment of a win leaves the coins and both keys in step, and keeps every win
+// it had stored before the kill.
 TEST_F(LevelsOyunTest, AWinLandsWholeWhateverMomentTheGameIsKilled) {
+  constexpr int kWinsAsked = 5000;
   std::mt19937 random(11);
   std::uniform_int_distribution<int> delay(0, 20000);
-  int winsSeen = 0;
+  int killedMidway = 0;
   for (int run = 0; run < 60; ++run) {
     Store(10, 10);
     kx::StoredSettings::SetInt(keys::kCoins, 0);
     LevelsOyun& flow = *Play();
     kx::StoredSettings::Close();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     if (child == 0) {
-      for (int i = 0; i < 5000; ++i) {
+      close(ready[0]);
+      flow.LevelBasarili();
+      // The first win is stored: from here on the kill may land anywhere, on a slow machine too.
+      const char byte = 1;
+      if (write(ready[1], &byte, 1) != 1) {
+        _exit(1);
+      }
+      for (int i = 1; i < kWinsAsked; ++i) {
         flow.LevelBasarili();
       }
       _exit(0);
     }
+    close(ready[1]);
+    char byte = 0;
+    const bool started = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
+    ASSERT_TRUE(started) << "run " << run;
     kx::StoredSettings::Close();
     const int wins = kx::StoredSettings::GetInt(keys::kLevelsNew) - 10;
-    winsSeen += wins;
+    ASSERT_GE(wins, 1) << "run " << run << ": a stored win was lost";
     ASSERT_EQ(kx::StoredSettings::GetInt(keys::kLevelSec), 10 + wins) << "run " << run;
     ASSERT_EQ(kx::StoredSettings::GetInt(keys::kCoins), 400 * wins) << "run " << run;
+    killedMidway += wins < kWinsAsked ? 1 : 0;
   }
-  EXPECT_GT(winsSeen, 60) << "the kills must land while wins are being stored";
+  EXPECT_GT(killedMidway, 30) << "the kills must land while wins are being stored";
 }
 
 }  // namespace
