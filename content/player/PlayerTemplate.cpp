@@ -175,6 +175,9 @@ kx::SceneObject& CreatePlayer(kx::Scene& scene, const PlayerPose& pose) {
   behaviour._sounds._audioSource = &voice;
   behaviour._crouchSettings._characterHeightCrouching = 1.4f;
   behaviour._crouchSettings._characterCenterCrouching = kx::Vec3(0.0f, 0.7f, 0.0f);
+  // The view drops with the head, by what the capsule loses; the record's own default is a
+  // sideways step, which would only slide the view across.
+  behaviour._crouchSettings._cameraOffset = kx::Vec3(0.0f, 0.4f, 0.0f);
   // The aiming pose turns the chest towards the aim target (placed by the scene), then 25
   // degrees right for the bladed stance the aiming clip holds the rifle in.
   behaviour._ikSettings._spine = &rig.Bone(kx::HumanBone::Chest);

@@ -12,6 +12,7 @@
 #include "game/flow/Tags.h"
 #include "game/input/InputController.h"
 #include "game/player/PlayerBehaviour.h"
+#include "game/player/TunedPace.h"
 #include "game/weapons/PlayerWeapon.h"
 
 namespace Korvex {
@@ -205,8 +206,9 @@ kx::Routine TPSCamera::UpdatePivotPosition() {
   for (;;) {
     kx::Transform& pivot = _pivot->GetTransform();
     if (glm::distance(pivot.LocalPosition(), _desiredPivotPosition) > 0.001f) {
-      pivot.SetLocalPosition(
-          kx::Lerp(pivot.LocalPosition(), _desiredPivotPosition, _pivotUpdatePositionSpeed));
+      // A tenth of the way per 1/60 s: the crouch takes as long at 30 frames per second.
+      pivot.SetLocalPosition(kx::Lerp(pivot.LocalPosition(), _desiredPivotPosition,
+                                      TunedLerpFactor(_pivotUpdatePositionSpeed, kx::Time::DeltaTime())));
       co_await kx::NextFrame{};
       continue;
     }

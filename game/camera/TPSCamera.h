@@ -91,6 +91,8 @@ class TPSCamera : public kx::Component, public IScopeNotifier {
   void SetCarTransform(kx::SceneObject* car) { _carTransform = car; }
   const PlayerCameraSettings& PlayerSettings() const { return _playerCameraSettings; }
   const kx::Vec3& StartPivotPosition() const { return _startPivotPosition; }
+  /// The field of view outside the scope, degrees; the zoom eases back to it.
+  void SetNormalFieldOfView(float fieldOfView) { _playerCameraSettings._normalFieldOfView = fieldOfView; }
 
   void OnStart() override;
   void OnLateUpdate() override;

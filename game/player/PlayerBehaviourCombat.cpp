@@ -211,9 +211,12 @@ void PlayerBehaviour::ScopeOn() {
   for (auto& n : _scopeNotifiers) {
     n->ScopeActive();
   }
-  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands() &&
-      _weaponSettings._skin) {
+  PlayerWeapon* gun = _currentWeaponBehaviour.Get();
+  if (gun && gun->ScopeSettings().UseCustomHands() && _weaponSettings._skin) {
     _weaponSettings._skin->SetActive(false);
+  }
+  if (gun) {
+    gun->ScopeActive();
   }
 }
 
@@ -222,9 +225,12 @@ void PlayerBehaviour::ScopeOff() {
   for (auto& n : _scopeNotifiers) {
     n->ScopeDisactivate();
   }
-  if (_currentWeaponBehaviour && _currentWeaponBehaviour->ScopeSettings().UseCustomHands() &&
-      _weaponSettings._skin) {
+  PlayerWeapon* gun = _currentWeaponBehaviour.Get();
+  if (gun && gun->ScopeSettings().UseCustomHands() && _weaponSettings._skin) {
     _weaponSettings._skin->SetActive(true);
+  }
+  if (gun) {
+    gun->ScopeDisactivate();
   }
 }
 

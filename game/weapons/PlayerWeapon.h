@@ -73,8 +73,19 @@ class PlayerWeapon : public kx::Component {
   void ReloadFinished();
   /// The input model's current fire point.
   kx::Vec3 GetCollisionPoint() const;
+  /// Puts the gun on the scope's hands rig (only with custom hands).
+  void ScopeActive();
+  /// Gives the gun back to its start parent and pose (only with custom hands).
+  void ScopeDisactivate();
+  /// Swings the gun back from a shot's kick towards its rig pose, a step per frame.
+  kx::Routine ReturnRotationBack();
+  /// The gun sits on the scope's hands rig.
+  bool IsScoping() const { return _isScoping; }
 
  private:
+  bool HasHandsRig() const { return _scopeSettings.IsScopeAvailable() && _scopeSettings.UseCustomHands(); }
+  void SetRigShadows(bool cast);
+
   kx::NamedCall _canShootNowCall;
 };
 

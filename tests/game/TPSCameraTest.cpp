@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/BoxCollider.h"
@@ -84,6 +85,35 @@ TEST_F(TPSCameraTest, CrouchingLowersThePivotByTheCameraOffset) {
   Step(80);
   EXPECT_EQ(pivot->GetTransform().LocalPosition(),
             camera->StartPivotPosition() - player->_crouchSettings._cameraOffset);
+}
+
+TEST_F(TPSCameraTest, ACrouchLowersTheViewSmoothlyInTheSameTimeAtAnyFrameRate) {
+  input->SetCanUpdateVariables(true);
+  player->_crouchSettings._cameraOffset = kx::Vec3(0.0f, 0.4f, 0.0f);
+  const kx::Vec3 standing = camera->StartPivotPosition();
+  for (float fps : {30.0f, 60.0f, 144.0f}) {
+    SCOPED_TRACE(testing::Message() << fps << " frames per second");
+    const float dt = 1.0f / fps;
+    Tap(kx::KeyCode::C);
+    float last = pivot->GetTransform().LocalPosition().y;
+    float biggestStep = 0.0f;
+    for (int i = 0; i < static_cast<int>(fps / 2.0f); ++i) {
+      Step(1, dt);
+      const float y = pivot->GetTransform().LocalPosition().y;
+      EXPECT_LE(y, last) << "it only goes down";
+      biggestStep = std::max(biggestStep, last - y);
+      last = y;
+    }
+    // Half a second is 30 tuned frames of a tenth of the way each.
+    EXPECT_NEAR(standing.y - last, 0.4f * (1.0f - std::pow(0.9f, 30.0f)), 2e-3f);
+    EXPECT_LT(biggestStep, 0.4f * (1.0f - std::pow(0.9f, 60.0f / fps)) + 1e-4f) << "no jump";
+    EXPECT_EQ(pivot->GetTransform().LocalPosition().x, standing.x) << "straight down";
+    Step(static_cast<int>(fps * 2.0f), dt);
+    EXPECT_EQ(pivot->GetTransform().LocalPosition(), standing - player->_crouchSettings._cameraOffset);
+    Tap(kx::KeyCode::C);
+    Step(static_cast<int>(fps * 2.0f), dt);
+    EXPECT_EQ(pivot->GetTransform().LocalPosition(), standing) << "standing up puts it back";
+  }
 }
 
 TEST_F(TPSCameraTest, RecoilKicksTheViewUpAndRollsTheCameraBack) {
