@@ -4,6 +4,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "game/player/PlayerBehaviour.h"
+#include "game/weapons/PlayerWeapon.h"
 
 namespace content {
 
@@ -13,6 +15,7 @@ void CharacterFade::OnStart() {
     kx::Log::Error("CharacterFade: needs a target, its head and a main camera.");
     return;
   }
+  _player = _target->GetComponent<Korvex::PlayerBehaviour>();
   // Every gun too, the ones not in hand included: the one drawn next may be any of them.
   std::vector<kx::MeshRenderer*> found;
   _target->GetComponentsInChildren(found, true);
@@ -27,7 +30,10 @@ void CharacterFade::OnLateUpdate() {
     return;
   }
   const float d = glm::distance(_camera->GetTransform().Position(), _head->GetTransform().Position());
-  const float opacity = kx::Clamp01((d - _hiddenDistance) / (_visibleDistance - _hiddenDistance));
+  const Korvex::PlayerWeapon* gun = _player ? _player->CurrentWeaponBehaviour() : nullptr;
+  const float opacity = gun && gun->IsScoping()
+                            ? 1.0f
+                            : kx::Clamp01((d - _hiddenDistance) / (_visibleDistance - _hiddenDistance));
   if (opacity == _opacity) {
     return;
   }

@@ -12,6 +12,10 @@ class MeshRenderer;
 class SkinnedMeshRenderer;
 }  // namespace kx
 
+namespace Korvex {
+class PlayerBehaviour;
+}  // namespace Korvex
+
 namespace content {
 
 /// Fades the followed character out as the camera comes close to its head (a wall at his
@@ -36,6 +40,9 @@ class CharacterFade : public kx::Component {
 
  private:
   kx::Ref<kx::Camera> _camera;
+  // While his gun is on the scope's hands the body is hidden and the camera at his head:
+  // the gun in front of the eye stays drawn.
+  kx::Ref<Korvex::PlayerBehaviour> _player;
   std::vector<kx::Ref<kx::MeshRenderer>> _renderers;
   std::vector<kx::Ref<kx::SkinnedMeshRenderer>> _bodies;
   float _opacity = 1.0f;

@@ -6,6 +6,7 @@
 #include "content/enemies/SoldierTemplates.h"
 #include "content/military/PlayRigParts.h"
 #include "content/ui/KeyHelpLabel.h"
+#include "content/weapons/ScopeRig.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -68,6 +69,7 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
     BuildTouchHud(scene, hud, *touch);
   }
   WirePlayerToHud(player, hud);
+  weapons::BuildScopeView(scene, player, camera._pivot->GetTransform());
   if (auto* help = hud.help ? hud.help->GetComponent<KeyHelpLabel>() : nullptr) {
     help->_player = &player;
   }

@@ -280,6 +280,10 @@ void TPSCamera::ScopeDisactivate() {
 void TPSCamera::OnTrace(kx::TraceWriter& t) const {
   t.Field("pivotPitch", _newY);
   t.Field("pivotYaw", _newX);
+  t.Field("scope", _isScopeActivated);
+  if (_pivot) {
+    t.Field("pivotHeight", _pivot->GetTransform().LocalPosition().y);
+  }
   if (_mainCamera) {
     t.Field("cameraPosition", _mainCamera->GetTransform().Position());
     t.Field("fieldOfView", _mainCamera->FieldOfView());

@@ -267,6 +267,10 @@ void PlayerBehaviour::OnTrace(kx::TraceWriter& t) const {
   t.Field("position", GetTransform().Position());
   t.Field("yaw", GetTransform().EulerAngles().y);
   t.Field("grounded", _characterController ? _characterController->IsGrounded() : false);
+  t.Field("scoping", _isScoping);
+  if (const kx::SceneObject* skin = _weaponSettings._skin.Get()) {
+    t.Field("bodyShown", skin->ActiveSelf());
+  }
   t.Field("crouch", _isCrouching);
   t.Field("running", _isRunning);
   t.Field("noise", _noise);
