@@ -93,4 +93,23 @@ TEST_F(ScopeTimelineTest, CrouchingLowersTheViewSmoothlyAndStandingRaisesIt) {
   EXPECT_NEAR(PivotHeight(519), standing, 1e-3f);
 }
 
+TEST(MarksmanScopeTest, TheMarksmanRifleScopesWiderOnItsOwnRigAndPicture) {
+  kx::test::TimelineRun run("scope-marksman", 130);
+  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.frames.size(), 130u);
+  const auto& camera = [&](int f) -> const nlohmann::json& { return run.Objects(f)["CameraRig/TPSCamera"]; };
+  const auto& gun = [&](int f) -> const nlohmann::json& {
+    return run.Objects(f)["MarksmanRifle/PlayerWeapon"];
+  };
+  const auto picture = [&](int f) {
+    return run.Objects(f)["ScopeCanvas/ScopeReticle"]["reticle"].get<bool>();
+  };
+  EXPECT_FALSE(picture(59));
+  EXPECT_FLOAT_EQ(camera(90)["fieldOfView"].get<float>(), 30.0f);
+  EXPECT_TRUE(gun(90)["onHands"].get<bool>());
+  EXPECT_TRUE(picture(90));
+  EXPECT_FALSE(picture(125));
+  EXPECT_FALSE(gun(125)["onHands"].get<bool>());
+}
+
 }  // namespace

@@ -82,6 +82,11 @@ TEST(TouchScopeTest, TheLookAreaTurnsSlowerInTheScope) {
   const auto factor = [&](int f) { return run.Objects(f)["LookArea/Touchpad"]["sensitivity"].get<float>(); };
   EXPECT_EQ(factor(19), 30.0f) << "the saved default";
   EXPECT_EQ(factor(45), 14.0f) << "the saved scope factor, after the scope button";
+  const auto picture = [&](int f) {
+    return run.Objects(f)["ScopeCanvas/ScopeReticle"]["reticle"].get<bool>();
+  };
+  EXPECT_FALSE(picture(19));
+  EXPECT_TRUE(picture(45)) << "the scope button brings up the rifle's scope picture";
   const float free = yaw(39) - yaw(19);
   const float scoped = yaw(79) - yaw(59);
   EXPECT_GT(free, 1.0f);

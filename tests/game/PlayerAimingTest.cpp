@@ -238,5 +238,62 @@ TEST_F(PlayerAimingTest, TheLeftHandLeavesTheGripForAReloadAndReturnsAfterIt) {
   EXPECT_FALSE(onGrip()) << "a throw lets go of the grip too";
 }
 
+struct StateCase {
+  const char* name;
+  void (*enter)(PlayerBehaviour&, PlayerWeapon&);
+  bool aiming;
+  bool spineTurned;
+  bool handOnGrip;
+};
+
+TEST_F(PlayerAimingTest, ThePoseSpineAndGripFollowTheCharactersState) {
+  player->_ikSettings._spine = &Chest();
+  player->_ikSettings._spineRotation = kx::Vec3(0.0f, 25.0f, 0.0f);
+  player->_ikSettings._spineRotationAiming = kx::Vec3(5.0f, 10.0f, 0.0f);
+  // Held against the chest, as the hands hold it, the gun turns with the spine and its grip
+  // stays in the left arm's reach.
+  gun->GetTransform().SetParent(&Chest());
+  gun->_scopeSettings._isScopeAvailable = true;
+  const StateCase cases[] = {
+      {"standing with the gun up", [](PlayerBehaviour&, PlayerWeapon&) {}, true, true, true},
+      {"scoped without custom hands", [](PlayerBehaviour& p, PlayerWeapon&) { p.ScopeOn(); }, true, true,
+       true},
+      {"reloading", [](PlayerBehaviour& p, PlayerWeapon&) { p._isReloading = true; }, false, false, false},
+      {"throwing a grenade", [](PlayerBehaviour& p, PlayerWeapon&) { p._isThrowingGrenade = true; }, false,
+       false, false},
+      // The car entry clears the pose; the per-frame update leaves it cleared while driving.
+      {"driving",
+       [](PlayerBehaviour& p, PlayerWeapon&) {
+         p.SetIsDrivingCar(true);
+         p.SetIsAiming(false);
+       },
+       false, false, true},
+      {"dead", [](PlayerBehaviour& p, PlayerWeapon&) { p.Die(); }, false, false, true},
+  };
+  const kx::Transform& grip = *gun->LeftHandIk();
+  for (const StateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.enter(*player, *gun);
+    Step(2);
+    EXPECT_EQ(player->IsAiming(), c.aiming);
+    const kx::Vec3 offset =
+        player->IsScoping() ? player->_ikSettings._spineRotationAiming : player->_ikSettings._spineRotation;
+    if (c.spineTurned) {
+      EXPECT_LT(kx::Angle(Chest().Rotation(), TurnedChest(offset)), 1.0f);
+    } else {
+      EXPECT_LT(kx::Angle(Chest().Rotation(), AnimatedChest()), 0.01f) << "the animated spine stays";
+    }
+    EXPECT_EQ(glm::distance(LeftHand().Position(), grip.Position()) < 0.01f, c.handOnGrip);
+    // Back to standing free with the gun up.
+    if (player->IsScoping()) {
+      player->ScopeOff();
+    }
+    player->_isReloading = player->_isThrowingGrenade = false;
+    player->SetIsDrivingCar(false);
+    player->_isAlive = true;
+    Step(2);
+  }
+}
+
 }  // namespace
 }  // namespace Korvex::test
