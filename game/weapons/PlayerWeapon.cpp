@@ -48,10 +48,9 @@ void PlayerWeapon::OnStart() {
 
 void PlayerWeapon::Fire(const kx::Vec3& positionWhereToFire) {
   if (_canShoot && _bulletsInMag > 0) {
-    if (_isScoping) {
+    if (const kx::Transform* pose = _isScoping ? _scopeSettings.WeaponLocalPositionRotation() : nullptr) {
       // Every shot sets the same kicked pose; the return of an earlier shot keeps running.
-      const kx::Vec3 rest = _scopeSettings.WeaponLocalPositionRotation()->LocalEulerAngles();
-      GetTransform().SetLocalEulerAngles(rest + _scopeSettings.WeaponRotationShooting());
+      GetTransform().SetLocalEulerAngles(pose->LocalEulerAngles() + _scopeSettings.WeaponRotationShooting());
       StartRoutine(ReturnRotationBack());
     }
     _canShoot = false;
@@ -119,12 +118,14 @@ void PlayerWeapon::SetRigShadows(bool cast) {
 }
 
 void PlayerWeapon::ScopeActive() {
-  if (!HasHandsRig()) {
+  kx::Transform* parent = _scopeSettings.WeaponParent();
+  const kx::Transform* posePoint = _scopeSettings.WeaponLocalPositionRotation();
+  if (!HasHandsRig() || !parent || !posePoint) {
     return;
   }
   kx::Transform& gun = GetTransform();
-  const kx::Transform& pose = *_scopeSettings.WeaponLocalPositionRotation();
-  gun.SetParent(_scopeSettings.WeaponParent());
+  const kx::Transform& pose = *posePoint;
+  gun.SetParent(parent);
   gun.SetLocalPosition(pose.LocalPosition());
   gun.SetLocalRotation(pose.LocalRotation());
   if (kx::SceneObject* hands = _scopeSettings.Hands()) {
