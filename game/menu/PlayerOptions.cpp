@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/StoredSettings.h"
+#include "game/input/DesktopInputController.h"
 #include "game/menu/OptionKeys.h"
 
 namespace Korvex {
@@ -87,8 +88,8 @@ PlayerOptions PlayerOptions::Load() {
     if (!known || !KeyBindings::Bindable(static_cast<kx::KeyCode>(stored))) {
       const kx::KeyCode back = defaults.Key(action);
       kx::Log::Error("Options: stored " + Quoted(key) + " was " + std::to_string(stored) +
-                     ", not a key an action can take; reset to " + std::string(kx::Input::KeyName(back)) +
-                     ".");
+                     ", not a key an action can take; reset to " +
+                     DesktopInputController::KeyDisplayName(back) + ".");
       kx::StoredSettings::SetInt(key, static_cast<int32_t>(back));
       continue;
     }
