@@ -28,7 +28,13 @@ namespace {
 // The key help in the player's own keys (the scene's text names the default ones).
 void WriteKeyHelp(KeyHelpLabel& help, const Korvex::KeyBindings& keys) {
   using A = Korvex::DesktopAction;
-  auto name = [&keys](A a) { return Korvex::DesktopInputController::KeyDisplayName(keys.Key(a)); };
+  // Short, as the scene's own help writes them.
+  auto name = [&keys](A a) -> std::string {
+    const kx::KeyCode k = keys.Key(a);
+    return k == kx::KeyCode::LeftShift ? "Shift"
+           : k == kx::KeyCode::Escape  ? "Esc"
+                                       : Korvex::DesktopInputController::KeyDisplayName(k);
+  };
   const std::string move = name(A::Forward) + name(A::Left) + name(A::Back) + name(A::Right);
   help._keysText = move + " move  " + name(A::Run) + " run  " + name(A::Jump) + " jump  " + name(A::Crouch) +
                    " crouch\nClick fire  1-9 guns  " + name(A::Reload) + " reload  " + name(A::Grenade) +
@@ -110,10 +116,12 @@ OptionsApplier& AddOptionsApplier(kx::Scene& scene) {
   // Its own canvas, above every other one.
   auto& canvas = scene.CreateObject("FrameRateCanvas").AddComponent<kx::Canvas>();
   canvas.SetSortOrder(1000);
-  kx::UiRect& box = ui::Element(scene, "FrameRate", canvas, kx::Vec2(0.0f, 1.0f), kx::Vec2(0.0f, 1.0f),
-                                kx::Vec2(0.0f, 1.0f), kx::Vec2(16.0f, -16.0f), kx::Vec2(190.0f, 56.0f));
+  // Bottom middle: the corners hold the health bar, the radar, the key help and the touch
+  // controls.
+  kx::UiRect& box = ui::Element(scene, "FrameRate", canvas, kx::Vec2(0.5f, 0.0f), kx::Vec2(0.5f, 0.0f),
+                                kx::Vec2(0.5f, 0.0f), kx::Vec2(0.0f, 12.0f), kx::Vec2(170.0f, 50.0f));
   ui::Box(box, ui::kShade).SetRaycastTarget(false);
-  kx::UiText& text = ui::Label(scene, box, "", 36, kx::TextAlignH::Center, kx::FontStyle::Bold);
+  kx::UiText& text = ui::Label(scene, box, "", 32, kx::TextAlignH::Center, kx::FontStyle::Bold);
   text.SetRaycastTarget(false);
   auto& label = box.Object().AddComponent<FrameRateLabel>();
   label._text = &text;

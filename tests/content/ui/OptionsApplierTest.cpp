@@ -102,7 +102,7 @@ TEST_F(OptionsApplierTest, StoredOptionsReachTheirConsumersAtStart) {
   EXPECT_LT(camera.PlayerSettings().CamPositionOffset().x, 0.0f) << "the camera slid across";
   EXPECT_FALSE(Find<KeyHelpLabel>().Object().ActiveInHierarchy());
   // The key help names the player's keys.
-  EXPECT_EQ(Find<KeyHelpLabel>()._keysText.substr(0, 33), "IASD move  LeftShift run  J jump ");
+  EXPECT_EQ(Find<KeyHelpLabel>()._keysText.substr(0, 29), "IASD move  Shift run  J jump ");
 
   ASSERT_NE(applier->Overlay(), nullptr);
   EXPECT_TRUE(applier->Overlay()->Object().ActiveInHierarchy());
