@@ -117,7 +117,10 @@ kx::SceneObject& BuildSettings(kx::Scene& scene, kx::Canvas& canvas, MenuParts& 
     m->HomePreviewOn();
   });
   menu::MenuButton(scene, panel, "UndoButton", "Undo", Vec2(0.5f, 0), Vec2(240, 110), kSmall,
-                   [&settings] { settings.DevamEt(); });
+                   [&settings, &options] {
+                     settings.DevamEt();
+                     options.ShowValues();
+                   });
   parts.settings = &settings;
   parts.options = &options;
   return panel.Object();

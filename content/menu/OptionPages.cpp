@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "content/menu/MenuKit.h"
 #include "content/menu/MenuPanels.h"
@@ -126,6 +127,14 @@ void ControlsPage(kx::Scene& scene, kx::UiRect& page, OptionsPanel& panel, Korve
   kx::UiRect& aim = Row(scene, page, "AimSensitivity", kLeft, 4);
   Caption(scene, aim, "Touch look in scope", 0.40f);
   kx::UiSlider& aimSlider = Slider(scene, aim, 0.43f, 0.85f, 1.0f, 100.0f);
+  for (auto [row, slider] : {std::pair{&look, &lookSlider}, std::pair{&aim, &aimSlider}}) {
+    kx::UiRect& value =
+        ui::Element(scene, "Value", *row, Vec2(0.87f, 0), Vec2(1, 1), Vec2(0.5f), Vec2(0), Vec2(0));
+    kx::UiText& text = ui::Label(scene, value, "", kFont, kx::TextAlignH::Left);
+    text.SetRaycastTarget(false);
+    panel._valueLabels.push_back({slider, &text});
+    slider->OnValueChanged().AddListener([&panel](float) { panel.ShowValues(); });
+  }
   touch._touchpadSensitivitySlider = &lookSlider;
   touch._touchpadAimingSensitivitySlider = &aimSlider;
   lookSlider.OnValueChanged().AddListener([&touch](float) { touch.TouchpadSensitivityChanged(); });

@@ -77,7 +77,16 @@ void OptionsPanel::Changed() {
   Refresh();
 }
 
+void OptionsPanel::ShowValues() {
+  for (ValueLabel& v : _valueLabels) {
+    if (v.slider && v.value) {
+      v.value->SetText(std::to_string(static_cast<int>(v.slider->Value() + 0.5f)));
+    }
+  }
+}
+
 void OptionsPanel::Refresh() {
+  ShowValues();
   if (!_applier) {
     return;
   }

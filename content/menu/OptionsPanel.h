@@ -51,6 +51,12 @@ class OptionsPanel : public kx::Component {
     kx::Ref<kx::UiText> conflict;
   };
   std::vector<SliderRow> _sliders;
+  /// Sliders of the save file (the touch sensitivities): only their values are shown here.
+  struct ValueLabel {
+    kx::Ref<kx::UiSlider> slider;
+    kx::Ref<kx::UiText> value;
+  };
+  std::vector<ValueLabel> _valueLabels;
   std::vector<ToggleRow> _toggles;
   std::vector<ChoiceButton> _choices;
   std::array<KeyRow, Korvex::kDesktopActionCount> _keyRows;
@@ -73,6 +79,8 @@ class OptionsPanel : public kx::Component {
   void ResetKeys();
   /// Every control shows the options in force.
   void Refresh();
+  /// The shown values of the save file's sliders follow them.
+  void ShowValues();
 
  private:
   void Changed();

@@ -22,6 +22,7 @@
 #include "engine/ui/UiText.h"
 #include "game/menu/Genel.h"
 #include "game/menu/OptionKeys.h"
+#include "game/menu/SaveLoad.h"
 #include "tests/support/TestEngine.h"
 
 namespace content {
@@ -105,6 +106,7 @@ class OptionsPanelTest : public kx::test::EngineTest {
 };
 
 TEST_F(OptionsPanelTest, EachPageChangesItsOptionsAtOnceAndARestartShowsThemAgain) {
+  ASSERT_TRUE(Korvex::SaveLoad::SavePlayerPreferences());
   OpenSettings();
   auto shownPages = [&] {
     std::string shown;
@@ -117,6 +119,12 @@ TEST_F(OptionsPanelTest, EachPageChangesItsOptionsAtOnceAndARestartShowsThemAgai
   Find("FieldOfView", "Track").GetComponent<kx::UiSlider>()->SetValue(85.0f);
   EXPECT_EQ(StoredSettings::GetInt(keys::kFieldOfView), 85);
   EXPECT_EQ(Text("FieldOfView", "Value"), "85");
+  // The save file's touch slider shows its value too, and Undo puts both back.
+  EXPECT_EQ(Text("LookSensitivity", "Value"), "30");
+  Find("LookSensitivity", "Track").GetComponent<kx::UiSlider>()->SetValue(55.0f);
+  EXPECT_EQ(Text("LookSensitivity", "Value"), "55");
+  Tap(*parts.settingsPanel, "UndoButton");
+  EXPECT_EQ(Text("LookSensitivity", "Value"), "30");
   TapAt(Find("InvertPad", "Box"));
   EXPECT_EQ(StoredSettings::GetInt(keys::kInvertPad), 1);
 
