@@ -20,7 +20,8 @@ constexpr std::array<OptionInfo, kOptionCount> kInfo = {{
     {keys::kInvertMouse, K::Switch, 0, 1, 0, {}},
     {keys::kInvertPad, K::Switch, 0, 1, 0, {}},
     {keys::kInvertTouch, K::Switch, 0, 1, 0, {}},
-    {keys::kFieldOfView, K::Range, 50, 90, 60, {}},
+    // The play camera's own normal view, so that a player who never set it sees no change.
+    {keys::kFieldOfView, K::Range, 50, 90, 62, {}},
     {keys::kMasterVolume, K::Range, 0, 100, 100, {}},
     {keys::kEffectsVolume, K::Range, 0, 100, 100, {}},
     {keys::kMusicVolume, K::Range, 0, 100, 100, {}},

@@ -27,7 +27,7 @@ TEST_F(PlayerOptionsTest, EveryOptionStartsAtItsDefaultAndSurvivesARestart) {
   };
   const Case cases[] = {
       {Option::MouseSensitivity, 40, 75}, {Option::PadSensitivity, 100, 160}, {Option::InvertMouse, 0, 1},
-      {Option::InvertPad, 0, 1},          {Option::InvertTouch, 0, 1},        {Option::FieldOfView, 60, 82},
+      {Option::InvertPad, 0, 1},          {Option::InvertTouch, 0, 1},        {Option::FieldOfView, 62, 82},
       {Option::MasterVolume, 100, 35},    {Option::EffectsVolume, 100, 0},    {Option::MusicVolume, 100, 64},
       {Option::Graphics, 1, 0},           {Option::FrameCap, 60, 0},          {Option::ShowFrameRate, 0, 1},
       {Option::LeftHanded, 0, 1},         {Option::LeftShoulder, 0, 1},       {Option::HideKeyHelp, 0, 1},
