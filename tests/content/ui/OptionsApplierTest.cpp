@@ -204,6 +204,17 @@ TEST_F(OptionsApplierTest, LeftHandedMirrorsTheTouchControlsAndTouchLookInvertsA
   EXPECT_EQ(rect("Joystick")->AnchorMin(), kx::Vec2(0.0f));
   EXPECT_EQ(rect("Joystick")->AnchoredPosition(), kx::Vec2(380.0f, 70.0f));
   EXPECT_EQ(rect("FireButton")->AnchoredPosition(), kx::Vec2(-fire.x, fire.y));
+
+  // Last, as a pad in use hides the touch controls: a pad paired with the phone has its own sensitivity and
+  // invert.
+  applier->MutableOptions().Set(Option::PadSensitivity, 50);
+  applier->MutableOptions().Set(Option::InvertPad, 1);
+  applier->Apply(applier->Options());
+  Pad(kx::PadAxis::RightY, -1.0f);
+  Step(1);
+  EXPECT_NEAR(input.VerticalRotationVar(), -240.0f * 0.5f / 60.0f, 1e-4f);
+  Pad(kx::PadAxis::RightY, 0.0f);
+  Step(1);
 }
 
 // A bare scene with a renderer: the preset's knobs and the cap, at start and on change.
