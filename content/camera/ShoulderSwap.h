@@ -21,6 +21,8 @@ class ShoulderSwap : public kx::Component {
 
   /// True while the camera sits over the left shoulder (or is heading there).
   bool OverLeftShoulder() const { return _side < 0.0f; }
+  /// Sends the camera over the left (or right) shoulder, sliding there.
+  void SetLeftShoulder(bool left) { _side = left ? -1.0f : 1.0f; }
 
   void OnStart() override;
   void OnUpdate() override;

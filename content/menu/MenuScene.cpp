@@ -4,6 +4,8 @@
 
 #include "content/menu/MenuKit.h"
 #include "content/menu/MenuPanels.h"
+#include "content/menu/OptionsPanel.h"
+#include "content/ui/OptionsApplier.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -97,66 +99,30 @@ kx::SceneObject& BuildHome(kx::Scene& scene, kx::Canvas& canvas, MenuParts& part
   return home.Object();
 }
 
-kx::UiSlider& SliderRow(kx::Scene& scene, kx::UiRect& panel, const char* name, const char* caption, float y,
-                        float minValue, float maxValue) {
-  kx::UiRect& row =
-      ui::Element(scene, name, panel, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0, y), Vec2(1300, 90));
-  kx::UiRect& cap = ui::Element(scene, "Caption", row, Vec2(0), Vec2(0.4f, 1), Vec2(0.5f), Vec2(0), Vec2(0));
-  ui::Label(scene, cap, caption, 38, kx::TextAlignH::Right);
-  kx::UiRect& track =
-      ui::Element(scene, "Track", row, Vec2(0.44f, 0.3f), Vec2(1, 0.7f), Vec2(0.5f), Vec2(0), Vec2(0));
-  ui::Box(track, ui::kControl);
-  kx::UiRect& fill = ui::Element(scene, "Fill", track, Vec2(0), Vec2(0.5f, 1), Vec2(0.5f), Vec2(0), Vec2(0));
-  ui::Box(fill, ui::kAccent).SetRaycastTarget(false);
-  kx::UiRect& handle =
-      ui::Element(scene, "Handle", track, Vec2(0.5f, 0), Vec2(0.5f, 1), Vec2(0.5f), Vec2(0), Vec2(36, 30));
-  ui::Box(handle, ui::kText).SetRaycastTarget(false);
-  auto& slider = track.Object().AddComponent<kx::UiSlider>();
-  slider.SetRange(minValue, maxValue);
-  slider.SetFillRect(&fill);
-  slider.SetHandleRect(&handle);
-  return slider;
-}
-
 kx::SceneObject& BuildSettings(kx::Scene& scene, kx::Canvas& canvas, MenuParts& parts,
                                kx::AudioSource& click) {
   kx::UiRect& panel = menu::Panel(scene, canvas, "Settings", kPanelShade);
   menu::Title(scene, panel, "Settings");
   auto& settings = panel.Object().AddComponent<Korvex::SettingsPreview>();
   settings._click = &click;
-  kx::UiSlider& look = SliderRow(scene, panel, "LookSensitivity", "Touch look", 200, 1.0f, 100.0f);
-  kx::UiSlider& aim = SliderRow(scene, panel, "AimSensitivity", "Touch look in scope", 60, 1.0f, 100.0f);
-  settings._touchpadSensitivitySlider = &look;
-  settings._touchpadAimingSensitivitySlider = &aim;
-  look.OnValueChanged().AddListener([&settings](float) { settings.TouchpadSensitivityChanged(); });
-  aim.OnValueChanged().AddListener([&settings](float) { settings.TouchpadAimingSensitivityChanged(); });
-
-  // Auto-fire shows what the save file holds; the menu does not change it.
-  kx::UiRect& row =
-      ui::Element(scene, "AutoFire", panel, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0, -80), Vec2(1300, 90));
-  kx::UiRect& cap = ui::Element(scene, "Caption", row, Vec2(0), Vec2(0.4f, 1), Vec2(0.5f), Vec2(0), Vec2(0));
-  ui::Label(scene, cap, "Auto-fire (touch)", 38, kx::TextAlignH::Right);
-  kx::UiRect& box = ui::Element(scene, "Box", row, Vec2(0.44f, 0.5f), Vec2(0.44f, 0.5f), Vec2(0, 0.5f),
-                                Vec2(0), Vec2(70, 70));
-  ui::Box(box, ui::kControl);
-  kx::UiRect& mark = ui::Element(scene, "Mark", box, Vec2(0.2f), Vec2(0.8f), Vec2(0.5f), Vec2(0), Vec2(0));
-  kx::UiImage& markImage = ui::Box(mark, ui::kAccent);
-  markImage.SetRaycastTarget(false);
-  auto& toggle = box.Object().AddComponent<kx::UiToggle>();
-  toggle.SetCheckmark(&markImage);
-  toggle.SetIsOnWithoutNotify(Korvex::SaveLoad::IsAutoShoot());
-  toggle.SetInteractable(false);
-  settings._autoShootToggle = &toggle;
+  auto& options = panel.Object().AddComponent<OptionsPanel>();
+  options._click = &click;
+  options._applier = parts.applier;
+  menu::BuildOptionPages(scene, panel, options, settings);
 
   Korvex::MenuPreview* m = parts.menu;
   // Back keeps the changes: they are saved before the home panel shows.
-  menu::MenuButton(scene, panel, "BackButton", "Back", Vec2(0.5f, 0), Vec2(-240, 120), kSmall, [m] {
+  menu::MenuButton(scene, panel, "BackButton", "Back", Vec2(0.5f, 0), Vec2(-240, 110), kSmall, [m] {
     Korvex::SaveLoad::SavePlayerPreferences();
     m->HomePreviewOn();
   });
-  menu::MenuButton(scene, panel, "UndoButton", "Undo", Vec2(0.5f, 0), Vec2(240, 120), kSmall,
-                   [&settings] { settings.DevamEt(); });
+  menu::MenuButton(scene, panel, "UndoButton", "Undo", Vec2(0.5f, 0), Vec2(240, 110), kSmall,
+                   [&settings, &options] {
+                     settings.DevamEt();
+                     options.ShowValues();
+                   });
   parts.settings = &settings;
+  parts.options = &options;
   return panel.Object();
 }
 
@@ -238,8 +204,11 @@ MenuParts BuildMenuParts(kx::Scene& scene) {
   kx::AudioSource& click = menu::Sound(scene, "Click", false);
   kx::AudioSource& music = menu::Sound(scene, "MenuMusic", true);
   music.SetVolume(Genel::kMusicVolume);
+  music.SetKind(kx::SoundKind::Music);
   music.SetPlayOnCreate(true);
   scene.CreateObject("FpsBelirt").AddComponent<FpsBelirt>();
+  // After the frame pacing of FpsBelirt: the player's cap wins.
+  parts.applier = &AddOptionsApplier(scene);
 
   auto& canvas = scene.CreateObject("MenuCanvas").AddComponent<kx::Canvas>();
   parts.canvas = &canvas;

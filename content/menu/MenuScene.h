@@ -23,6 +23,9 @@ class SettingsPreview;
 
 namespace content {
 
+class OptionsApplier;
+class OptionsPanel;
+
 /// Build index of the menu scene, where the game opens.
 inline constexpr int kMenuBuildIndex = 0;
 
@@ -31,6 +34,8 @@ struct MenuParts {
   kx::Canvas* canvas = nullptr;
   Korvex::MenuPreview* menu = nullptr;
   Korvex::SettingsPreview* settings = nullptr;
+  OptionsPanel* options = nullptr;
+  OptionsApplier* applier = nullptr;
   Korvex::LocationPreview* locations = nullptr;
   Korvex::BoughtWeaponPreview* shop = nullptr;
   LevelsScript* missions = nullptr;

@@ -152,7 +152,7 @@ void AudioSource::Advance(const Frame& frame) {
     const float d = glm::length(GetTransform().Position() - frame.listener);
     distanceGain = Lerp(1.0f, Attenuation(d), _spatialBlend);
   }
-  const float gain = _volume * distanceGain;
+  const float gain = _volume * distanceGain * frame.kindGain[static_cast<int>(_kind)];
   _main.loop = _loop;
   Advance(_main, frame, gain, false);
   _gain = gain * Listener::Volume();

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/audio/Listener.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
@@ -64,7 +65,12 @@ class AudioSource : public Component {
   float MaxDistance() const { return _maxDistance; }
   void SetDistances(float minDistance, float maxDistance);
 
-  /// The gain it played at last frame: volume x listener volume x distance fall-off.
+  /// Effects or music: which of the player's volumes scales it.
+  SoundKind Kind() const { return _kind; }
+  void SetKind(SoundKind kind) { _kind = kind; }
+
+  /// The gain it played at last frame: volume x the kind's volume x listener volume x
+  /// distance fall-off.
   float EffectiveGain() const { return _gain; }
   /// Distance fall-off for a listener at that distance, 0..1.
   float Attenuation(float distance) const;
@@ -89,6 +95,8 @@ class AudioSource : public Component {
     Vec3 listener;
     bool hasListener;
     AudioService* device;
+    // Read once a frame, not once a source.
+    float kindGain[static_cast<int>(SoundKind::Count)];
   };
   // The audio system advances the state once a frame, after the late updates.
   void Advance(const Frame& frame);
@@ -108,6 +116,7 @@ class AudioSource : public Component {
   float _minDistance = 1.0f;
   float _maxDistance = 500.0f;
   float _gain = 0.0f;
+  SoundKind _kind = SoundKind::Effects;
   AudioSystem* _system = nullptr;
 };
 

@@ -37,6 +37,9 @@ void AudioSystem::OnAfterLateUpdate() {
   frame.dt = Time::DeltaTime();
   frame.frozen = Time::TimeScale() == 0.0f;
   frame.device = AudioSource::Device();
+  for (int k = 0; k < static_cast<int>(SoundKind::Count); ++k) {
+    frame.kindGain[k] = Listener::KindGain(static_cast<SoundKind>(k));
+  }
   if (AudioListener* l = ActiveListener()) {
     const Transform& t = l->GetTransform();
     frame.listener = t.Position();

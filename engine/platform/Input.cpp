@@ -119,6 +119,11 @@ InputAxis Input::AxisFromName(std::string_view name) {
 
 float Input::GetAxis(InputAxis axis) { return Read(&InputState::Axis, 0.0f, axis); }
 float Input::GetAxisRaw(InputAxis axis) { return Read(&InputState::AxisRaw, 0.0f, axis); }
+void Input::SetAxisKeys(InputAxis axis, KeyCode negative, KeyCode positive) {
+  if (InputState* state = Installed()) {
+    state->SetAxisKeys(axis, negative, positive);
+  }
+}
 float Input::GetAxis(std::string_view name) { return GetAxis(ResolveAxis(name)); }
 float Input::GetAxisRaw(std::string_view name) { return GetAxisRaw(ResolveAxis(name)); }
 

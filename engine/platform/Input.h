@@ -100,6 +100,8 @@ class Input {
   static float GetAxis(InputAxis axis);
   /// Unsmoothed value: -1, 0 or 1 for key axes.
   static float GetAxisRaw(InputAxis axis);
+  /// The first keys of "Horizontal" or "Vertical" (A/D, S/W by default; the arrows stay).
+  static void SetAxisKeys(InputAxis axis, KeyCode negative, KeyCode positive);
   /// By name; an unknown name logs an error line and reads 0.
   static float GetAxis(std::string_view name);
   static float GetAxisRaw(std::string_view name);

@@ -233,9 +233,9 @@ float InputState::Axis(InputAxis axis) const {
 float InputState::AxisRaw(InputAxis axis) const {
   switch (axis) {
     case InputAxis::Horizontal:
-      return KeyTarget(KeyCode::A, KeyCode::Left, KeyCode::D, KeyCode::Right);
+      return KeyTarget(_axisKeys[0], KeyCode::Left, _axisKeys[1], KeyCode::Right);
     case InputAxis::Vertical:
-      return KeyTarget(KeyCode::S, KeyCode::Down, KeyCode::W, KeyCode::Up);
+      return KeyTarget(_axisKeys[2], KeyCode::Down, _axisKeys[3], KeyCode::Up);
     case InputAxis::MouseX:
       return _mouseDelta.x * kMouseAxisScale;
     case InputAxis::MouseY:
@@ -244,6 +244,15 @@ float InputState::AxisRaw(InputAxis axis) const {
       break;
   }
   return 0.0f;
+}
+
+void InputState::SetAxisKeys(InputAxis axis, KeyCode negative, KeyCode positive) {
+  if (axis != InputAxis::Horizontal && axis != InputAxis::Vertical) {
+    return;
+  }
+  const int at = axis == InputAxis::Horizontal ? 0 : 2;
+  _axisKeys[at] = negative;
+  _axisKeys[at + 1] = positive;
 }
 
 const Touch& InputState::GetTouch(int i) const {

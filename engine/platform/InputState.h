@@ -55,6 +55,8 @@ class InputState {
 
   /// Smoothed and raw axis values (see Input::GetAxis).
   float Axis(InputAxis axis) const;
+  /// The first pair of keys of a key axis (the arrows stay the second); other axes ignore it.
+  void SetAxisKeys(InputAxis axis, KeyCode negative, KeyCode positive);
   float AxisRaw(InputAxis axis) const;
 
   /// Fingers this frame, finger i, and whether the mouse's left button acts as one.
@@ -100,6 +102,8 @@ class InputState {
   float _screenHeight = 720.0f;
   float _horizontal = 0.0f;
   float _vertical = 0.0f;
+  // Negative and positive first keys of Horizontal and Vertical.
+  std::array<KeyCode, 4> _axisKeys{KeyCode::A, KeyCode::D, KeyCode::S, KeyCode::W};
   std::array<float, kPadAxisCount> _padAxis{};
   std::array<bool, kPadButtonCount> _padHeld{};
   std::array<bool, kPadButtonCount> _padDown{};

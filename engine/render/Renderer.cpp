@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -106,6 +107,7 @@ bool Renderer::Impl::Init(const RendererOptions& options) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   shadowSize = std::clamp(options.shadowMapSize, 256, 4096);
+  quality.shadowMapSize = shadowSize;
   glGenTextures(1, &shadowTexture);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
@@ -184,6 +186,8 @@ void Renderer::Impl::Shutdown() {
   glDeleteTextures(2, tex);
   glDeleteFramebuffers(1, &shadowFbo);
   glDeleteFramebuffers(1, &fbo);
+  glDeleteFramebuffers(1, &scaleFbo);
+  glDeleteRenderbuffers(1, &scaleColor);
   glDeleteRenderbuffers(1, &colorBuffer);
   glDeleteRenderbuffers(1, &depthBuffer);
   for (GLuint p : {lit.id, texturedLit.id, terrainLit.id, ditherLit.id, ditherTexturedLit.id, shadow.id,
@@ -218,6 +222,40 @@ void Renderer::Impl::EnsureFramebuffer(int width, int height) {
   }
   fbWidth = width;
   fbHeight = height;
+}
+
+void Renderer::Impl::EnsureShadowSize() {
+  if (quality.shadowMapSize == shadowSize) {
+    return;
+  }
+  shadowSize = quality.shadowMapSize;
+  glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+}
+
+void Renderer::Impl::UpscaleWorld() {
+  if (!scaleFbo) {
+    glGenFramebuffers(1, &scaleFbo);
+    glGenRenderbuffers(1, &scaleColor);
+  }
+  if (scaleWidth != fbWidth || scaleHeight != fbHeight) {
+    glBindRenderbuffer(GL_RENDERBUFFER, scaleColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, fbWidth, fbHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaleFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaleColor);
+    scaleWidth = fbWidth;
+    scaleHeight = fbHeight;
+  }
+  // A frame buffer cannot be blitted onto itself where the two areas overlap: out and back.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaleFbo);
+  glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scaleFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+  glBlitFramebuffer(0, 0, fbWidth, fbHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, fbWidth, fbHeight);
 }
 
 void Renderer::Impl::EnsureQuadIndices(size_t quads) {
@@ -429,8 +467,14 @@ void Renderer::Render(Scene& scene) {
   Vec4 clear = camera ? camera->ClearColor() : Vec4(0.0f, 0.0f, 0.0f, 1.0f);
   glClearColor(clear.x, clear.y, clear.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  g.worldWidth = std::max(1, static_cast<int>(std::lround(_width * g.quality.renderScale)));
+  g.worldHeight = std::max(1, static_cast<int>(std::lround(_height * g.quality.renderScale)));
   if (lists && camera) {
+    g.EnsureShadowSize();
     g.DrawWorld(scene, *lists, *camera, _stats);
+    if (g.worldWidth != _width || g.worldHeight != _height) {
+      g.UpscaleWorld();
+    }
   }
   if (lists) {
     g.UiPass(*lists, _stats);
@@ -445,6 +489,19 @@ void Renderer::Render(Scene& scene) {
     g.SweepMeshes();
   }
 }
+
+void Renderer::SetQuality(const RenderQuality& quality) {
+  RenderQuality& q = _impl->quality;
+  q.shadowMapSize = std::clamp(quality.shadowMapSize, 256, 4096);
+  q.drawDistance = std::max(quality.drawDistance, 0.0f);
+  q.renderScale = std::clamp(quality.renderScale, 0.25f, 1.0f);
+}
+
+const RenderQuality& Renderer::Quality() const { return _impl->quality; }
+
+int Renderer::WorldWidth() const { return _impl->worldWidth; }
+
+int Renderer::WorldHeight() const { return _impl->worldHeight; }
 
 void Renderer::Finish() const {
   if (_impl->ready) {

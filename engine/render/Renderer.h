@@ -31,6 +31,18 @@ struct RendererOptions {
   int shadowMapSize = 1536;
 };
 
+/// The knobs of a graphics preset; each takes effect from the next frame.
+struct RenderQuality {
+  /// Shadow map side, texels (256..4096).
+  int shadowMapSize = 1536;
+  /// Farthest distance drawn, world units; 0 or less: the camera's far plane.
+  float drawDistance = 0.0f;
+  /// Size the world is drawn at against the frame, 0.25..1; the user interface stays sharp.
+  float renderScale = 1.0f;
+
+  bool operator==(const RenderQuality&) const = default;
+};
+
 /// What the last frame cost.
 struct RenderStats {
   /// Draw calls issued, all passes.
@@ -75,6 +87,12 @@ class Renderer : public EngineService {
   void Finish() const;
   /// Cost of the last frame.
   const RenderStats& Stats() const { return _stats; }
+  /// The quality knobs (clamped into their ranges).
+  void SetQuality(const RenderQuality& quality);
+  const RenderQuality& Quality() const;
+  /// Size the world was drawn at in the last frame, pixels.
+  int WorldWidth() const;
+  int WorldHeight() const;
 
   struct Impl;
 

@@ -57,13 +57,16 @@ void Renderer::Impl::DrawWorld(Scene& scene, RenderScene& lists, Camera& camera,
   view.cameraForward = rotation * kVecForward;
   view.cameraRight = rotation * kVecRight;
   view.cameraUp = rotation * kVecUp;
-  float aspect = static_cast<float>(fbWidth) / static_cast<float>(std::max(1, fbHeight));
-  Mat4 projection = PerspectiveMatrix(camera.FieldOfView(), aspect, camera.NearPlane(), camera.FarPlane());
+  float aspect = static_cast<float>(worldWidth) / static_cast<float>(std::max(1, worldHeight));
+  // The preset's draw distance pulls the far plane in; culling and the ground follow it.
+  const float farPlane =
+      quality.drawDistance > 0.0f ? std::min(camera.FarPlane(), quality.drawDistance) : camera.FarPlane();
+  Mat4 projection = PerspectiveMatrix(camera.FieldOfView(), aspect, camera.NearPlane(), farPlane);
   view.viewProj = projection * ViewMatrix(view.cameraPosition, rotation);
   view.frustum = Frustum::FromViewProjection(view.viewProj);
-  view.farPlane = camera.FarPlane();
+  view.farPlane = farPlane;
   view.pixelsPerUnit =
-      static_cast<float>(fbHeight) / (2.0f * std::tan(camera.FieldOfView() * 0.5f * kDeg2Rad));
+      static_cast<float>(worldHeight) / (2.0f * std::tan(camera.FieldOfView() * 0.5f * kDeg2Rad));
 
   const RenderSettings& settings = lists.Settings();
   GatherSkinned(lists);
@@ -72,7 +75,7 @@ void Renderer::Impl::DrawWorld(Scene& scene, RenderScene& lists, Camera& camera,
     // The smallest sphere through the eye and the far corners of the near slice of the view.
     float tanY = std::tan(camera.FieldOfView() * 0.5f * kDeg2Rad);
     float tanX = tanY * aspect;
-    float dist = std::min(light->ShadowDistance(), camera.FarPlane());
+    float dist = std::min(light->ShadowDistance(), farPlane);
     float k2 = tanX * tanX + tanY * tanY;
     float centreDepth = std::min(dist, dist * (1.0f + k2) * 0.5f);
     float radius =
@@ -101,7 +104,7 @@ void Renderer::Impl::DrawWorld(Scene& scene, RenderScene& lists, Camera& camera,
     glUniformMatrix4fv(shadow.viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glViewport(0, 0, fbWidth, fbHeight);
+  glViewport(0, 0, worldWidth, worldHeight);
   OpaquePass(lists, settings, light, view, stats);
   // After the world, so that only the pixels it leaves open are shaded.
   if (settings.sky) {

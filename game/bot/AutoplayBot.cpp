@@ -290,7 +290,10 @@ void AutoplayBot::Send(const BotIntent& intent) {
   // The camera turns by the mouse axis times the sensitivity, degrees a pixel.
   const float degreesPerPixel = kx::InputState::kMouseAxisScale * _input->_mouseSensitivity;
   if (degreesPerPixel > 0.0f && (intent.turn.x != 0.0f || intent.turn.y != 0.0f)) {
-    p.Inject(kx::InputEvent::MouseEvent(intent.turn.x / degreesPerPixel, intent.turn.y / degreesPerPixel));
+    // A player who inverted the mouse moves it the other way for the same turn.
+    const float up = _input->_invertMouseY ? -1.0f : 1.0f;
+    p.Inject(
+        kx::InputEvent::MouseEvent(intent.turn.x / degreesPerPixel, up * intent.turn.y / degreesPerPixel));
   }
   if (intent.fire != _fireHeld) {
     p.Inject(kx::InputEvent::ButtonEvent(0, intent.fire));

@@ -34,6 +34,7 @@ struct PlayerCameraSettings {
   uint32_t WallLayers() const { return _wallLayers; }
   float MovementLerpSpeed() const { return _movementLerpSpeed; }
   float NormalFieldOfView() const { return _normalFieldOfView; }
+  void SetNormalFieldOfView(float degrees) { _normalFieldOfView = degrees; }
   float ZoomSpeedIn() const { return _zoomSpeedIn; }
   float ZoomSpeedOut() const { return _zoomSpeedOut; }
   const kx::Vec3& CamPositionOffset() const { return _camPositionOffset; }
@@ -90,6 +91,8 @@ class TPSCamera : public kx::Component, public IScopeNotifier {
 
   void SetCarTransform(kx::SceneObject* car) { _carTransform = car; }
   const PlayerCameraSettings& PlayerSettings() const { return _playerCameraSettings; }
+  /// The field of view out of the scope, degrees; the camera zooms back to it.
+  void SetNormalFieldOfView(float degrees) { _playerCameraSettings.SetNormalFieldOfView(degrees); }
   const kx::Vec3& StartPivotPosition() const { return _startPivotPosition; }
   /// The field of view outside the scope, degrees; the zoom eases back to it.
   void SetNormalFieldOfView(float fieldOfView) { _playerCameraSettings._normalFieldOfView = fieldOfView; }

@@ -48,10 +48,32 @@ std::string DesktopInputController::KeyDisplayName(kx::KeyCode key) {
   return out;
 }
 
-void DesktopInputController::Initialize() {
-  LockCursor(true);
+void DesktopInputController::BuildLabels() {
   _availableCarLabel = "Press " + KeyDisplayName(_useKeyCode) + " to get in";
   _availableCarPadLabel = "Press D-pad up to get in";
+}
+
+void DesktopInputController::SetBindings(const KeyBindings& keys) {
+  using A = DesktopAction;
+  kx::Input::SetAxisKeys(kx::InputAxis::Horizontal, keys.Key(A::Left), keys.Key(A::Right));
+  kx::Input::SetAxisKeys(kx::InputAxis::Vertical, keys.Key(A::Back), keys.Key(A::Forward));
+  _runKeyCode = keys.Key(A::Run);
+  _jumpKeyCode = keys.Key(A::Jump);
+  _crouchKeyCode = keys.Key(A::Crouch);
+  _reloadKeyCode = keys.Key(A::Reload);
+  _grenadeKeyCode = keys.Key(A::Grenade);
+  _useKeyCode = keys.Key(A::Use);
+  _carBrakeKeyCode = keys.Key(A::Brake);
+  _lookOutLeftKeyCode = keys.Key(A::LeanLeft);
+  _lookOutRightKeyCode = keys.Key(A::LeanRight);
+  _shoulderSwapKeyCode = keys.Key(A::ShoulderSwap);
+  _stopGameKeyCode = keys.Key(A::Pause);
+  BuildLabels();
+}
+
+void DesktopInputController::Initialize() {
+  LockCursor(true);
+  BuildLabels();
   _playerBehaviour = GetScene().FindComponentWithTag<PlayerBehaviour>(Tags::Player);
   if (!_playerBehaviour) {
     kx::Log::Error("DesktopInputController: no PlayerBehaviour found in the game.");
@@ -89,10 +111,11 @@ void DesktopInputController::UpdateVariables() {
     _verticalCarMovementVar = kx::Clamp(vertical + pad.triggers, -1.0f, 1.0f);
     _horizontalCarMovementVar = horizontal;
     // The stick gives a rate, the mouse a distance: the stick's turn is spread over the frame.
-    const float padTurn =
-        _padLookSpeed * (_mouseSensitivity / kDefaultMouseSensitivity) * kx::Time::DeltaTime();
+    const float padTurn = _padLookSpeed * _padSensitivity * kx::Time::DeltaTime();
+    const float mouseUp = _invertMouseY ? -_mouseSensitivity : _mouseSensitivity;
+    const float padUp = _invertPadY ? -padTurn : padTurn;
     _horizontalRotationVar = Input::GetAxis(kx::InputAxis::MouseX) * _mouseSensitivity + pad.look.x * padTurn;
-    _verticalRotationVar = Input::GetAxis(kx::InputAxis::MouseY) * _mouseSensitivity + pad.look.y * padTurn;
+    _verticalRotationVar = Input::GetAxis(kx::InputAxis::MouseY) * mouseUp + pad.look.y * padUp;
     _isFirePressed = Input::GetMouseButton(0) || pad.fire;
 
     // Without a player (reported at start) it is neither driving nor scoping.

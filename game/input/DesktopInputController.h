@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/platform/Input.h"
 #include "game/input/InputController.h"
+#include "game/input/KeyBindings.h"
 #include "game/input/PadInput.h"
 
 namespace kx {
@@ -32,9 +33,14 @@ class DesktopInputController : public InputController {
   kx::KeyCode _carBrakeKeyCode = kx::KeyCode::B;
   kx::KeyCode _useKeyCode = kx::KeyCode::F;
   kx::KeyCode _shoulderSwapKeyCode = kx::KeyCode::V;
-  /// Camera turn with the right stick all the way over, degrees a second at the default
-  /// mouse sensitivity; it follows _mouseSensitivity as the mouse does.
+  /// Camera turn with the right stick all the way over, degrees a second at pad
+  /// sensitivity 1.
   float _padLookSpeed = 240.0f;
+  /// The player's factor on the stick's turn, apart from the mouse's.
+  float _padSensitivity = 1.0f;
+  /// Vertical look turned over, per device.
+  bool _invertMouseY = false;
+  bool _invertPadY = false;
   kx::Ref<kx::UiText> _availableCarText;
   kx::Ref<PlayerBehaviour> _playerBehaviour;
   bool canUpdateVariables = true;
@@ -51,14 +57,16 @@ class DesktopInputController : public InputController {
   void PlayerGetInCar() override;
   void PlayerGetOutCar() override;
 
+  /// Puts every action on its key of the table (movement keys included); the key help is
+  /// built again from them.
+  void SetBindings(const KeyBindings& keys);
+
   /// The name a player reads for a key ("Space", "F", "LeftShift").
   static std::string KeyDisplayName(kx::KeyCode key);
 
-  /// The mouse sensitivity the pad's look speed is given at.
-  static constexpr float kDefaultMouseSensitivity = 4.0f;
-
  private:
   void ReleaseHeldValues();
+  void BuildLabels();
   // Built once: the prompt is shown every frame while a car is near.
   std::string _availableCarLabel;
   std::string _availableCarPadLabel;

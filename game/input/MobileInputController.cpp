@@ -65,7 +65,7 @@ void MobileInputController::UpdateVariables() {
       continue;
     }
     // Each value is read once: a resting finger turns nothing.
-    _verticalRotationVar = pad->VertivalValue();
+    _verticalRotationVar = _invertTouchY ? -pad->VertivalValue() : pad->VertivalValue();
     _horizontalRotationVar = pad->HorizontalValue();
     break;
   }
@@ -93,9 +93,9 @@ void MobileInputController::ApplyPad() {
   _verticalMovementVar = pad.move.y;
   _horizontalCarMovementVar = pad.move.x;
   _verticalCarMovementVar = kx::Clamp(pad.move.y + pad.triggers, -1.0f, 1.0f);
-  const float turn = _padLookSpeed * kx::Time::DeltaTime();
+  const float turn = _padLookSpeed * _padSensitivity * kx::Time::DeltaTime();
   _horizontalRotationVar = pad.look.x * turn;
-  _verticalRotationVar = pad.look.y * turn;
+  _verticalRotationVar = pad.look.y * (_invertPadY ? -turn : turn);
   _isFirePressed = pad.fire;
   _isRun = pad.run;
   if (pad.scopeDown && !driving && !scoping) {

@@ -41,6 +41,11 @@ class MobileInputController : public InputController {
   kx::Ref<kx::SceneObject> cam2;
   /// A pad paired with the phone: full stick deflection turns this many degrees a second.
   float _padLookSpeed = 240.0f;
+  /// The player's factor on the pad's turn.
+  float _padSensitivity = 1.0f;
+  /// Vertical look turned over, per device.
+  bool _invertTouchY = false;
+  bool _invertPadY = false;
 
   const std::vector<kx::Ref<kx::SceneObject>>& IndependentGameObjects() const {
     return _independentGameObjects;

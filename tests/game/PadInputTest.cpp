@@ -99,9 +99,10 @@ TEST_F(DesktopPadTest, SticksAndTriggersFillTheModelBesideTheKeysAndMouse) {
   EXPECT_FLOAT_EQ(input->HorizontalMovementVar(), 0.5f);
   EXPECT_FLOAT_EQ(input->HorizontalCarMovementVar(), 0.5f);
 
-  // Up on the stick looks up, as a mouse moved up does; a lower sensitivity slows the
-  // stick as it slows the mouse.
+  // Up on the stick looks up, as a mouse moved up does; the pad's own sensitivity slows
+  // the stick, the mouse's leaves it alone.
   input->_mouseSensitivity = 2.0f;
+  input->_padSensitivity = 0.5f;
   Axis(A::RightX, 0.0f);
   Axis(A::RightY, -1.0f);
   Axis(A::RightTrigger, 0.3f);

@@ -89,6 +89,11 @@ struct Renderer::Impl {
   bool Init(const RendererOptions& options);
   void Shutdown();
   void EnsureFramebuffer(int width, int height);
+  /// The shadow map at the quality's size.
+  void EnsureShadowSize();
+  /// Stretches the world, drawn in the frame's lower left worldWidth x worldHeight, over the
+  /// whole frame.
+  void UpscaleWorld();
   void EnsureQuadIndices(size_t quads);
 
   GpuMesh& Upload(const Mesh& mesh);
@@ -134,6 +139,12 @@ struct Renderer::Impl {
   int fbWidth = 0, fbHeight = 0;
   GLuint shadowFbo = 0, shadowTexture = 0;
   int shadowSize = 2048;
+  RenderQuality quality;
+  /// The world's drawing size this frame (the frame's size at render scale 1).
+  int worldWidth = 0, worldHeight = 0;
+  /// Where a scaled world is stretched before it goes back under the user interface.
+  GLuint scaleFbo = 0, scaleColor = 0;
+  int scaleWidth = 0, scaleHeight = 0;
 
   LitProgram lit;
   /// The lit program for materials with a texture.
