@@ -94,8 +94,6 @@ class TPSCamera : public kx::Component, public IScopeNotifier {
   /// The field of view out of the scope, degrees; the camera zooms back to it.
   void SetNormalFieldOfView(float degrees) { _playerCameraSettings.SetNormalFieldOfView(degrees); }
   const kx::Vec3& StartPivotPosition() const { return _startPivotPosition; }
-  /// The field of view outside the scope, degrees; the zoom eases back to it.
-  void SetNormalFieldOfView(float fieldOfView) { _playerCameraSettings._normalFieldOfView = fieldOfView; }
 
   void OnStart() override;
   void OnLateUpdate() override;
