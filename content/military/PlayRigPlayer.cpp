@@ -70,8 +70,8 @@ const kx::ObjectTemplate& HitMarkerTemplate() {
 Korvex::PlayerBehaviour& BuildPlayer(kx::Scene& scene, const PlayerPose& start) {
   kx::SceneObject& playerObject = CreatePlayer(scene, start);
   auto& player = *playerObject.GetComponent<Korvex::PlayerBehaviour>();
-  player._sounds._jumpSound = sounds::Footstep(sounds::FootstepSurface::Ground, 1);
-  player._sounds._landSound = sounds::Footstep(sounds::FootstepSurface::Ground, 2);
+  player._sounds._jumpSound = sounds::Footstep(sounds::FootstepSurface::Dirt, 1);
+  player._sounds._landSound = sounds::Footstep(sounds::FootstepSurface::Dirt, 2);
   // The gun the weapon shop stored goes into his hands.
   playerObject.AddComponent<Korvex::PlayerBehaviourGN>()._useSavedData = true;
   // He gets into the cars; his body and guns go while he drives.
