@@ -132,19 +132,23 @@ FootstepSurface SurfaceFromName(std::string_view name) {
   if (name == "Wood") {
     return FootstepSurface::Wood;
   }
-  return FootstepSurface::Ground;
+  if (name == "Grass") {
+    return FootstepSurface::Grass;
+  }
+  return FootstepSurface::Dirt;
 }
 
 Clip Footstep(FootstepSurface surface, int variant) {
-  constexpr int kVariants = 4;
-  static std::array<Clip, 5 * kVariants> cache;
+  constexpr int kVariants = kFootstepVariants;
+  constexpr size_t kSurfaces = static_cast<size_t>(FootstepSurface::Grass) + 1;
+  static std::array<Clip, kSurfaces * kVariants> cache;
   const int v = ((variant % kVariants) + kVariants) % kVariants;
   auto& slot = cache[static_cast<size_t>(surface) * kVariants + static_cast<size_t>(v)];
   return Once(slot, [surface, v] {
     Noise noise(101 + 17 * static_cast<uint32_t>(surface) + 7 * static_cast<uint32_t>(v));
     const float shift = 1.0f + 0.06f * static_cast<float>(v - 1);
     std::vector<float> s(Samples(surface == FootstepSurface::Snow ? 0.3f : 0.2f));
-    LowPass low(surface == FootstepSurface::Ground ? 500.0f : 1500.0f);
+    LowPass low(surface == FootstepSurface::Dirt ? 500.0f : 1500.0f);
     LowPass high(2500.0f);
     float grain = 0.0f;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -153,7 +157,7 @@ Clip Footstep(FootstepSurface surface, int variant) {
       const float attack = std::min(1.0f, t / 0.004f);
       float x = 0.0f;
       switch (surface) {
-        case FootstepSurface::Ground:
+        case FootstepSurface::Dirt:
           x = low(n) * 3.0f * std::exp(-t / 0.035f) +
               0.4f * std::sin(kTwoPi * 90.0f * shift * t) * std::exp(-t / 0.03f);
           break;
@@ -176,6 +180,13 @@ Clip Footstep(FootstepSurface surface, int variant) {
               0.35f * std::sin(kTwoPi * 430.0f * shift * t) * std::exp(-t / 0.025f) +
               0.3f * low(n) * std::exp(-t / 0.012f);
           break;
+        case FootstepSurface::Grass: {
+          // A soft swish of blades: bright noise that swells and dies, with a dull thud under it.
+          const float swish = n - 0.4f * high(n);
+          x = swish * std::min(1.0f, t / 0.03f) * std::exp(-t / 0.05f) * 1.5f +
+              0.3f * std::sin(kTwoPi * 70.0f * shift * t) * std::exp(-t / 0.025f);
+          break;
+        }
       }
       s[i] = x * attack;
     }

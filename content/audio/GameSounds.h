@@ -12,7 +12,9 @@ class AudioClip;
 namespace content::sounds {
 
 /// The surfaces footsteps know.
-enum class FootstepSurface { Ground, Metal, Concrete, Snow, Wood };
+enum class FootstepSurface { Dirt, Metal, Concrete, Snow, Wood, Grass };
+/// Footstep variants of each surface.
+inline constexpr int kFootstepVariants = 4;
 
 /// The four gun presets: short and light up to long and booming.
 std::shared_ptr<kx::AudioClip> Pistol();
@@ -27,9 +29,10 @@ std::shared_ptr<kx::AudioClip> ReloadClick();
 std::shared_ptr<kx::AudioClip> EngineHum();
 /// Helicopter blades, a seamless loop.
 std::shared_ptr<kx::AudioClip> Rotor();
-/// One step on a surface; variants 0..3 differ a little (others wrap).
+/// One step on a surface; variants 0..kFootstepVariants-1 differ a little (others wrap).
 std::shared_ptr<kx::AudioClip> Footstep(FootstepSurface surface, int variant = 0);
-/// The surface of a tag ("Ground", "Metal", "Concrete", "Snow", "Wood"); others are Ground.
+/// The surface of a tag ("Dirt" or "Ground", "Grass", "Metal", "Concrete", "Snow", "Wood");
+/// others are Dirt.
 FootstepSurface SurfaceFromName(std::string_view name);
 /// A grenade or car blast with a long rumble.
 std::shared_ptr<kx::AudioClip> Explosion();

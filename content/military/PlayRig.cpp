@@ -17,6 +17,7 @@
 #include "game/flow/PlayerBehaviourGN.h"
 #include "game/input/DesktopInputController.h"
 #include "game/input/MobileInputController.h"
+#include "game/player/PlayerAimAssist.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/radar/Radar.h"
 
@@ -67,6 +68,8 @@ void BuildPlayRig(kx::Scene& scene, const PlayerPose& start) {
     BuildTouchOffer(scene, hud);
   } else {
     BuildTouchHud(scene, hud, *touch);
+    // After the finger is read, before the camera turns.
+    InBand(scene.CreateObject("AimAssist").AddComponent<Korvex::PlayerAimAssist>().Object(), order::kPlayer);
   }
   WirePlayerToHud(player, hud);
   weapons::BuildScopeView(scene, player, camera._pivot->GetTransform());

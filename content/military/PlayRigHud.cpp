@@ -162,6 +162,63 @@ void BuildRadar(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
   hud.radar = &rect.Object().AddComponent<Korvex::Radar>();
 }
 
+// A frame that glows at the screen's edges and is clear in the middle; tinted red.
+const kx::ImageData& EdgeGlow() {
+  static const kx::ImageData img = [] {
+    kx::ImageData d;
+    d.width = d.height = 64;
+    d.rgba.assign(static_cast<size_t>(d.width * d.height * 4), 255);
+    for (int y = 0; y < d.height; ++y) {
+      for (int x = 0; x < d.width; ++x) {
+        // Distance to the nearest edge, 0 at the rim, 1 a sixth of the way in.
+        const float ex = std::min(static_cast<float>(x) + 0.5f, 63.5f - static_cast<float>(x));
+        const float ey = std::min(static_cast<float>(y) + 0.5f, 63.5f - static_cast<float>(y));
+        const float in = std::min(1.0f, std::min(ex, ey) / 6.0f);
+        d.rgba[static_cast<size_t>((y * d.width + x) * 4 + 3)] =
+            static_cast<uint8_t>(255.0f * (1.0f - in) * (1.0f - in));
+      }
+    }
+    return d;
+  }();
+  return img;
+}
+
+// Four short diagonal strokes round the centre, as a hit is ticked off over the crosshair.
+const kx::ImageData& TickMarks() {
+  static const kx::ImageData img = [] {
+    kx::ImageData d;
+    d.width = d.height = 64;
+    d.rgba.assign(static_cast<size_t>(d.width * d.height * 4), 0);
+    for (int y = 0; y < d.height; ++y) {
+      for (int x = 0; x < d.width; ++x) {
+        const float dx = std::fabs(static_cast<float>(x) - 31.5f),
+                    dy = std::fabs(static_cast<float>(y) - 31.5f);
+        // On a diagonal, between 12 and 28 pixels out.
+        const bool stroke = std::fabs(dx - dy) < 2.2f && dx + dy > 24.0f && dx + dy < 56.0f;
+        uint8_t* p = &d.rgba[static_cast<size_t>((y * d.width + x) * 4)];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = stroke ? 255 : 0;
+      }
+    }
+    return d;
+  }();
+  return img;
+}
+
+void BuildHitFeedback(kx::Scene& scene, kx::Canvas& canvas, Hud& hud) {
+  kx::UiImage& flash = ui::Fill(scene, "HitFlash", canvas).Object().AddComponent<kx::UiImage>();
+  flash.SetSprite(&EdgeGlow());
+  flash.SetColor(kx::Vec4(0.9f, 0.05f, 0.03f, 0.0f));
+  flash.SetRaycastTarget(false);
+  hud.hitFlash = &flash;
+  kx::UiRect& tick =
+      Element(scene, "HitTick", canvas, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(72, 72));
+  hud.hitTick = &tick.Object().AddComponent<kx::UiImage>();
+  hud.hitTick->SetSprite(&TickMarks());
+  hud.hitTick->SetColor(kx::Vec4(1.0f, 1.0f, 1.0f, 0.0f));
+  hud.hitTick->SetRaycastTarget(false);
+}
+
 }  // namespace
 
 Hud BuildHud(kx::Scene& scene) {
@@ -169,6 +226,8 @@ Hud BuildHud(kx::Scene& scene) {
   canvas.SetSortOrder(0);
   Hud hud{};
   hud.canvas = &canvas;
+  // Under everything else on the HUD.
+  BuildHitFeedback(scene, canvas, hud);
   BuildCrosshair(scene, canvas, hud);
   BuildGauges(scene, canvas, hud);
   BuildRadar(scene, canvas, hud);

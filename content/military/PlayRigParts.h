@@ -46,6 +46,9 @@ struct Hud {
   kx::SceneObject* crosshair;
   kx::SceneObject* help;
   Korvex::Radar* radar;
+  /// The red frame round the screen and the white tick at the crosshair of the hit feedback.
+  kx::UiImage* hitFlash;
+  kx::UiImage* hitTick;
 };
 
 /// Puts every component of root and of its children in an execution-order band.

@@ -23,6 +23,7 @@
 #include "game/player/PlayerAim.h"
 #include "game/player/PlayerBehaviour.h"
 #include "game/player/PlayerHP.h"
+#include "game/player/PlayerHitFeedback.h"
 #include "game/player/PlayerHitMarker.h"
 #include "game/vehicles/PlayerVehicleAbility.h"
 
@@ -70,8 +71,8 @@ const kx::ObjectTemplate& HitMarkerTemplate() {
 Korvex::PlayerBehaviour& BuildPlayer(kx::Scene& scene, const PlayerPose& start) {
   kx::SceneObject& playerObject = CreatePlayer(scene, start);
   auto& player = *playerObject.GetComponent<Korvex::PlayerBehaviour>();
-  player._sounds._jumpSound = sounds::Footstep(sounds::FootstepSurface::Ground, 1);
-  player._sounds._landSound = sounds::Footstep(sounds::FootstepSurface::Ground, 2);
+  player._sounds._jumpSound = sounds::Footstep(sounds::FootstepSurface::Dirt, 1);
+  player._sounds._landSound = sounds::Footstep(sounds::FootstepSurface::Dirt, 2);
   // The gun the weapon shop stored goes into his hands.
   playerObject.AddComponent<Korvex::PlayerBehaviourGN>()._useSavedData = true;
   // He gets into the cars; his body and guns go while he drives.
@@ -113,6 +114,11 @@ void WirePlayerToHud(Korvex::PlayerBehaviour& player, const Hud& hud) {
   auto& name = hud.gunName->Object().AddComponent<GunNameLabel>();
   name._player = &player;
   name._text = hud.gunName;
+  auto& feedback = scene.CreateObject("HitFeedback").AddComponent<Korvex::PlayerHitFeedback>();
+  feedback._playerHP = &hp;
+  feedback._edgeFlash = hud.hitFlash;
+  feedback._hitTick = hud.hitTick;
+  InBand(feedback.Object(), order::kHud);
   auto& aimSwitch = scene.CreateObject("Aim").AddComponent<Korvex::PlayerAim>();
   aimSwitch._peacefulAim = hud.peacefulAim;
   aimSwitch._enemyAim = hud.enemyAim;

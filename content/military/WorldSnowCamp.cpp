@@ -13,6 +13,7 @@ const Vec4 kCanvas(0.42f, 0.45f, 0.34f, 1.0f);
 const Vec4 kWhiteCanvas(0.74f, 0.76f, 0.74f, 1.0f);
 const Vec4 kHutWalls(0.48f, 0.4f, 0.32f, 1.0f);
 const Vec4 kSnowRoof(0.8f, 0.82f, 0.85f, 1.0f);
+const Vec4 kPadConcrete(0.56f, 0.56f, 0.54f, 1.0f);
 
 // The west end: the lookout hut, whose roof is a start point right above another at its
 // east wall, tents and fuel along the street.
@@ -39,6 +40,8 @@ void WestEnd(const region::RegionKit& kit) {
   kit.Wreck({1516.0f, 2232.0f}, 85.0f);
   kit.Sandbags({1517.5f, 2221.0f}, {1517.5f, 2226.0f});
   kit.Crates({1517.0f, 2215.0f}, 20.0f, 2);
+  // The helicopter pad out on the west approach, where the camp's snow gives way to grass.
+  kit.Wall("Helipad", {1324.0f, 2160.0f}, {1331.5f, 2160.0f}, 0.12f, 7.5f, kPadConcrete, "Concrete");
 }
 
 // Along the street to the east end: huts, tents, fuel tanks, and cover west of the start

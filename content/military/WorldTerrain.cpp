@@ -147,6 +147,10 @@ std::shared_ptr<kx::TerrainData> MakeData() {
   // Snow a little blue-grey, so that the sun on its slopes stays short of pure white and its
   // shape reads; shaded faces take the sky's blue.
   data->layerColors[3] = {0.7f, 0.72f, 0.76f, 1.0f};  // snow
+  data->layerSurfaces[0] = "Grass";
+  data->layerSurfaces[1] = "Dirt";
+  data->layerSurfaces[2] = "Rock";
+  data->layerSurfaces[3] = "Snow";
   // Tyres grip the dirt tracks best, slide a little on grass and a lot on snow.
   data->layerGrip = {0.8f, 1.0f, 0.9f, 0.5f};
   const float cell = data->CellSize();

@@ -180,6 +180,10 @@ void BuildMilitaryTraffic(kx::Scene& scene, const kx::Terrain& ground) {
     const Vec3 at = kMilitaryStart + Vec3(4.0f + 5.0f * static_cast<float>(i), 0.0f, -7.0f);
     BuildDrivableCar(scene, parked[i], Vec3(at.x, ground.HeightAt(at), at.z), 0.0f);
   }
+  // One more north of the west camp's start point on the ground.
+  const Vec3 camp(22.0f, 0.0f, 1333.0f);
+  BuildDrivableCar(scene, CarModel::Jeep, Vec3(camp.x, ground.HeightAt(camp), camp.z), 90.0f)
+      .SetName("CampJeep");
 }
 
 }  // namespace content

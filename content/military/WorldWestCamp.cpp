@@ -1,5 +1,15 @@
 #include "content/military/MilitaryWorld.h"
+
+#include <iterator>
+#include <memory>
+
 #include "content/military/RegionKit.h"
+#include "content/props/PropMeshes.h"
+#include "content/world/TracedBody.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace content {
 
@@ -41,6 +51,17 @@ void BuildMilitaryWestCamp(kx::Scene& scene, const kx::Terrain& ground) {
   kit.Wreck({8.0f, 1326.0f}, 20.0f);
   kit.Crates({46.0f, 1334.0f}, 0.0f, 1, 1.4f);
   kit.Crates({66.0f, 1306.0f}, 30.0f, 2);
+  // Loose supply crates by the foot of the headquarters' stairs: a grenade among the guards
+  // there throws them about.
+  const auto crate = std::make_shared<const kx::Mesh>(props::CrateMesh(1.0f));
+  const Vec2 loose[] = {{39.5f, 1323.8f}, {41.5f, 1322.0f}, {37.0f, 1318.5f}};
+  for (size_t i = 0; i < std::size(loose); ++i) {
+    kx::SceneObject& c = props::PlaceBoxed(scene, "SupplyCrate", crate, kit.On(loose[i], 0.5f),
+                                           25.0f * static_cast<float>(i), Vec3(0.0f), Vec3(1.0f), "Ground");
+    c.GetComponent<kx::MeshRenderer>()->SetCullDistance(props::kSmallPropDistance);
+    c.AddComponent<kx::RigidBody>().SetMass(20.0f);
+    c.AddComponent<TracedBody>();
+  }
 }
 
 }  // namespace content

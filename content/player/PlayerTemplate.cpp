@@ -1,5 +1,6 @@
 #include "content/player/PlayerTemplate.h"
 
+#include "content/audio/GameSounds.h"
 #include "content/characters/CharacterBody.h"
 #include "content/characters/Outfit.h"
 
@@ -10,10 +11,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/HumanoidRig.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/PhysicsLayers.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "game/flow/Layers.h"
 #include "game/flow/Tags.h"
+#include "game/player/FootstepSounds.h"
 #include "game/player/PlayerBehaviour.h"
 
 namespace content {
@@ -37,11 +40,53 @@ std::shared_ptr<kx::AnimationClip> ReloadWithEvent() {
   return clip;
 }
 
+// A gait cycle puts one foot down at its start and the other half way through; each
+// contact calls the footsteps.
+std::shared_ptr<kx::AnimationClip> Stepping(std::shared_ptr<kx::AnimationClip> clip) {
+  const float contact = clip->Length() * 0.02f;
+  clip->AddEvent(contact, "PlayFootstepSound");
+  clip->AddEvent(contact + clip->Length() * 0.5f, "PlayFootstepSound");
+  return clip;
+}
+
 std::shared_ptr<kx::AnimationClip> ThrowWithEvents() {
   auto clip = clips::GrenadeThrow();
   clip->AddEvent(0.7f, "GrenadeStartFlying");
   clip->AddEvent(clip->Length() * 0.95f, "GrenadeThrown");
   return clip;
+}
+// The kinds of ground the feet know, each with the surface names that the world's materials
+// and the terrain's painted layers carry.
+void AddFootsteps(kx::SceneObject& p) {
+  auto& source = p.AddComponent<kx::AudioSource>();
+  source.SetSpatialBlend(0.0f);
+  source.SetVolume(0.6f);
+  auto& steps = p.AddComponent<Korvex::FootstepSounds>();
+  steps._audioSource = &source;
+  // The ray starts inside the player's capsule and must not stop on a soldier's body.
+  steps._layers =
+      kx::PhysicsLayers::kDefaultRaycastLayers &
+      ~(kx::PhysicsLayers::Bit(Korvex::Layers::kPlayer) | kx::PhysicsLayers::Bit(Korvex::Layers::kEnemy) |
+        kx::PhysicsLayers::Bit(Korvex::Layers::kEnemyBase) | kx::PhysicsLayers::Bit(Korvex::Layers::kThrown));
+  struct Kind {
+    const char* name;
+    sounds::FootstepSurface surface;
+    std::vector<std::string> textures;
+  };
+  const Kind kinds[] = {{"Grass", sounds::FootstepSurface::Grass, {"Grass"}},
+                        {"Dirt", sounds::FootstepSurface::Dirt, {"Dirt", "Ground"}},
+                        {"Concrete", sounds::FootstepSurface::Concrete, {"Concrete", "Rock"}},
+                        {"Metal", sounds::FootstepSurface::Metal, {"Metal"}},
+                        {"Snow", sounds::FootstepSurface::Snow, {"Snow"}},
+                        {"Wood", sounds::FootstepSurface::Wood, {"Wood"}}};
+  for (const Kind& k : kinds) {
+    Korvex::TextureType& type = steps._textureTypes.emplace_back();
+    type.name = k.name;
+    type.textures = k.textures;
+    for (int v = 0; v < sounds::kFootstepVariants; ++v) {
+      type.footstepSounds.push_back(sounds::Footstep(k.surface, v));
+    }
+  }
 }
 }  // namespace
 
@@ -65,23 +110,26 @@ std::shared_ptr<const kx::AnimationController> PlayerAnimationController() {
     const auto& x = p.HorizontalMovementFloat();
     const auto& y = p.VerticalMovementFloat();
     int base = c->AddLayer("Base");
+    const auto walkBack = Stepping(clips::WalkBack());
+    const auto strafeLeft = Stepping(clips::StrafeLeft());
+    const auto strafeRight = Stepping(clips::StrafeRight());
     int move = c->AddBlendState(base, "Locomotion", x, y,
                                 {{clips::Idle(), Vec2(0, 0)},
-                                 {clips::Walk(), Vec2(0, 1)},
-                                 {clips::WalkBack(), Vec2(0, -1)},
-                                 {clips::StrafeLeft(), Vec2(-1, 0)},
-                                 {clips::StrafeRight(), Vec2(1, 0)}});
+                                 {Stepping(clips::Walk()), Vec2(0, 1)},
+                                 {walkBack, Vec2(0, -1)},
+                                 {strafeLeft, Vec2(-1, 0)},
+                                 {strafeRight, Vec2(1, 0)}});
     int run = c->AddBlendState(base, "Run", x, y,
                                {{clips::Idle(), Vec2(0, 0)},
-                                {clips::Run(), Vec2(0, 1)},
-                                {clips::StrafeLeft(), Vec2(-1, 0)},
-                                {clips::StrafeRight(), Vec2(1, 0)}});
+                                {Stepping(clips::Run()), Vec2(0, 1)},
+                                {strafeLeft, Vec2(-1, 0)},
+                                {strafeRight, Vec2(1, 0)}});
     int crouch = c->AddBlendState(base, "Crouch", x, y,
                                   {{clips::CrouchIdle(), Vec2(0, 0)},
-                                   {clips::CrouchWalk(), Vec2(0, 1)},
-                                   {clips::WalkBack(), Vec2(0, -1)},
-                                   {clips::StrafeLeft(), Vec2(-1, 0)},
-                                   {clips::StrafeRight(), Vec2(1, 0)}},
+                                   {Stepping(clips::CrouchWalk()), Vec2(0, 1)},
+                                   {walkBack, Vec2(0, -1)},
+                                   {strafeLeft, Vec2(-1, 0)},
+                                   {strafeRight, Vec2(1, 0)}},
                                   0.7f);
     int jump = c->AddState(base, "Jump", JumpWithEvents());
     int death = c->AddState(base, "Death", clips::Death());
@@ -170,6 +218,8 @@ kx::SceneObject& CreatePlayer(kx::Scene& scene, const PlayerPose& pose) {
 
   auto& voice = p.AddComponent<kx::AudioSource>();
   voice.SetSpatialBlend(0.0f);
+
+  AddFootsteps(p);
 
   auto& behaviour = p.AddComponent<Korvex::PlayerBehaviour>();
   behaviour._sounds._audioSource = &voice;

@@ -162,6 +162,8 @@ kx::SceneObject& PlaceSolid(kx::Scene& scene, std::string name, std::shared_ptr<
   std::vector<int> indices(mesh->indices.begin(), mesh->indices.end());
   kx::SceneObject& o = Place(scene, std::move(name), std::move(mesh), position, yaw);
   o.SetTag(surfaceTag);
+  // The tag names what the thing is made of; the feet read it from the material.
+  o.GetComponent<kx::MeshRenderer>()->GetMaterial().surface = surfaceTag;
   o.SetLayer(kx::PhysicsLayers::kDefault);
   o.AddComponent<kx::MeshCollider>().SetMesh(std::move(vertices), std::move(indices));
   return o;
@@ -178,6 +180,7 @@ kx::SceneObject& PlaceBoxed(kx::Scene& scene, std::string name, std::shared_ptr<
                             const char* surfaceTag) {
   kx::SceneObject& o = Place(scene, std::move(name), std::move(mesh), position, yaw);
   o.SetTag(surfaceTag);
+  o.GetComponent<kx::MeshRenderer>()->GetMaterial().surface = surfaceTag;
   o.SetLayer(kx::PhysicsLayers::kDefault);
   auto& box = o.AddComponent<kx::BoxCollider>();
   box.SetSize(boxSize);

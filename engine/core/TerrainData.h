@@ -25,6 +25,10 @@ struct TerrainData {
                          {0.5f, 0.5f, 0.5f, 1.0f},
                          {0.95f, 0.95f, 0.97f, 1.0f}};
 
+  /// What each painted layer is made of ("Grass", "Snow"...), for footsteps; nullptr when
+  /// nothing cares. Not owned.
+  const char* layerSurfaces[4] = {nullptr, nullptr, nullptr, nullptr};
+
   /// Tyre grip on each painted layer, a factor on a wheel's own grip (1: a dry road).
   Vec4 layerGrip{1.0f};
 

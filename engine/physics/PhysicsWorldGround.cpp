@@ -107,7 +107,8 @@ void WorldState::KeepBodiesOnFields(float step) {
     rb->setInterpolationWorldTransform(tr);
     btVector3 v = rb->getLinearVelocity();
     if (v.y() < 0.0f) {
-      v.setY(0.0f);
+      // Put back on the ground it leaves it as the contact would have: a bouncy part bounces.
+      v.setY(-v.y() * rb->getRestitution());
       rb->setLinearVelocity(v);
     }
   }

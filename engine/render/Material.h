@@ -17,6 +17,9 @@ struct Material {
   bool unlit = false;
   /// Draws both sides of every triangle.
   bool doubleSided = false;
+  /// What the surface is made of ("Concrete", "Wood"...), for footsteps; nullptr when
+  /// nothing cares. Not drawn. Not owned.
+  const char* surface = nullptr;
 };
 
 }  // namespace kx

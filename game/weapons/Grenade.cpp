@@ -87,7 +87,7 @@ void Grenade::ColliderImpact() {
   for (kx::Collider* hit : _hits) {
     kx::SceneObject& o = hit->Object();
     if (auto* body = o.GetComponent<kx::RigidBody>()) {
-      body->AddExplosionForce(_explosionForce, centre, _explosionRadius, kx::ForceMode::Force);
+      Push(*body, centre);
     }
     auto* enemy = TagHas(o, Tags::Enemy) ? o.GetComponent<EnemyBehaviour>() : nullptr;
     if (enemy) {
@@ -99,6 +99,17 @@ void Grenade::ColliderImpact() {
     }
   }
   _hits.clear();
+}
+
+void Grenade::Push(kx::RigidBody& body, const kx::Vec3& centre) const {
+  const kx::Vec3 at = body.Position();
+  const float distance = glm::distance(at, centre);
+  if (distance >= _explosionRadius) {
+    return;
+  }
+  const kx::Vec3 from = centre - kx::Vec3(0.0f, _upwardsLift, 0.0f);
+  const kx::Vec3 away = kx::SafeNormalize(at - from);
+  body.AddForce(away * (_explosionForce * (1.0f - distance / _explosionRadius)), kx::ForceMode::Force);
 }
 
 void Grenade::OnTrace(kx::TraceWriter& trace) const {

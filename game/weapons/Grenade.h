@@ -4,9 +4,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Math.h"
 
 namespace kx {
 class Collider;
+class RigidBody;
 class SceneObject;
 }  // namespace kx
 
@@ -23,6 +25,9 @@ class Grenade : public kx::Component {
   float _explosionRadius = 5.0f;
   /// Strength of the push at the centre, fading to nothing at the radius.
   float _explosionForce = 10.0f;
+  /// The push is aimed as from this far below the blast, world units: what lies on the
+  /// ground beside a grenade is thrown up and away rather than skidding along the ground.
+  float _upwardsLift = 2.0f;
   /// Child with the blast's particle effect; it stays in the world when the grenade goes.
   kx::Ref<kx::SceneObject> _explosionEffect;
   /// Child with the blast's audio source and clip; it stays in the world likewise.
@@ -41,6 +46,9 @@ class Grenade : public kx::Component {
   void Explode();
   /// The blast on everything within the radius; walls do not shield.
   void ColliderImpact();
+  /// The blast's push on one body: away from a point _upwardsLift below the centre, fading
+  /// with the body's distance from the centre to nothing at the radius.
+  void Push(kx::RigidBody& body, const kx::Vec3& centre) const;
 
  private:
   bool _exploded = false;

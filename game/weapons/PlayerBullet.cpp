@@ -11,6 +11,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "game/enemies/EnemyDamagable.h"
 #include "game/flow/Tags.h"
+#include "game/player/PlayerHits.h"
 #include "game/vehicles/VehicleHP.h"
 
 namespace Korvex {
@@ -71,6 +72,9 @@ bool PlayerBullet::CollisionCheck() {
     // The bullet stays where it struck until its life ends.
     if (auto* zone = struck.GetComponent<EnemyDamagable>()) {
       zone->ApplyDamage(GetTransform());
+      if (auto* hits = GetScene().FindSystem<PlayerHits>()) {
+        hits->Add();
+      }
     }
   } else if (!struck.CompareTag(Tags::Player)) {
     if (auto* car = struck.GetComponentInParent<VehicleHP>()) {

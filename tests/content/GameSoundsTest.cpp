@@ -92,16 +92,16 @@ TEST(GameSoundsTest, FootstepsDifferBySurfaceAndVariant) {
     const char* tag;
     FootstepSurface surface;
   };
-  const Name names[] = {{"Ground", FootstepSurface::Ground},     {"Metal", FootstepSurface::Metal},
-                        {"Concrete", FootstepSurface::Concrete}, {"Snow", FootstepSurface::Snow},
-                        {"Wood", FootstepSurface::Wood},         {"Grass", FootstepSurface::Ground},
-                        {"metal", FootstepSurface::Ground}};
+  const Name names[] = {{"Ground", FootstepSurface::Dirt}, {"Dirt", FootstepSurface::Dirt},
+                        {"Metal", FootstepSurface::Metal}, {"Concrete", FootstepSurface::Concrete},
+                        {"Snow", FootstepSurface::Snow},   {"Wood", FootstepSurface::Wood},
+                        {"Grass", FootstepSurface::Grass}, {"metal", FootstepSurface::Dirt}};
   for (const Name& n : names) {
     EXPECT_EQ(SurfaceFromName(n.tag), n.surface) << n.tag;
   }
   std::vector<std::vector<int16_t>> seen;
-  for (int s = 0; s < 5; ++s) {
-    for (int v = 0; v < 4; ++v) {
+  for (int s = 0; s <= static_cast<int>(FootstepSurface::Grass); ++s) {
+    for (int v = 0; v < kFootstepVariants; ++v) {
       const auto clip = Footstep(static_cast<FootstepSurface>(s), v);
       EXPECT_GT(Measure(*clip).rms, 0.01f) << s << "/" << v;
       for (const auto& other : seen) {

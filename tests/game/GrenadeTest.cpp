@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,6 +188,36 @@ TEST_F(GrenadeTest, TheBlastKillsSoldiersInItsRadiusPushesCratesAndBlowsUpACar) 
   const float distantGone = glm::dot(distant.Object().GetTransform().Position() - distantStart, distantAway);
   EXPECT_GT(distantGone, 0.1f);
   EXPECT_GT(closeGone, distantGone * 1.5f);
+}
+
+TEST_F(GrenadeTest, ACrateOnTheGroundBesideTheBlastIsThrownUpRatherThanSkidded) {
+  struct Case {
+    float lift;
+    bool flies;
+  };
+  // Without the lift the push runs nearly level, from a grenade lying on the ground.
+  const Case cases[] = {{0.0f, false}, {2.0f, true}};
+  for (const Case& c : cases) {
+    kx::RigidBody& crate = MakeCrate(kx::Vec3(2.0f, 0.3f, 0.0f));
+    Step(30);
+    const kx::Vec3 start = crate.Object().GetTransform().Position();
+    Grenade& g = MakeGrenade(kx::Vec3(0.0f, 0.05f, 0.0f), 0.1f);
+    g._upwardsLift = c.lift;
+    float rise = 0.0f;
+    for (int i = 0; i < 90; ++i) {
+      Step(1);
+      rise = std::max(rise, crate.Object().GetTransform().Position().y - start.y);
+    }
+    const float away = crate.Object().GetTransform().Position().x - start.x;
+    EXPECT_GT(away, 0.3f) << "lift " << c.lift;
+    if (c.flies) {
+      EXPECT_GT(rise, 0.25f) << "lift " << c.lift;
+    } else {
+      EXPECT_LT(rise, 0.1f) << "lift " << c.lift;
+    }
+    TestScene().Remove(crate.Object());
+    Step(1);
+  }
 }
 
 TEST_F(GrenadeTest, TwoGrenadesGoOffEachOnItsOwnFuse) {

@@ -310,5 +310,32 @@ TEST_F(PhysicsBodies, AContactBouncesAsItsBouncierSurfaceDoes) {
   }
 }
 
+TEST_F(PhysicsBodies, ABouncyBallBouncesOffTheTerrainAsOffABox) {
+  struct Case {
+    float ball;
+    bool bounces;
+  };
+  const Case cases[] = {{0.6f, true}, {0.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "ball " << c.ball);
+    TerrainCollider& ground = test::AddTerrain(TestScene(), {-10, 0, -10}, 20.0f, 11);
+    SceneObject& o = TestScene().CreateObject("Ball");
+    o.GetTransform().SetPosition({0, 1.5f, 0});
+    o.AddComponent<SphereCollider>().SetMaterial(PhysicsMaterial{0.6f, c.ball});
+    RigidBody& ball = o.AddComponent<RigidBody>();
+    float fastestUp = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+      Steps(1);
+      fastestUp = std::max(fastestUp, ball.Velocity().y);
+    }
+    // It lands at about 5 m/s, deep enough in one step that the ground puts it back.
+    EXPECT_EQ(fastestUp > 2.0f, c.bounces) << "fastest up " << fastestUp;
+    EXPECT_GT(o.GetTransform().Position().y, 0.0f) << "never through the ground";
+    TestScene().Remove(o);
+    TestScene().Remove(ground.Object());
+    Steps(1);
+  }
+}
+
 }  // namespace
 }  // namespace kx
