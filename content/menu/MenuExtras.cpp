@@ -7,13 +7,17 @@
 #include "engine/animation/ClipPlayer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/storage/StoredSettings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 #include "game/menu/Extra.h"
+#include "game/menu/Fps.h"
 #include "game/menu/MenuPreview.h"
+#include "game/menu/MenuText.h"
+#include "game/menu/StoredKeys.h"
 
 namespace content::menu {
 
@@ -87,10 +91,16 @@ kx::SceneObject& BuildExtras(kx::Scene& scene, kx::Canvas& canvas, MenuParts& pa
   };
   float y = 255.0f;
   Extra* e = &extra;
+  // The home panel's coin box stays in view beside the panel: it shows what a reward paid.
+  kx::Ref<kx::UiText> homeCoins = parts.coins ? parts.coins->coin : kx::Ref<kx::UiText>();
   for (const Row& r : rows) {
     auto action = r.action;
-    MenuButton(scene, box, r.name, r.text, Vec2(0.5f), Vec2(0, y), Vec2(760, 90),
-               [e, action] { (e->*action)(); });
+    MenuButton(scene, box, r.name, r.text, Vec2(0.5f), Vec2(0, y), Vec2(760, 90), [e, action, homeCoins] {
+      (e->*action)();
+      if (kx::UiText* t = homeCoins.Get()) {
+        t->SetText(Korvex::GroupedNumber(kx::StoredSettings::GetInt(Korvex::StoredKeys::kCoins)));
+      }
+    });
     // The done marker covers its button once the reward is taken.
     kx::UiRect& done =
         ui::Element(scene, "Done", box, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0, y), Vec2(780, 100));
