@@ -271,6 +271,7 @@ int main(int argc, char** argv) {
   }
   size_t shotsTaken = 0;
   int wins = 0;
+  int lastFrame = opt.frames;
   bool reported = false, returnDown = false;
   auto report = [&] {
     if (!reported && bot) {
@@ -284,7 +285,7 @@ int main(int argc, char** argv) {
     }
   };
   for (int f = 1;
-       f <= opt.frames && !engine.QuitRequested() && !(bot && bot->Done() && !(opt.playOn && bot->Won()));
+       f <= lastFrame && !engine.QuitRequested() && !(bot && bot->Done() && !(opt.playOn && bot->Won()));
        ++f) {
     engine.Frame(opt.dt);
     if (trace.IsOpen() && engine.ActiveScene()) {
@@ -300,8 +301,9 @@ int main(int argc, char** argv) {
               kx::InputEvent::KeyEvent(kx::KeyCode::Return, returnDown));
         }
       } else if (!bot && reported) {
+        // The next mission's first frame still runs, so the trace shows it set up.
         if (++wins == opt.wins) {
-          break;
+          lastFrame = std::min(lastFrame, f + 1);
         }
         // The next mission's scene: a fresh bot plays it.
         bot = &engine.ActiveScene()->CreateObject("Autoplay").AddComponent<Korvex::AutoplayBot>();

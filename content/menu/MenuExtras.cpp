@@ -28,7 +28,7 @@ using kx::Vec4;
 
 // The panel comes in from the right edge: its offset, reference units.
 constexpr float kOffScreen = 1300.0f;
-const Vec4 kDoneShade{0.10f, 0.30f, 0.14f, 0.92f};
+const Vec4 kDoneShade{0.10f, 0.30f, 0.14f, 1.0f};
 
 // The slide clips move a driver transform; the panel follows its x, since interface elements
 // are placed by their rectangles and not by their transforms.
