@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/TraceWriter.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -269,21 +270,9 @@ void LocationPictureView::Show() {
   _shown = true;
 }
 
-void LocationPictureView::OnStart() {
-  const PictureLoad load = LoadLocationPicture(_picture);
-  if (load == PictureLoad::Loaded) {
-    Show();
-    return;
-  }
-  if (kx::UiImage* image = _image.Get()) {
-    image->Object().SetActive(false);
-  }
+void LocationPictureView::StartBake() {
   const std::filesystem::path& runner = BakerPath();
-  if (runner.empty()) {
-    if (load == PictureLoad::Missing) {
-      kx::Log::Info("LocationPicture: no picture of the military zone in " + LocationPictureFile().string() +
-                    "; the drawn one is shown (korvex-run --bake-pictures makes it).");
-    }
+  if (runner.empty() || _baker >= 0) {
     return;
   }
   // Made by the runner in a process of its own: building the world here would hold up the
@@ -303,6 +292,31 @@ void LocationPictureView::OnStart() {
   kx::Log::Info("LocationPicture: making the military zone's picture; the drawn one is shown until then.");
 }
 
+void LocationPictureView::OnCreate() {
+  // Started with the menu, so the picture is likely made before the chooser first opens.
+  std::error_code ec;
+  if (!BakerPath().empty() && !std::filesystem::exists(LocationPictureFile(), ec)) {
+    StartBake();
+  }
+}
+
+void LocationPictureView::OnStart() {
+  const PictureLoad load = LoadLocationPicture(_picture);
+  if (load == PictureLoad::Loaded) {
+    Show();
+    return;
+  }
+  if (kx::UiImage* image = _image.Get()) {
+    image->Object().SetActive(false);
+  }
+  if (!BakerPath().empty()) {
+    StartBake();
+  } else if (load == PictureLoad::Missing) {
+    kx::Log::Info("LocationPicture: no picture of the military zone in " + LocationPictureFile().string() +
+                  "; the drawn one is shown (korvex-run --bake-pictures makes it).");
+  }
+}
+
 void LocationPictureView::OnUpdate() {
   if (_baker < 0 || kx::Time::UnscaledTime() < _nextLook) {
     return;
@@ -319,6 +333,8 @@ void LocationPictureView::OnUpdate() {
     kx::Log::Error("LocationPicture: the military zone's picture could not be made; the drawn one stays.");
   }
 }
+
+void LocationPictureView::OnTrace(kx::TraceWriter& trace) const { trace.Field("render", _shown); }
 
 kx::SceneObject& BuildLocationPicture(kx::Scene& scene, kx::UiRect& parent) {
   kx::UiRect& frame =

@@ -55,8 +55,10 @@ class LocationPictureView : public kx::Component {
   kx::Ref<kx::UiImage> _image;
   kx::Ref<kx::SceneObject> _drawn;
 
+  void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
+  void OnTrace(kx::TraceWriter& trace) const override;
   /// The render is shown (not the stand-in).
   bool ShowsRender() const { return _shown; }
   /// The picture in use, empty while the stand-in shows.
@@ -64,6 +66,7 @@ class LocationPictureView : public kx::Component {
 
  private:
   void Show();
+  void StartBake();
 
   kx::ImageData _picture;
   bool _shown = false;
