@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 
 #include "content/menu/MenuKit.h"
 #include "content/menu/MenuPanels.h"
@@ -91,14 +92,18 @@ kx::SceneObject& BuildExtras(kx::Scene& scene, kx::Canvas& canvas, MenuParts& pa
   };
   float y = 255.0f;
   Extra* e = &extra;
-  // The home panel's coin box stays in view beside the panel: it shows what a reward paid.
-  kx::Ref<kx::UiText> homeCoins = parts.coins ? parts.coins->coin : kx::Ref<kx::UiText>();
+  // The coin boxes of home (in view beside the panel) and of the shop show what a reward paid.
+  const kx::Ref<kx::UiText> boxes[] = {parts.coins ? parts.coins->coin : kx::Ref<kx::UiText>(),
+                                       parts.coins ? parts.coins->coin2 : kx::Ref<kx::UiText>()};
   for (const Row& r : rows) {
     auto action = r.action;
-    MenuButton(scene, box, r.name, r.text, Vec2(0.5f), Vec2(0, y), Vec2(760, 90), [e, action, homeCoins] {
+    MenuButton(scene, box, r.name, r.text, Vec2(0.5f), Vec2(0, y), Vec2(760, 90), [e, action, boxes] {
       (e->*action)();
-      if (kx::UiText* t = homeCoins.Get()) {
-        t->SetText(Korvex::GroupedNumber(kx::StoredSettings::GetInt(Korvex::StoredKeys::kCoins)));
+      const std::string shown = Korvex::GroupedNumber(kx::StoredSettings::GetInt(Korvex::StoredKeys::kCoins));
+      for (const kx::Ref<kx::UiText>& b : boxes) {
+        if (kx::UiText* t = b.Get()) {
+          t->SetText(shown);
+        }
       }
     });
     // The done marker covers its button once the reward is taken.

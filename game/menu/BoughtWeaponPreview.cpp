@@ -187,6 +187,9 @@ void BoughtWeaponPreview::OnTrace(kx::TraceWriter& trace) const {
   }
   trace.Field("locked", locked && locked->ActiveSelf());
   trace.Field("notEnough", NotEnough && NotEnough->ActiveSelf());
+  if (const kx::UiText* c = coin2.Get()) {
+    trace.Field("coins", c->Text());
+  }
 }
 
 }  // namespace Korvex

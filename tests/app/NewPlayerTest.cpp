@@ -41,9 +41,7 @@ class NewPlayerTest : public ::testing::Test {
   std::string Timeline(const std::string& name) {
     return std::string(" --input ") + KORVEX_SOURCE_DIR + "/content/timelines/" + name + ".txt";
   }
-  int32_t Stored(std::string_view key) {
-    return kx::SettingsStore(dir / "data" / "settings.db").GetInt(key);
-  }
+  int32_t Stored(std::string_view key) { return kx::SettingsStore(dir / "data" / "settings.db").GetInt(key); }
   // What a component published in frame f (counted from 1), null when it was not active.
   static nlohmann::json At(const std::vector<nlohmann::json>& trace, int f, const std::string& key) {
     const nlohmann::json& objects = trace.at(static_cast<size_t>(f - 1))["objects"];
@@ -97,9 +95,11 @@ TEST_F(NewPlayerTest, WhatANewPlayerEarnsStaysEarned) {
   ASSERT_EQ(earned.size(), 440u);
   EXPECT_EQ(At(earned, 10, "Home/Fps")["coins"], "400");
   EXPECT_EQ(At(earned, 210, "Home/Fps")["coins"], "3,900") << "1,500 and 2,000 paid once each";
+  EXPECT_EQ(At(earned, 270, "Shop/BoughtWeaponPreview")["coins"], "3,900") << "the shop's coin box too";
   const nlohmann::json bought = At(earned, 300, "Shop/BoughtWeaponPreview");
   EXPECT_EQ(bought["name"], "Heavy pistol");
   EXPECT_EQ(bought["locked"], false);
+  EXPECT_EQ(bought["coins"], "900");
   EXPECT_EQ(At(earned, 340, "MissionSelect/LevelsScript")["open"], 2);
   EXPECT_EQ(At(earned, 430, "LevelsOyun/LevelsOyun")["mission"], 2);
   EXPECT_EQ(InHand(earned, 430), "HeavyPistol");
