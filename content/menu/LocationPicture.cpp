@@ -65,6 +65,17 @@ std::filesystem::path& BakerPath() {
   return runner;
 }
 
+// One bake a game session: the menu may be left and opened again while it runs, and a bake
+// that failed would fail again.
+struct Bake {
+  pid_t pid = -1;
+  bool started = false;
+};
+Bake& TheBake() {
+  static Bake bake;
+  return bake;
+}
+
 void ReportUnusable(const std::filesystem::path& file, const char* why) {
   kx::Log::Error("LocationPicture: " + file.filename().string() + " is unusable (" + why +
                  "); the drawn picture is shown.");
@@ -272,23 +283,25 @@ void LocationPictureView::Show() {
 
 void LocationPictureView::StartBake() {
   const std::filesystem::path& runner = BakerPath();
-  if (runner.empty() || _baker >= 0) {
+  Bake& bake = TheBake();
+  if (runner.empty() || bake.started) {
     return;
   }
   // Made by the runner in a process of its own: building the world here would hold up the
   // menu for longer than its whole start.
   const std::string program = runner.string();
   const std::string folder = kx::DataFolder::Path().string();
-  char bake[] = "--bake-pictures";
+  char bakeOption[] = "--bake-pictures";
   char dataDir[] = "--data-dir";
-  char* argv[] = {const_cast<char*>(program.c_str()), bake, dataDir, const_cast<char*>(folder.c_str()),
+  char* argv[] = {const_cast<char*>(program.c_str()), bakeOption, dataDir, const_cast<char*>(folder.c_str()),
                   nullptr};
+  bake.started = true;
   pid_t pid = -1;
   if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
     kx::Log::Error("LocationPicture: " + program + " could not be started; the drawn picture is shown.");
     return;
   }
-  _baker = pid;
+  bake.pid = pid;
   kx::Log::Info("LocationPicture: making the military zone's picture; the drawn one is shown until then.");
 }
 
@@ -318,15 +331,16 @@ void LocationPictureView::OnStart() {
 }
 
 void LocationPictureView::OnUpdate() {
-  if (_baker < 0 || kx::Time::UnscaledTime() < _nextLook) {
+  Bake& bake = TheBake();
+  if (bake.pid < 0 || kx::Time::UnscaledTime() < _nextLook) {
     return;
   }
   _nextLook = static_cast<float>(kx::Time::UnscaledTime()) + kLookEvery;
   int status = 0;
-  if (waitpid(_baker, &status, WNOHANG) != _baker) {
+  if (waitpid(bake.pid, &status, WNOHANG) != bake.pid) {
     return;
   }
-  _baker = -1;
+  bake.pid = -1;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && LoadLocationPicture(_picture) == PictureLoad::Loaded) {
     Show();
   } else {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -70,7 +69,6 @@ class LocationPictureView : public kx::Component {
 
   kx::ImageData _picture;
   bool _shown = false;
-  pid_t _baker = -1;
   float _nextLook = 0.0f;
 };
 
