@@ -42,10 +42,15 @@ class NewPlayerTest : public ::testing::Test {
     return std::string(" --input ") + KORVEX_SOURCE_DIR + "/content/timelines/" + name + ".txt";
   }
   int32_t Stored(std::string_view key) { return kx::SettingsStore(dir / "data" / "settings.db").GetInt(key); }
-  // What a component published in frame f (counted from 1), null when it was not active.
-  static nlohmann::json At(const std::vector<nlohmann::json>& trace, int f, const std::string& key) {
+  // A field a component published in frame f (counted from 1); null when the component was not
+  // active or did not publish it.
+  static nlohmann::json At(const std::vector<nlohmann::json>& trace, int f, const std::string& key,
+                           const std::string& field) {
     const nlohmann::json& objects = trace.at(static_cast<size_t>(f - 1))["objects"];
-    return objects.contains(key) ? objects[key] : nlohmann::json();
+    if (!objects.contains(key) || !objects[key].contains(field)) {
+      return nlohmann::json();
+    }
+    return objects[key][field];
   }
   // The gun in the player's hands in frame f: the one active weapon.
   static std::string InHand(const std::vector<nlohmann::json>& trace, int f) {
@@ -69,14 +74,13 @@ TEST_F(NewPlayerTest, WhatANewPlayerEarnsStaysEarned) {
   const auto first = Run("first", "--scene Menu --frames 260" + Timeline("new-player-first") + shots +
                                       " --frame 10 --frame 90 --frame 155 --frame 250");
   ASSERT_EQ(first.size(), 260u);
-  EXPECT_EQ(At(first, 10, "Home/Fps")["coins"], "0");
-  const nlohmann::json refused = At(first, 90, "Shop/BoughtWeaponPreview");
-  EXPECT_EQ(refused["name"], "Heavy pistol");
-  EXPECT_EQ(refused["locked"], true);
-  EXPECT_EQ(refused["notEnough"], true);
-  EXPECT_EQ(At(first, 155, "MissionSelect/LevelsScript")["open"], 1);
+  EXPECT_EQ(At(first, 10, "Home/Fps", "coins"), "0");
+  EXPECT_EQ(At(first, 90, "Shop/BoughtWeaponPreview", "name"), "Heavy pistol");
+  EXPECT_EQ(At(first, 90, "Shop/BoughtWeaponPreview", "locked"), true);
+  EXPECT_EQ(At(first, 90, "Shop/BoughtWeaponPreview", "notEnough"), true);
+  EXPECT_EQ(At(first, 155, "MissionSelect/LevelsScript", "open"), 1);
   EXPECT_EQ(first.back()["scene"], "Military");
-  EXPECT_EQ(At(first, 250, "LevelsOyun/LevelsOyun")["mission"], 1);
+  EXPECT_EQ(At(first, 250, "LevelsOyun/LevelsOyun", "mission"), 1);
   EXPECT_EQ(InHand(first, 250), "Pistol");
   EXPECT_EQ(Stored(keys::kCoins), 0);
   EXPECT_EQ(Stored(keys::kSilah[1]), 0) << "the refused gun is not owned";
@@ -84,8 +88,8 @@ TEST_F(NewPlayerTest, WhatANewPlayerEarnsStaysEarned) {
   // The bot wins mission 1; the win pays and opens mission 2, which starts.
   const auto win = Run("win", "--scene Military --autoplay --play-on --wins 1 --frames 7200");
   ASSERT_FALSE(win.empty());
-  EXPECT_EQ(At(win, 1, "LevelsOyun/LevelsOyun")["mission"], 1);
-  EXPECT_EQ(At(win, static_cast<int>(win.size()), "LevelsOyun/LevelsOyun")["mission"], 2);
+  EXPECT_EQ(At(win, 1, "LevelsOyun/LevelsOyun", "mission"), 1);
+  EXPECT_EQ(At(win, static_cast<int>(win.size()), "LevelsOyun/LevelsOyun", "mission"), 2);
   EXPECT_EQ(Stored(keys::kCoins), 400);
   EXPECT_EQ(Stored(keys::kLevelsNew), 2);
 
@@ -93,21 +97,20 @@ TEST_F(NewPlayerTest, WhatANewPlayerEarnsStaysEarned) {
   // pistol bought for 3,000; mission 2 open and played with it in hand.
   const auto earned = Run("earned", "--scene Menu --frames 440" + Timeline("new-player-earned"));
   ASSERT_EQ(earned.size(), 440u);
-  EXPECT_EQ(At(earned, 10, "Home/Fps")["coins"], "400");
-  EXPECT_EQ(At(earned, 210, "Home/Fps")["coins"], "3,900") << "1,500 and 2,000 paid once each";
-  EXPECT_EQ(At(earned, 270, "Shop/BoughtWeaponPreview")["coins"], "3,900") << "the shop's coin box too";
-  const nlohmann::json bought = At(earned, 300, "Shop/BoughtWeaponPreview");
-  EXPECT_EQ(bought["name"], "Heavy pistol");
-  EXPECT_EQ(bought["locked"], false);
-  EXPECT_EQ(bought["coins"], "900");
-  EXPECT_EQ(At(earned, 340, "MissionSelect/LevelsScript")["open"], 2);
-  EXPECT_EQ(At(earned, 430, "LevelsOyun/LevelsOyun")["mission"], 2);
+  EXPECT_EQ(At(earned, 10, "Home/Fps", "coins"), "400");
+  EXPECT_EQ(At(earned, 210, "Home/Fps", "coins"), "3,900") << "1,500 and 2,000 paid once each";
+  EXPECT_EQ(At(earned, 270, "Shop/BoughtWeaponPreview", "coins"), "3,900") << "the shop's coin box too";
+  EXPECT_EQ(At(earned, 300, "Shop/BoughtWeaponPreview", "name"), "Heavy pistol");
+  EXPECT_EQ(At(earned, 300, "Shop/BoughtWeaponPreview", "locked"), false);
+  EXPECT_EQ(At(earned, 300, "Shop/BoughtWeaponPreview", "coins"), "900");
+  EXPECT_EQ(At(earned, 340, "MissionSelect/LevelsScript", "open"), 2);
+  EXPECT_EQ(At(earned, 430, "LevelsOyun/LevelsOyun", "mission"), 2);
   EXPECT_EQ(InHand(earned, 430), "HeavyPistol");
 
   // Quit and start again: the coins, the gun, the progress and the rewards taken are all there.
   const auto again = Run("again", "--scene Menu --frames 90" + Timeline("new-player-again"));
   ASSERT_EQ(again.size(), 90u);
-  EXPECT_EQ(At(again, 5, "Home/Fps")["coins"], "900");
+  EXPECT_EQ(At(again, 5, "Home/Fps", "coins"), "900");
   struct Key {
     std::string_view key;
     int32_t value;

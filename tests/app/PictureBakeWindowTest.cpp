@@ -21,7 +21,8 @@ const std::string kNoCache = "env -u KORVEX_CACHE_DIR KORVEX_AUDIO=silent ";
 
 // The game's first start has no picture of the zone: it has the runner render one in a
 // process of its own and does not wait for it; the next start shows it in the chooser.
-TEST(LocationPictureBakeTest, TheFirstStartHasThePictureMadeForTheNext) {
+// (In the suite of the window tests: the game draws through the system's GL driver.)
+TEST(GameWindowTest, TheFirstStartHasThePictureMadeForTheNext) {
   const fs::path dir = kx::test::MakeTempDir("picture-bake");
   const std::string data = " --data-dir " + (dir / "data").string();
   const kx::test::CommandResult game = RunCommand(kNoCache + "SDL_VIDEODRIVER=offscreen " + KORVEX_GAME_PATH +
@@ -47,7 +48,9 @@ TEST(LocationPictureBakeTest, TheFirstStartHasThePictureMadeForTheNext) {
   ASSERT_EQ(menu.code, 0) << menu.output;
   const std::vector<nlohmann::json> frames = ReadTrace(trace);
   ASSERT_EQ(frames.size(), 30u);
-  EXPECT_EQ(frames.back()["objects"]["Picture/LocationPictureView"]["render"], true) << menu.output;
+  const nlohmann::json& objects = frames.back()["objects"];
+  ASSERT_TRUE(objects.contains("Picture/LocationPictureView")) << "the chooser is open";
+  EXPECT_EQ(objects["Picture/LocationPictureView"].value("render", false), true) << menu.output;
   EXPECT_EQ(menu.output.find("LocationPicture:"), std::string::npos) << "nothing to say: " << menu.output;
   fs::remove_all(dir);
 }
