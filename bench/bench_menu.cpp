@@ -1,5 +1,6 @@
-// The menu headless: start to its first frame, a steady frame of the shop with a gun turning,
-// and the choice of a mission to the play scene's first frame.
+// The menu headless: start to its first frame, the location chooser's first frame, a steady
+// frame of the shop with a gun turning, and the choice of a mission to the play scene's first
+// frame.
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,22 @@ void BM_MenuFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MenuFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The location chooser's first frame: its picture is read from the cache here (run with
+// KORVEX_CACHE_DIR at a folder with and without the baked picture).
+void BM_MenuLocationsFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    kx::Engine engine;
+    Start(engine);
+    engine.LoadSceneNow(content::FirstScene());
+    engine.RunFrames(2);
+    state.ResumeTiming();
+    engine.ActiveScene()->Find("PlayButton")->GetComponent<kx::UiButton>()->Click();
+    engine.Frame(1.0f / 60.0f);
+  }
+}
+BENCHMARK(BM_MenuLocationsFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_MenuShopFrame(benchmark::State& state) {
   kx::Engine engine;

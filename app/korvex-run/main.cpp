@@ -1,14 +1,17 @@
 // korvex-run: the game's scenes with no window, at a fixed frame time, as fast as the
 // machine allows. Writes a trace of what the scene's components publish.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "app/common/AppServices.h"
 #include "app/common/TraceFile.h"
 #include "content/Content.h"
+#include "content/menu/LocationPicture.h"
 #include "content/military/PlayRig.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Engine.h"
@@ -35,7 +38,8 @@ struct Options {
   std::string dataDir;
   std::string inputPath;
   std::string screenshotPath;
-  int screenshotFrame = -1;
+  // Frames to write; with more than one, the file name's %d is the frame number.
+  std::vector<int> screenshotFrames;
   int width = 1280;
   int height = 720;
   bool listScenes = false;
@@ -47,6 +51,10 @@ struct Options {
   bool autoplay = false;
   // With autoplay: after a win, answer the finish menu and play the next mission.
   bool playOn = false;
+  // With --play-on: stop once this many wins are paid and the next mission has started.
+  int wins = 0;
+  // Render the menu's location pictures into the cache and stop.
+  bool bakePictures = false;
 };
 
 constexpr int kMissionCount = 40;
@@ -54,9 +62,9 @@ constexpr int kMissionCount = 40;
 void Usage() {
   std::fprintf(stderr,
                "usage: korvex-run [--scene NAME] [--frames N] [--dt SECONDS] [--trace FILE]\n"
-               "                  [--input FILE] [--screenshot FILE [--frame N]] [--width W --height H]\n"
+               "                  [--input FILE] [--screenshot FILE [--frame N]...] [--width W --height H]\n"
                "                  [--data-dir DIR] [--touch] [--list-scenes] [--at X,Y,Z,YAW]\n"
-               "                  [--mission N] [--autoplay [--play-on]]\n");
+               "                  [--mission N] [--autoplay [--play-on [--wins N]]] [--bake-pictures]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -104,8 +112,13 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.screenshotPath = v;
     } else if (a == "--frame") {
       const char* v = value("--frame");
-      if (!v ||
-          !app::ParseInt("korvex-run: --frame", v, 1, std::numeric_limits<int>::max(), o.screenshotFrame))
+      int frame = 0;
+      if (!v || !app::ParseInt("korvex-run: --frame", v, 1, std::numeric_limits<int>::max(), frame))
+        return false;
+      o.screenshotFrames.push_back(frame);
+    } else if (a == "--wins") {
+      const char* v = value("--wins");
+      if (!v || !app::ParseInt("korvex-run: --wins", v, 1, kMissionCount, o.wins))
         return false;
     } else if (a == "--width") {
       const char* v = value("--width");
@@ -123,6 +136,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.autoplay = true;
     } else if (a == "--play-on") {
       o.playOn = true;
+    } else if (a == "--bake-pictures") {
+      o.bakePictures = true;
     } else if (a == "--list-scenes") {
       o.listScenes = true;
     } else if (a == "--touch") {
@@ -142,6 +157,14 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       std::fprintf(stderr, "korvex-run: unknown option %s\n", a.c_str());
       return false;
     }
+  }
+  if (o.screenshotFrames.size() > 1 && o.screenshotPath.find("%d") == std::string::npos) {
+    std::fprintf(stderr, "korvex-run: several --frame options need a %%d in the --screenshot file name\n");
+    return false;
+  }
+  if (o.wins > 0 && !o.playOn) {
+    std::fprintf(stderr, "korvex-run: --wins goes with --play-on\n");
+    return false;
   }
   if (o.playOn && !o.autoplay) {
     std::fprintf(stderr, "korvex-run: --play-on goes with --autoplay\n");
@@ -191,6 +214,10 @@ int main(int argc, char** argv) {
     kx::DataFolder::SetOverride(opt.dataDir);
   }
 
+  if (opt.bakePictures) {
+    return content::menu::BakeLocationPicture() ? 0 : 1;
+  }
+
   kx::Engine engine;
   app::AppOptions services;
   services.headless = true;
@@ -238,8 +265,13 @@ int main(int argc, char** argv) {
   if (!opt.tracePath.empty() && !trace.Open(opt.tracePath, "korvex-run")) {
     return 1;
   }
-  const int shotFrame = opt.screenshotFrame > 0 ? opt.screenshotFrame : opt.frames;
-  bool shotTaken = false;
+  std::vector<int> shotFrames = opt.screenshotFrames;
+  if (shotFrames.empty()) {
+    shotFrames.push_back(opt.frames);
+  }
+  size_t shotsTaken = 0;
+  int wins = 0;
+  int lastFrame = opt.frames;
   bool reported = false, returnDown = false;
   auto report = [&] {
     if (!reported && bot) {
@@ -253,7 +285,7 @@ int main(int argc, char** argv) {
     }
   };
   for (int f = 1;
-       f <= opt.frames && !engine.QuitRequested() && !(bot && bot->Done() && !(opt.playOn && bot->Won()));
+       f <= lastFrame && !engine.QuitRequested() && !(bot && bot->Done() && !(opt.playOn && bot->Won()));
        ++f) {
     engine.Frame(opt.dt);
     if (trace.IsOpen() && engine.ActiveScene()) {
@@ -269,18 +301,27 @@ int main(int argc, char** argv) {
               kx::InputEvent::KeyEvent(kx::KeyCode::Return, returnDown));
         }
       } else if (!bot && reported) {
+        // The next mission's first frame still runs, so the trace shows it set up.
+        if (++wins == opt.wins) {
+          lastFrame = std::min(lastFrame, f + 1);
+        }
         // The next mission's scene: a fresh bot plays it.
         bot = &engine.ActiveScene()->CreateObject("Autoplay").AddComponent<Korvex::AutoplayBot>();
         reported = returnDown = false;
         engine.Service<kx::PlatformService>()->Inject(kx::InputEvent::KeyEvent(kx::KeyCode::Return, false));
       }
     }
-    if (f == shotFrame && !opt.screenshotPath.empty()) {
-      if (!engine.Service<kx::Renderer>()->WritePng(opt.screenshotPath)) {
+    if (!opt.screenshotPath.empty() &&
+        std::find(shotFrames.begin(), shotFrames.end(), f) != shotFrames.end()) {
+      std::string path = opt.screenshotPath;
+      if (shotFrames.size() > 1) {
+        path.replace(path.find("%d"), 2, std::to_string(f));
+      }
+      if (!engine.Service<kx::Renderer>()->WritePng(path)) {
         return 1;
       }
-      shotTaken = true;
-      kx::Log::Info("korvex-run: frame " + std::to_string(f) + " written to " + opt.screenshotPath + ".");
+      ++shotsTaken;
+      kx::Log::Info("korvex-run: frame " + std::to_string(f) + " written to " + path + ".");
     }
   }
   if (!trace.Close()) {
@@ -294,8 +335,9 @@ int main(int argc, char** argv) {
       std::printf("autoplay: won=0 seconds=0 health=0 shots=0 (scene replaced)\n");
     }
   }
-  if (!opt.screenshotPath.empty() && !shotTaken) {
-    std::fprintf(stderr, "korvex-run: the run ended before frame %d; no screenshot written\n", shotFrame);
+  if (!opt.screenshotPath.empty() && shotsTaken < shotFrames.size()) {
+    std::fprintf(stderr, "korvex-run: the run ended before frame %d; no screenshot written\n",
+                 *std::max_element(shotFrames.begin(), shotFrames.end()));
     return 1;
   }
   kx::Log::Info("korvex-run: " + std::to_string(kx::Time::FrameCount()) + " frames of " + opt.scene +

@@ -9,6 +9,7 @@
 #include "app/common/AppServices.h"
 #include "app/common/TraceFile.h"
 #include "content/Content.h"
+#include "content/menu/LocationPicture.h"
 #include "content/military/PlayRig.h"
 #include "engine/core/DataFolder.h"
 #include "engine/core/Engine.h"
@@ -142,6 +143,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   content::RegisterScenes(engine);
+  // The menu's location picture, when none is cached, is rendered by the runner beside us.
+  std::error_code exeError;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", exeError);
+  if (!exeError) {
+    content::menu::SetLocationPictureBaker(self.parent_path() / "korvex-run");
+  }
   const std::string first = opt.scene.empty() ? content::FirstScene() : opt.scene;
   if (!engine.LoadSceneNow(first)) {
     return 1;

@@ -1,4 +1,5 @@
 #include <memory>
+#include <string>
 
 #include "content/menu/MenuKit.h"
 #include "content/menu/MenuPanels.h"
@@ -7,13 +8,17 @@
 #include "engine/animation/ClipPlayer.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/storage/StoredSettings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 #include "game/menu/Extra.h"
+#include "game/menu/Fps.h"
 #include "game/menu/MenuPreview.h"
+#include "game/menu/MenuText.h"
+#include "game/menu/StoredKeys.h"
 
 namespace content::menu {
 
@@ -24,7 +29,7 @@ using kx::Vec4;
 
 // The panel comes in from the right edge: its offset, reference units.
 constexpr float kOffScreen = 1300.0f;
-const Vec4 kDoneShade{0.10f, 0.30f, 0.14f, 0.92f};
+const Vec4 kDoneShade{0.10f, 0.30f, 0.14f, 1.0f};
 
 // The slide clips move a driver transform; the panel follows its x, since interface elements
 // are placed by their rectangles and not by their transforms.
@@ -87,10 +92,20 @@ kx::SceneObject& BuildExtras(kx::Scene& scene, kx::Canvas& canvas, MenuParts& pa
   };
   float y = 255.0f;
   Extra* e = &extra;
+  // The coin boxes of home (in view beside the panel) and of the shop show what a reward paid.
+  const kx::Ref<kx::UiText> boxes[] = {parts.coins ? parts.coins->coin : kx::Ref<kx::UiText>(),
+                                       parts.coins ? parts.coins->coin2 : kx::Ref<kx::UiText>()};
   for (const Row& r : rows) {
     auto action = r.action;
-    MenuButton(scene, box, r.name, r.text, Vec2(0.5f), Vec2(0, y), Vec2(760, 90),
-               [e, action] { (e->*action)(); });
+    MenuButton(scene, box, r.name, r.text, Vec2(0.5f), Vec2(0, y), Vec2(760, 90), [e, action, boxes] {
+      (e->*action)();
+      const std::string shown = Korvex::GroupedNumber(kx::StoredSettings::GetInt(Korvex::StoredKeys::kCoins));
+      for (const kx::Ref<kx::UiText>& b : boxes) {
+        if (kx::UiText* t = b.Get()) {
+          t->SetText(shown);
+        }
+      }
+    });
     // The done marker covers its button once the reward is taken.
     kx::UiRect& done =
         ui::Element(scene, "Done", box, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0, y), Vec2(780, 100));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/menu/LocationPicture.h"
 #include "content/menu/MenuKit.h"
 #include "content/menu/MenuPanels.h"
 #include "content/menu/OptionsPanel.h"
@@ -126,36 +127,6 @@ kx::SceneObject& BuildSettings(kx::Scene& scene, kx::Canvas& canvas, MenuParts& 
   return panel.Object();
 }
 
-// A picture of the play scene's country: sky, far hills, the base's fields and huts.
-kx::SceneObject& LocationPicture(kx::Scene& scene, kx::UiRect& parent) {
-  kx::UiRect& frame =
-      ui::Element(scene, "Picture", parent, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0, 60), Vec2(960, 480));
-  ui::Box(frame, Vec4(0.52f, 0.68f, 0.86f, 1.0f)).SetRaycastTarget(false);
-  frame.SetClipChildren(true);
-  struct Shape {
-    Vec2 min, max;
-    Vec4 color;
-  };
-  const Shape shapes[] = {
-      {{0.0f, 0.0f}, {1.0f, 0.45f}, {0.36f, 0.47f, 0.26f, 1.0f}},
-      {{0.05f, 0.35f}, {0.40f, 0.58f}, {0.40f, 0.48f, 0.42f, 1.0f}},
-      {{0.30f, 0.35f}, {0.75f, 0.66f}, {0.34f, 0.42f, 0.38f, 1.0f}},
-      {{0.65f, 0.35f}, {1.0f, 0.55f}, {0.42f, 0.50f, 0.44f, 1.0f}},
-      {{0.0f, 0.0f}, {1.0f, 0.12f}, {0.55f, 0.50f, 0.40f, 1.0f}},
-      {{0.15f, 0.18f}, {0.27f, 0.30f}, {0.55f, 0.52f, 0.42f, 1.0f}},
-      {{0.17f, 0.30f}, {0.25f, 0.34f}, {0.35f, 0.30f, 0.25f, 1.0f}},
-      {{0.62f, 0.16f}, {0.80f, 0.27f}, {0.48f, 0.46f, 0.38f, 1.0f}},
-      {{0.83f, 0.14f}, {0.86f, 0.40f}, {0.30f, 0.28f, 0.25f, 1.0f}},
-      {{0.80f, 0.38f}, {0.89f, 0.44f}, {0.30f, 0.28f, 0.25f, 1.0f}},
-      {{0.78f, 0.72f}, {0.86f, 0.86f}, {0.98f, 0.94f, 0.78f, 1.0f}},
-  };
-  for (const Shape& s : shapes) {
-    kx::UiRect& r = ui::Element(scene, "Shape", frame, s.min, s.max, Vec2(0.5f), Vec2(0), Vec2(0));
-    ui::Box(r, s.color).SetRaycastTarget(false);
-  }
-  return frame.Object();
-}
-
 kx::SceneObject& BuildLocations(kx::Scene& scene, kx::Canvas& canvas, MenuParts& parts,
                                 kx::AudioSource& click) {
   kx::UiRect& panel = menu::Panel(scene, canvas, "Locations", kPanelShade);
@@ -166,7 +137,7 @@ kx::SceneObject& BuildLocations(kx::Scene& scene, kx::Canvas& canvas, MenuParts&
 
   kx::UiRect& entry = ui::Fill(scene, "MilitaryZone", panel);
   auto& info = entry.Object().AddComponent<Korvex::LocationInformation>();
-  kx::SceneObject& picture = LocationPicture(scene, entry);
+  kx::SceneObject& picture = menu::BuildLocationPicture(scene, entry);
   menu::TextAt(scene, entry, "Name", "Military zone", 52, Vec2(0.5f), Vec2(0, -230), Vec2(960, 70))
       .SetStyle(kx::FontStyle::Bold);
   info._availableSceneImage = &picture;

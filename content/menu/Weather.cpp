@@ -1,5 +1,6 @@
 #include "content/menu/Weather.h"
 
+#include "content/ExecutionOrder.h"
 #include "content/audio/GameSounds.h"
 #include "content/effects/ParticlePresets.h"
 #include "content/missions/CameraFollower.h"
@@ -22,6 +23,8 @@ HavaDurumu& BuildWeather(kx::Scene& scene, int kind) {
   auto& root = scene.CreateObject("HavaDurumu");
   auto& weather = root.AddComponent<HavaDurumu>();
   weather.yazi = kind;
+  // Before everything, the mission set-up too: a snow mission's own light is the one that stays.
+  weather.SetExecutionOrder(order::kInput - 200);
 
   auto& rain = scene.CreateObject("Rain", &root.GetTransform());
   rain.GetTransform().SetRotation(kx::Euler(90.0f, 0.0f, 0.0f));

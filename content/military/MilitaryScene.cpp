@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "content/menu/Weather.h"
 #include "content/military/MilitaryMissions.h"
 #include "content/military/MilitaryWorld.h"
 #include "content/military/PlayRig.h"
@@ -27,6 +28,7 @@ void BuildTargetRange(kx::Scene& scene) {
 
 void BuildMilitary(kx::Scene& scene) {
   MilitaryWorld world = BuildMilitaryWorld(scene);
+  BuildWeather(scene, weather::kClear);
   const kx::Vec3 s = world.playerStart;
   BuildPlayRig(scene, PlayerPose{s.x, s.y, s.z, world.playerStartYaw});
   weapons::PrewarmShotPools(scene);
@@ -38,6 +40,7 @@ void BuildMilitary(kx::Scene& scene) {
 
 void BuildTraining(kx::Scene& scene) {
   MilitaryWorld world = BuildMilitaryWorld(scene);
+  BuildWeather(scene, weather::kRain);
   const kx::Vec3 s = world.playerStart;
   BuildPlayRig(scene, PlayerPose{s.x, s.y, s.z, world.playerStartYaw});
   weapons::PrewarmShotPools(scene);

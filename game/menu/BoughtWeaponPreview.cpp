@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include "engine/core/TraceWriter.h"
 
 #include "engine/core/Time.h"
 #include "engine/storage/StoredSettings.h"
@@ -176,6 +177,18 @@ kx::Routine BoughtWeaponPreview::LoadLevel() {
       Object().SetActive(false);
     }
     co_await kx::NextFrame();
+  }
+}
+
+void BoughtWeaponPreview::OnTrace(kx::TraceWriter& trace) const {
+  trace.Field("gun", _currentWeaponIndex);
+  if (const kx::UiText* name = _weaponNameText.Get()) {
+    trace.Field("name", name->Text());
+  }
+  trace.Field("locked", locked && locked->ActiveSelf());
+  trace.Field("notEnough", NotEnough && NotEnough->ActiveSelf());
+  if (const kx::UiText* c = coin2.Get()) {
+    trace.Field("coins", c->Text());
   }
 }
 

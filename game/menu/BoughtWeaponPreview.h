@@ -52,6 +52,7 @@ class BoughtWeaponPreview : public kx::Component {
   kx::Ref<kx::SceneObject>& Silah(int k);
 
   void OnStart() override;
+  void OnTrace(kx::TraceWriter& trace) const override;
   void UpdateWeapon();
   void silahKontrol();
   void ShowNextWeapon();

@@ -47,7 +47,8 @@ void Extra::PlayClick() {
 void Extra::ShowCoins() {
   coinScore = kx::StoredSettings::GetInt(keys::kCoins);
   if (kx::UiText* t = coinText.Get()) {
-    t->SetText(std::to_string(coinScore));
+    // Grouped, as the home panel's coin box beside it shows the same balance.
+    t->SetText(Korvex::GroupedNumber(coinScore));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/TraceWriter.h"
 #include "engine/platform/Screen.h"
 #include "engine/storage/StoredSettings.h"
 #include "game/menu/MenuText.h"
@@ -35,3 +36,9 @@ void Fps::OnStart() {
 }
 
 void Fps::MoreGames() { Korvex::OpenStoreLink(Korvex::StoreLink::DeveloperPage); }
+
+void Fps::OnTrace(kx::TraceWriter& trace) const {
+  if (const kx::UiText* c = coin.Get()) {
+    trace.Field("coins", c->Text());
+  }
+}

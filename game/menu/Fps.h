@@ -15,5 +15,6 @@ class Fps : public kx::Component {
   static constexpr int kPhoneHeight = 1440;
 
   void OnStart() override;
+  void OnTrace(kx::TraceWriter& trace) const override;
   void MoreGames();
 };

@@ -1,6 +1,7 @@
 #include "game/menu/LevelsScript.h"
 
 #include <string>
+#include "engine/core/TraceWriter.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -35,4 +36,14 @@ void LevelsScript::OnStart() {
 void LevelsScript::Choose(int k) {
   kx::StoredSettings::SetInt(keys::kLevelSec, k);
   kx::Scenes::Load("Military");
+}
+
+void LevelsScript::OnTrace(kx::TraceWriter& trace) const {
+  // Missions a tap reaches: the first, and each whose lock is hidden.
+  int open = 1;
+  for (int k = 2; k <= kMissionCount; ++k) {
+    const kx::SceneObject* lock = const_cast<LevelsScript*>(this)->Locked(k).Get();
+    open += lock && !lock->ActiveSelf() ? 1 : 0;
+  }
+  trace.Field("open", open);
 }

@@ -54,6 +54,7 @@ class LevelsScript : public kx::Component {
   kx::Ref<kx::SceneObject>& Locked(int k);
 
   void OnStart() override;
+  void OnTrace(kx::TraceWriter& trace) const override;
   void level1() { Choose(1); }
   void level2() { Choose(2); }
   void level3() { Choose(3); }

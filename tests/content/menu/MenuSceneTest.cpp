@@ -230,7 +230,9 @@ TEST_F(MenuSceneTest, EachExtraPaysOnceAndItsMarkerCoversItsButton) {
   Tap(*parts.extrasPanel, "RateUs");
   Tap(*parts.extrasPanel, "FollowTwitter");
   EXPECT_EQ(StoredSettings::GetInt(keys::kCoins), 3500);
-  EXPECT_EQ(parts.extras->coinText->Text(), "3500");
+  EXPECT_EQ(parts.extras->coinText->Text(), "3,500");
+  EXPECT_EQ(Text(*parts.home, "CoinLabel"), "3,500") << "the home panel's coin box shows what was paid";
+  EXPECT_EQ(parts.shop->coin2->Text(), "3,500") << "and the shop's";
   EXPECT_EQ(kx::Application::LastOpenedUrl(), "") << "no address is set";
   EXPECT_TRUE(kx::Log::Contains("Menu: no address is set for the rating page; nothing opened."));
   // A second tap lands on the done marker.
