@@ -149,8 +149,7 @@ TEST_F(StoredSettingsTest, DamageIsNamedAndWhatReadsIsRescuedIntoAStoreThatWorks
          kx::test::RunSql(path, "CREATE TABLE filler (x); INSERT INTO filler VALUES (zeroblob(20000))");
          fs::resize_file(path, fs::file_size(path) / 2);
        },
-       "(",
-       {}},
+       "(database disk image is malformed)", stored},
       {"another program's database",
        [&] {
          kx::test::RunSql(path,
