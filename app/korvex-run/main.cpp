@@ -49,7 +49,8 @@ struct Options {
   float atPose[4] = {};
   int mission = 0;
   bool autoplay = false;
-  // With autoplay: after a win, answer the finish menu and play the next mission.
+  // With autoplay: after a win, answer the finish menu and play the next mission (after the
+  // last one, the first again).
   bool playOn = false;
   std::optional<uint64_t> seed;
   // Every this many frames, a line with the real time the frames took (0: none).
@@ -313,7 +314,14 @@ int main(int argc, char** argv) {
           engine.Service<kx::PlatformService>()->Inject(
               kx::InputEvent::KeyEvent(kx::KeyCode::Return, returnDown));
         }
-      } else if (!bot && reported) {
+      } else if (!bot && (reported || engine.ActiveScene()->Name() != opt.scene)) {
+        // Past the last mission the game goes back to the menu: the missions start over.
+        if (engine.ActiveScene()->Name() != opt.scene) {
+          ChooseMission(1);
+          if (!engine.LoadSceneNow(opt.scene)) {
+            return 1;
+          }
+        }
         // The next mission's scene: a fresh bot plays it.
         bot = &engine.ActiveScene()->CreateObject("Autoplay").AddComponent<Korvex::AutoplayBot>();
         reported = returnDown = false;
