@@ -8,6 +8,7 @@
 #include "engine/audio/AudioService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/platform/PlatformService.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
@@ -23,6 +24,14 @@ bool InstallServices(kx::Engine& engine, const AppOptions& options) {
   platform.timelinePath = options.inputPath;
   platform.recordPath = options.recordPath;
   auto& service = engine.AddService<kx::PlatformService>(platform);
+
+  // Set before any scene is built: every random source seeds itself from it.
+  const std::optional<uint64_t>& recorded = service.Timeline().Seed();
+  if (options.seed && recorded && *recorded != *options.seed) {
+    kx::Log::Info(std::string(options.program) + ": --seed " + std::to_string(*options.seed) +
+                  " is used, not the timeline's seed " + std::to_string(*recorded) + ".");
+  }
+  kx::Random::SetRunSeed(options.seed ? *options.seed : recorded ? *recorded : kx::Random::kDefaultSeed);
 
   if (!options.headless && !service.GetWindow()) {
     kx::Log::Error("Korvex: the game window could not be opened.");
@@ -60,6 +69,19 @@ bool ParseInt(const char* option, const char* text, int lo, int hi, int& out) {
     return false;
   }
   out = static_cast<int>(v);
+  return true;
+}
+
+bool ParseSeed(const char* option, const char* text, uint64_t& out) {
+  const char* end = text + std::strlen(text);
+  uint64_t v = 0;
+  const auto [stop, ec] = std::from_chars(text, end, v);
+  if (*text == '-' || ec != std::errc() || stop != end || stop == text) {
+    std::fprintf(stderr, "%s takes a whole number from 0 to 18446744073709551615, not \"%s\"\n", option,
+                 text);
+    return false;
+  }
+  out = v;
   return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kx {
@@ -20,6 +22,11 @@ struct AppOptions {
   /// Input timeline to replay, and a file to record live input to (empty: none).
   std::string inputPath;
   std::string recordPath;
+  /// The run's random seed from the command line; without one the timeline's seed line, else
+  /// the default seed.
+  std::optional<uint64_t> seed;
+  /// Names the program in its lines ("korvex-run").
+  const char* program = "korvex";
 };
 
 /// Adds the platform, renderer and audio services. False (with an error line) when the
@@ -29,6 +36,9 @@ bool InstallServices(kx::Engine& engine, const AppOptions& options);
 /// Parses a whole number option value: decimal digits only (a leading minus allowed), no
 /// blanks or junk, within lo..hi. False (and a message) otherwise.
 bool ParseInt(const char* option, const char* text, int lo, int hi, int& out);
+
+/// Parses a random seed: decimal digits only, 0..2^64-1. False (and a message) otherwise.
+bool ParseSeed(const char* option, const char* text, uint64_t& out);
 
 /// Parses a frame time in seconds: a finite decimal number above 0 and at most 1, nothing
 /// around it. False (and a message) otherwise.

@@ -2,9 +2,11 @@
 // machine allows. Writes a trace of what the scene's components publish.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@ struct Options {
   std::string tracePath;
   std::string dataDir;
   std::string inputPath;
+  std::string recordPath;
   std::string screenshotPath;
   // Frames to write; with more than one, the file name's %d is the frame number.
   std::vector<int> screenshotFrames;
@@ -49,12 +52,16 @@ struct Options {
   float atPose[4] = {};
   int mission = 0;
   bool autoplay = false;
-  // With autoplay: after a win, answer the finish menu and play the next mission.
+  // With autoplay: after a win, answer the finish menu and play the next mission (after the
+  // last one, the first again).
   bool playOn = false;
   // With --play-on: stop once this many wins are paid and the next mission has started.
   int wins = 0;
   // Render the menu's location pictures into the cache and stop.
   bool bakePictures = false;
+  std::optional<uint64_t> seed;
+  // Every this many frames, a line with the real time the frames took (0: none).
+  int statsEvery = 0;
 };
 
 constexpr int kMissionCount = 40;
@@ -64,7 +71,8 @@ void Usage() {
                "usage: korvex-run [--scene NAME] [--frames N] [--dt SECONDS] [--trace FILE]\n"
                "                  [--input FILE] [--screenshot FILE [--frame N]...] [--width W --height H]\n"
                "                  [--data-dir DIR] [--touch] [--list-scenes] [--at X,Y,Z,YAW]\n"
-               "                  [--mission N] [--autoplay [--play-on [--wins N]]] [--bake-pictures]\n");
+               "                  [--mission N] [--autoplay [--play-on [--wins N]]] [--bake-pictures]\n"
+               "                  [--seed N] [--record FILE] [--stats-every FRAMES]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -105,6 +113,12 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       if (!v)
         return false;
       o.inputPath = v;
+    } else if (a == "--record") {
+      // What reached the controls (the bot's presses too), with the seed: it replays the run.
+      const char* v = value("--record");
+      if (!v)
+        return false;
+      o.recordPath = v;
     } else if (a == "--screenshot") {
       const char* v = value("--screenshot");
       if (!v)
@@ -131,6 +145,17 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     } else if (a == "--mission") {
       const char* v = value("--mission");
       if (!v || !app::ParseInt("korvex-run: --mission", v, 1, kMissionCount, o.mission))
+        return false;
+    } else if (a == "--seed") {
+      const char* v = value("--seed");
+      uint64_t seed = 0;
+      if (!v || !app::ParseSeed("korvex-run: --seed", v, seed))
+        return false;
+      o.seed = seed;
+    } else if (a == "--stats-every") {
+      const char* v = value("--stats-every");
+      if (!v ||
+          !app::ParseInt("korvex-run: --stats-every", v, 1, std::numeric_limits<int>::max(), o.statsEvery))
         return false;
     } else if (a == "--autoplay") {
       o.autoplay = true;
@@ -225,6 +250,9 @@ int main(int argc, char** argv) {
   services.width = opt.width;
   services.height = opt.height;
   services.inputPath = opt.inputPath;
+  services.recordPath = opt.recordPath;
+  services.seed = opt.seed;
+  services.program = "korvex-run";
   if (!app::InstallServices(engine, services)) {
     return 1;
   }
@@ -284,10 +312,27 @@ int main(int argc, char** argv) {
       reported = true;
     }
   };
+  // Real time per frame, for soak runs: the simulation itself never reads a clock.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point statsStart = Clock::now();
+  double statsWorst = 0.0;
   for (int f = 1;
        f <= lastFrame && !engine.QuitRequested() && !(bot && bot->Done() && !(opt.playOn && bot->Won()));
        ++f) {
+    const Clock::time_point frameStart = Clock::now();
     engine.Frame(opt.dt);
+    if (opt.statsEvery > 0) {
+      const Clock::time_point now = Clock::now();
+      statsWorst = std::max(statsWorst, std::chrono::duration<double, std::milli>(now - frameStart).count());
+      if (f % opt.statsEvery == 0) {
+        const double mean =
+            std::chrono::duration<double, std::milli>(now - statsStart).count() / opt.statsEvery;
+        std::fprintf(stderr, "korvex-run: stats frame %d %smean %.3f ms worst %.3f ms\n", f,
+                     MissionTag(*engine.ActiveScene()).c_str(), mean, statsWorst);
+        statsStart = now;
+        statsWorst = 0.0;
+      }
+    }
     if (trace.IsOpen() && engine.ActiveScene()) {
       trace.WriteFrame(*engine.ActiveScene());
     }
@@ -300,7 +345,14 @@ int main(int argc, char** argv) {
           engine.Service<kx::PlatformService>()->Inject(
               kx::InputEvent::KeyEvent(kx::KeyCode::Return, returnDown));
         }
-      } else if (!bot && reported) {
+      } else if (!bot && (reported || engine.ActiveScene()->Name() != opt.scene)) {
+        // Past the last mission the game goes back to the menu: the missions start over.
+        if (engine.ActiveScene()->Name() != opt.scene) {
+          ChooseMission(1);
+          if (!engine.LoadSceneNow(opt.scene)) {
+            return 1;
+          }
+        }
         // The next mission's first frame still runs, so the trace shows it set up.
         if (++wins == opt.wins) {
           lastFrame = std::min(lastFrame, f + 1);

@@ -35,7 +35,7 @@ void Usage() {
   std::fprintf(stderr,
                "usage: korvex [--windowed] [--width W --height H] [--data-dir DIR] [--record FILE]\n"
                "              [--input FILE] [--dt SECONDS] [--scene NAME] [--quit-after FRAMES]\n"
-               "              [--trace FILE] [--touch]\n");
+               "              [--trace FILE] [--touch] [--seed N]\n");
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -87,6 +87,11 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.tracePath = v;
     } else if (a == "--touch") {
       o.touch = true;
+    } else if (a == "--seed") {
+      uint64_t seed = 0;
+      if (!(v = value()) || !app::ParseSeed("korvex: --seed", v, seed))
+        return false;
+      o.services.seed = seed;
     } else if (a == "--help" || a == "-h") {
       Usage();
       std::exit(0);

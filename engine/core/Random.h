@@ -8,7 +8,20 @@ namespace kx {
 /// so a replayed timeline meets the same chances.
 class Random {
  public:
-  explicit Random(uint64_t seed = 0x853c49e6748fea9bULL) { Seed(seed); }
+  /// The seed a run has when nothing sets one.
+  static constexpr uint64_t kDefaultSeed = 0x853c49e6748fea9bULL;
+
+  /// The run's seed, the one place every random source of the game starts from: the runner's
+  /// --seed and a recording's seed line set it before the scene is built.
+  static uint64_t RunSeed() { return _runSeed; }
+  static void SetRunSeed(uint64_t seed) { _runSeed = seed; }
+  /// A seed for one source of the run: its own salt (where it stands, its name) mixed with
+  /// the run's seed. The default seed leaves the salt as it is.
+  static uint64_t SeedFor(uint64_t salt) { return salt ^ _runSeed ^ kDefaultSeed; }
+
+  /// Seeded from the run's seed.
+  Random() { Seed(_runSeed); }
+  explicit Random(uint64_t seed) { Seed(seed); }
 
   void Seed(uint64_t seed) {
     _state = 0;
@@ -39,6 +52,7 @@ class Random {
 
  private:
   static constexpr uint64_t kIncrement = 1442695040888963407ULL;
+  static inline uint64_t _runSeed = kDefaultSeed;
   uint64_t _state = 0;
 };
 

@@ -20,7 +20,7 @@ class InputRecorder {
 
   /// Adds one event of a frame.
   void Record(int64_t frame, const InputEvent& event);
-  /// The timeline text so far.
+  /// The recorded lines so far (the file starts with a header that holds the run's seed).
   const std::string& Text() const { return _text; }
   /// Writes the text to the file (if one was given). On any failed write or close: one
   /// error line, the partial file is removed and recording to the file stops.

@@ -233,6 +233,18 @@ InputTimeline InputTimeline::Parse(std::string_view text) {
       error = "too many fields";
     } else if (tk.count == 0) {
       continue;
+    } else if (tk.t[0] == "seed") {
+      uint64_t seed = 0;
+      const std::string_view v = tk.count > 1 ? tk.t[1] : std::string_view();
+      const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (tk.count != 2 || ec != std::errc() || p != v.data() + v.size()) {
+        error = "expected \"seed <whole number from 0 to 18446744073709551615>\"";
+      } else if (timeline._seed && *timeline._seed != seed) {
+        // Two seeds cannot both hold; the first one stays.
+        error = "a second seed " + Quoted(v) + "; the seed stays " + std::to_string(*timeline._seed);
+      } else {
+        timeline._seed = seed;
+      }
     } else {
       TimedInputEvent e;
       error = ParseLine(tk, e);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,8 @@ namespace kx {
 ///   <frame> pad axis leftx|lefty|rightx|righty|lefttrigger|righttrigger <value>
 ///   <frame> pad button a|b|x|y|back|guide|start|leftstick|rightstick|leftshoulder|
 ///                      rightshoulder|dpup|dpdown|dpleft|dpright down|up
+/// and at most once, anywhere, the run's random seed (a whole number 0..2^64-1):
+///   seed <n>
 /// Pixel values are finite and within 100000; stick values -1..1 (y down), triggers 0..1. A bad line logs
 /// "Input timeline: line N: <what>" and is skipped; the rest of the timeline plays.
 class InputTimeline {
@@ -32,6 +35,8 @@ class InputTimeline {
   const std::vector<TimedInputEvent>& Events() const { return _events; }
   /// Inserts an event after the others of its frame.
   void Add(const TimedInputEvent& e);
+  /// The seed line's value, when the timeline has one.
+  const std::optional<uint64_t>& Seed() const { return _seed; }
   /// True with no events.
   bool Empty() const { return _events.empty(); }
   /// The last frame with an event (0 when empty).
@@ -46,6 +51,7 @@ class InputTimeline {
 
  private:
   std::vector<TimedInputEvent> _events;
+  std::optional<uint64_t> _seed;
 };
 
 }  // namespace kx

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Random.h"
 #include "engine/math/Math.h"
 
 namespace kx {
@@ -90,7 +91,8 @@ class ParticleEffect : public Component {
   std::vector<Particle> _particles;
   float _time = 0.0f;
   float _emitDebt = 0.0f;
-  uint32_t _rng = 0x9e3779b9u;
+  // From the run's seed, kept odd: xorshift never leaves zero.
+  uint32_t _rng = static_cast<uint32_t>(Random::SeedFor(0x9e3779b9u)) | 1u;
   bool _emitting = false;
 };
 

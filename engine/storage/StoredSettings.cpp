@@ -175,6 +175,29 @@ StoreFailure SettingsStore::CheckShape() {
     return f;
   }
   if (kind.empty()) {
+    // Another program's database in our place is not ours to write into: it is kept aside
+    // like a damaged store. An empty file (a store that never got its first write) is ours.
+    std::string tables;
+    rc = sqlite3_prepare_v2(
+        _db->handle,
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+        "ESCAPE '\\' ORDER BY name",
+        -1, &st, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+      if ((rc = sqlite3_step(st)) != SQLITE_ROW) {
+        break;
+      }
+      tables += (tables.empty() ? "" : ", ") +
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    f = detail::FailureOf(_db->handle, rc);
+    sqlite3_finalize(st);
+    if (f) {
+      return f;
+    }
+    if (!tables.empty()) {
+      return {StoreFault::Damage, "it is another program's database, with the tables " + tables};
+    }
     return _db->Exec(detail::kSettingsSchema);
   }
   if (kind != "table") {

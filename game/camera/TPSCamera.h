@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Component.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Math.h"
@@ -118,7 +119,7 @@ class TPSCamera : public kx::Component, public IScopeNotifier {
  private:
   uint32_t NextRandom();
   float RandomRange(float lo, float hi);
-  uint32_t _random = 0x9e3779b9u;
+  uint32_t _random = static_cast<uint32_t>(kx::Random::SeedFor(0x9e3779b9u)) | 1u;
 };
 
 }  // namespace Korvex

@@ -62,7 +62,8 @@ void EnemyBehaviour::OnStart() {
   // Each soldier draws its own side-steps; the seed comes from where it stands, so a replay
   // draws the same.
   const kx::Vec3 p = GetTransform().Position();
-  _random.Seed(std::hash<float>{}(p.x) ^ (std::hash<float>{}(p.z) << 1) ^ std::hash<std::string>{}(name));
+  _random.Seed(kx::Random::SeedFor(std::hash<float>{}(p.x) ^ (std::hash<float>{}(p.z) << 1) ^
+                                   std::hash<std::string>{}(name)));
 
   _navmeshAgent = GetComponent<kx::NavAgent>();
   if (kx::NavAgent* agent = _navmeshAgent.Get()) {

@@ -94,6 +94,17 @@ TEST_F(RunnerTest, BadArgumentsAndUnknownScenesFailWithAClearLine) {
        "korvex-run: --frame takes a whole number from 1 to 2147483647, not \"4294967297\""},
       {"--width 99999", 2, "korvex-run: --width takes a whole number from 16 to 8192, not \"99999\""},
       {"--height ''", 2, "korvex-run: --height takes a whole number from 16 to 8192, not \"\""},
+      {"--mission 0", 2, "korvex-run: --mission takes a whole number from 1 to 40, not \"0\""},
+      {"--mission 41", 2, "korvex-run: --mission takes a whole number from 1 to 40, not \"41\""},
+      {"--seed -1", 2, "korvex-run: --seed takes a whole number from 0 to 18446744073709551615, not \"-1\""},
+      {"--seed 18446744073709551616", 2,
+       "korvex-run: --seed takes a whole number from 0 to 18446744073709551615, not "
+       "\"18446744073709551616\""},
+      {"--seed 0x10", 2,
+       "korvex-run: --seed takes a whole number from 0 to 18446744073709551615, not \"0x10\""},
+      {"--seed ''", 2, "korvex-run: --seed takes a whole number from 0 to 18446744073709551615, not \"\""},
+      {"--stats-every 0", 2,
+       "korvex-run: --stats-every takes a whole number from 1 to 2147483647, not \"0\""},
       {"--bogus", 2, "korvex-run: unknown option --bogus"},
       {"--scene Nowhere --frames 1", 1, "Scenes: no scene named \"Nowhere\" is registered."},
   };
@@ -111,6 +122,7 @@ TEST_F(RunnerTest, BadArgumentsAndUnknownScenesFailWithAClearLine) {
       {"--width 1280px", 2, "korvex: --width takes a whole number from 320 to 8192, not \"1280px\""},
       {"--height -720", 2, "korvex: --height takes a whole number from 240 to 8192, not \"-720\""},
       {"--dt nan", 2, "korvex: --dt takes seconds between 0 and 1, not \"nan\""},
+      {"--seed 1.5", 2, "korvex: --seed takes a whole number from 0 to 18446744073709551615, not \"1.5\""},
   };
   for (const auto& c : game) {
     CommandResult r = RunCommand(Game() + " " + c.args);

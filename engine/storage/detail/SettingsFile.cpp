@@ -124,18 +124,22 @@ StoreFailure FailureOf(sqlite3* db, int rc) {
   return f;
 }
 
-StoredRows Salvage(const std::filesystem::path& path, int busyMs) {
-  StoredRows rows;
+namespace {
+
+// Reads what it can; the result code of the query, so a caller can tell "unreadable here"
+// from "nothing there".
+int SalvageFrom(const std::string& name, int flags, int busyMs, StoredRows& rows) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
     sqlite3_close_v2(db);
-    return rows;
+    return rc;
   }
   sqlite3_busy_timeout(db, busyMs);
   // Lets a table be read past a malformed entry of another in the schema.
   sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &st, nullptr) == SQLITE_OK) {
+  if ((rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &st, nullptr)) == SQLITE_OK) {
     // A damaged table stops the scan part way; the rows before it are kept.
     while (sqlite3_step(st) == SQLITE_ROW) {
       const unsigned char* key = sqlite3_column_text(st, 0);
@@ -155,6 +159,25 @@ StoredRows Salvage(const std::filesystem::path& path, int busyMs) {
   }
   sqlite3_finalize(st);
   sqlite3_close_v2(db);
+  return rc;
+}
+
+}  // namespace
+
+StoredRows Salvage(const std::filesystem::path& path, int busyMs) {
+  StoredRows rows;
+  const int rc = SalvageFrom(path.string(), SQLITE_OPEN_READONLY, busyMs, rows);
+  // On a read-only disk even a reader cannot make the log's index file; nobody can write
+  // there either, so the file is read as it stands. Not when busy: another writer's log
+  // would be missed and stale values kept.
+  if (rows.empty() && (rc == SQLITE_CANTOPEN || rc == SQLITE_READONLY || (rc & 0xff) == SQLITE_IOERR)) {
+    std::string uri = "file:";
+    for (const char c : path.string()) {
+      // The three characters a file name URI must escape.
+      uri += c == '%' ? "%25" : c == '?' ? "%3f" : c == '#' ? "%23" : std::string(1, c);
+    }
+    SalvageFrom(uri + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, busyMs, rows);
+  }
   return rows;
 }
 

@@ -71,6 +71,7 @@ TEST_F(NavMeshCacheTest, CorruptFileIsReportedOnceAndBakedAgain) {
   other.AddBox(Vec3(-6.0f, 0.0f, 8.0f), Vec3(-4.0f, 1.0f, 10.0f));
   const std::filesystem::path file = CacheFile(soup);
   const std::filesystem::path otherFile = CacheFile(other);
+  std::filesystem::path widerFile;
 
   auto rewrite = [](const std::filesystem::path& path,
                     const std::function<void(std::vector<char>&)>& change) {
@@ -95,8 +96,20 @@ TEST_F(NavMeshCacheTest, CorruptFileIsReportedOnceAndBakedAgain) {
        [&] {
          std::filesystem::copy_file(otherFile, file, std::filesystem::copy_options::overwrite_existing);
        }},
+      {"baked with other settings",
+       [&] {
+         std::filesystem::copy_file(widerFile, file, std::filesystem::copy_options::overwrite_existing);
+       }},
   };
   ASSERT_TRUE(Bake(other));
+  const NavMeshSettings usual = Nav().Settings();
+  NavMeshSettings wider = usual;
+  wider.agentRadius = 0.8f;
+  Nav().SetSettings(wider);
+  ASSERT_TRUE(Bake(soup));
+  widerFile = CacheFile(soup);
+  Nav().SetSettings(usual);
+  ASSERT_NE(widerFile, file);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(file);

@@ -1,3 +1,4 @@
+#include "engine/core/Random.h"
 #include "engine/platform/InputTimeline.h"
 
 #include <fstream>
@@ -106,6 +107,12 @@ TEST_F(InputTimelineTest, BadLinesAreReportedAndSkipped) {
       {"5 pad button z down", "unknown pad button \"z\""},
       {"5 pad button A down", "unknown pad button \"A\""},
       {"5 pad button a held", "expected down or up, got \"held\""},
+      {"seed", "expected \"seed <whole number from 0 to 18446744073709551615>\""},
+      {"seed many", "expected \"seed <whole number from 0 to 18446744073709551615>\""},
+      {"seed -1", "expected \"seed <whole number from 0 to 18446744073709551615>\""},
+      {"seed 7 8", "expected \"seed <whole number from 0 to 18446744073709551615>\""},
+      {"seed 18446744073709551616", "expected \"seed <whole number from 0 to 18446744073709551615>\""},
+      {"5 seed 7", "unknown event \"seed\""},
   };
   for (const Case& c : cases) {
     Log::Clear();
@@ -114,7 +121,17 @@ TEST_F(InputTimelineTest, BadLinesAreReportedAndSkipped) {
     ASSERT_EQ(Log::Errors().size(), 1u) << c.line;
     EXPECT_EQ(Log::Errors()[0], std::string("Input timeline: line 2: ") + c.error);
     EXPECT_EQ(t.Events().size(), 2u) << c.line;
+    EXPECT_FALSE(t.Seed()) << c.line;
   }
+  // One seed holds: a second, other one is reported and the first stays.
+  Log::Clear();
+  const InputTimeline t =
+      InputTimeline::Parse("seed 18446744073709551615\n1 key a down\nseed 7\nseed 18446744073709551615\n");
+  EXPECT_EQ(Log::Errors(),
+            std::vector<std::string>{"Input timeline: line 3: a second seed \"7\"; the seed stays "
+                                     "18446744073709551615"});
+  EXPECT_EQ(t.Seed(), std::optional<uint64_t>(18446744073709551615ull));
+  EXPECT_EQ(t.Events().size(), 1u);
 }
 
 TEST_F(InputTimelineTest, LinesOutOfOrderAreSortedKeepingOrderWithinAFrame) {
@@ -153,6 +170,8 @@ TEST_F(InputTimelineTest, RecordingParsesBackToTheSameEvents) {
   };
   const auto dir = test::MakeTempDir("timeline");
   const auto path = dir / "session.txt";
+  // The run's seed goes with the recording, so that a replay meets the same chances.
+  Random::SetRunSeed(12345678901234567890ull);
   {
     InputRecorder recorder(path);
     for (const auto& e : events) {
@@ -161,8 +180,10 @@ TEST_F(InputTimelineTest, RecordingParsesBackToTheSameEvents) {
     EXPECT_TRUE(recorder.Flush());
     recorder.Record(11, InputEvent::KeyEvent(KeyCode::Tab, true));
   }  // the rest is written on destruction
+  Random::SetRunSeed(Random::kDefaultSeed);
   const InputTimeline t = InputTimeline::Load(path);
   EXPECT_TRUE(Log::Errors().empty());
+  EXPECT_EQ(t.Seed(), std::optional<uint64_t>(12345678901234567890ull));
   ASSERT_EQ(t.Events().size(), events.size() + 1);
   for (size_t i = 0; i < events.size(); ++i) {
     EXPECT_EQ(t.Events()[i], events[i]) << InputTimeline::FormatLine(events[i]);

@@ -301,7 +301,6 @@ TEST_F(OffscreenWindowTest, LiveMouseAndFingersAreRecordedAsTheyReplay) {
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
   // Positions become steps from where the mouse was (it starts at the screen's centre).
   EXPECT_EQ(service->Recorder()->Text(),
-            "# recorded input timeline\n"
             "1 touch 0 down 320 120\n"
             "1 mouse -220 -190\n"
             "1 mouse 10 0\n"

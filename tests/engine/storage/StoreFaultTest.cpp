@@ -1,7 +1,9 @@
-// A good store that is busy or on a full disk is never set aside and loses nothing.
+// A good store that is busy, on a full disk or on a read-only one is never set aside and loses
+// nothing.
 
 #include <poll.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -245,6 +247,36 @@ TEST_F(StoreFaultTest, AFullDiskAtWriteSetsNothingAsideAndLosesNothing) {
     GTEST_SKIP() << "no small filesystem can be made here: " << run.skipReason;
   }
   EXPECT_TRUE(run.passed) << "a check on the full disk failed (printed above)";
+}
+
+TEST_F(StoreFaultTest, AReadOnlyDiskSetsNothingAsideAndKeepsChangesForTheRun) {
+  fs::create_directories(dir / "disk");
+  const auto run = kx::test::OnTinyDisk(dir / "disk", 256 * 1024, [](const fs::path& disk) {
+    const fs::path store = disk / "settings.db";
+    kx::test::MakeStore(store, kEarned);
+    const std::string before = kx::test::ReadFile(store);
+    ASSERT_EQ(::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr),
+              0);
+    kx::Log::Clear();
+    {
+      kx::SettingsStore s(store);
+      ASSERT_EQ(kx::Log::Errors().size(), 1u);
+      EXPECT_NE(kx::Log::Errors()[0].find(store.string()), std::string::npos) << kx::Log::Errors()[0];
+      EXPECT_FALSE(s.Persistent());
+      ExpectValues(s, kEarned);
+      s.SetInt("Coins", 1500);
+      s.SetInt("Extra5", 1);
+      EXPECT_EQ(s.GetInt("Coins"), 1500);
+      EXPECT_EQ(s.GetInt("Extra5"), 1);
+      EXPECT_EQ(kx::Log::Errors().size(), 1u) << "one line for the read-only disk, not one per write";
+    }
+    ExpectNothingSetAside(disk);
+    EXPECT_EQ(kx::test::ReadFile(store), before) << "the store is left as it was";
+  });
+  if (!run.ran) {
+    GTEST_SKIP() << "no small filesystem can be made here: " << run.skipReason;
+  }
+  EXPECT_TRUE(run.passed) << "a check on the read-only disk failed (printed above)";
 }
 
 }  // namespace

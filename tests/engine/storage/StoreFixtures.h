@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +60,12 @@ inline void DamageAnotherTable(const std::filesystem::path& path) {
   f.seekp(static_cast<std::streamoff>(root - 1) * pageSize);
   const std::string garbage(64, '\xee');
   f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+/// A file's bytes.
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 /// Files of a folder whose names start with prefix.

@@ -143,6 +143,21 @@ TEST_F(StoredSettingsTest, DamageIsNamedAndWhatReadsIsRescuedIntoAStoreThatWorks
                           "('Name', 'abc'), ('Huge', '99999999999')");
        },
        "(its table has other columns: key TEXT, value TEXT)", stored},
+      {"cut short",
+       [&] {
+         kx::test::MakeStore(path, stored);
+         kx::test::RunSql(path, "CREATE TABLE filler (x); INSERT INTO filler VALUES (zeroblob(20000))");
+         fs::resize_file(path, fs::file_size(path) / 2);
+       },
+       "(database disk image is malformed)", stored},
+      {"another program's database",
+       [&] {
+         kx::test::RunSql(path,
+                          "CREATE TABLE users (name TEXT, age INTEGER); CREATE TABLE orders (id INTEGER);"
+                          "INSERT INTO users VALUES ('Coins', 2400)");
+       },
+       "(it is another program's database, with the tables orders, users)",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,6 +192,22 @@ TEST_F(StoredSettingsTest, DamageIsNamedAndWhatReadsIsRescuedIntoAStoreThatWorks
     EXPECT_EQ(reopened.GetInt("Coins"), 2800);
     EXPECT_EQ(reopened.GetInt("Extra2"), 1);
   }
+}
+
+// SQLite makes the file before the first write: a kill in between leaves it empty, and that
+// is a store with nothing in it yet, not damage.
+TEST_F(StoredSettingsTest, AnEmptyFileIsAStoreWithNothingInIt) {
+  std::ofstream(path, std::ios::binary).flush();
+  ASSERT_EQ(fs::file_size(path), 0u);
+  {
+    kx::SettingsStore s(path);
+    EXPECT_TRUE(kx::Log::Errors().empty()) << kx::Log::Errors()[0];
+    EXPECT_TRUE(s.Persistent());
+    EXPECT_FALSE(s.HasKey("Coins"));
+    s.SetInt("Coins", 400);
+  }
+  EXPECT_TRUE(FilesLike("settings.db.damaged-").empty());
+  EXPECT_EQ(kx::SettingsStore(path).GetInt("Coins"), 400);
 }
 
 TEST_F(StoredSettingsTest, AValueThatIsNotA32BitIntegerReadsAsNeverWritten) {
