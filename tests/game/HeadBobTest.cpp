@@ -18,9 +18,7 @@ class HeadBobTest : public PlaySceneTest {
     withInput = false;
     Build();
     kx::Scene& s = TestScene();
-    auto& inputObject = s.CreateObject("InputController");
-    inputObject.SetTag(Tags::InputController);
-    scripted = &inputObject.AddComponent<ScriptedInput>();
+    scripted = &AddScriptedInput();
     bobObject = &s.CreateObject("ScopeRig", &pivot->GetTransform());
     bobObject->GetTransform().SetLocalPosition(kx::Vec3(0.1f, 0.2f, 0.3f));
     bob = &bobObject->AddComponent<HeadBob>();

@@ -43,6 +43,12 @@ PlaySceneTest::PlaySceneTest() {
   _platform = &TestEngine().AddService<kx::PlatformService>(options);
 }
 
+ScriptedInput& PlaySceneTest::AddScriptedInput() {
+  auto& inputObject = TestScene().CreateObject("InputController");
+  inputObject.SetTag(Tags::InputController);
+  return inputObject.AddComponent<ScriptedInput>();
+}
+
 void PlaySceneTest::Build() {
   kx::Scene& s = TestScene();
   kx::SceneBuildScope scope(s);

@@ -11,6 +11,7 @@
 #include "game/input/DesktopInputController.h"
 #include "game/input/MobileInputController.h"
 #include "game/player/PlayerBehaviour.h"
+#include "tests/game/ScriptedInput.h"
 #include "tests/support/TestEngine.h"
 
 namespace Korvex::test {
@@ -32,6 +33,8 @@ class PlaySceneTest : public kx::test::EngineTest {
     Release(key);
   }
   void Mouse(float dx, float dy) { _platform->Inject(kx::InputEvent::MouseEvent(dx, dy)); }
+  /// With withInput off: an input controller the test sets by hand, tagged as the game's.
+  ScriptedInput& AddScriptedInput();
 
   kx::PlatformService* _platform = nullptr;
   kx::SceneObject* playerObject = nullptr;

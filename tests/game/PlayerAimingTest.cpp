@@ -48,9 +48,7 @@ class PlayerAimingTest : public PlaySceneTest {
     withInput = false;
     Build();
     kx::Scene& s = TestScene();
-    auto& inputObject = s.CreateObject("InputController");
-    inputObject.SetTag(Tags::InputController);
-    scripted = &inputObject.AddComponent<ScriptedInput>();
+    scripted = &AddScriptedInput();
     scripted->_runSupported = true;
 
     rig = &kx::HumanoidRig::Build(*playerObject);

@@ -24,9 +24,7 @@ class ScopeRigTest : public PlaySceneTest {
     withInput = false;
     Build();
     kx::Scene& s = TestScene();
-    auto& inputObject = s.CreateObject("InputController");
-    inputObject.SetTag(Tags::InputController);
-    scripted = &inputObject.AddComponent<ScriptedInput>();
+    scripted = &AddScriptedInput();
 
     auto mesh = std::make_shared<kx::Mesh>(kx::MeshBuilder::Box(kx::Vec3(0.05f)));
     body = &s.CreateObject("Body", &playerObject->GetTransform());

@@ -32,6 +32,7 @@
 #include "game/menu/StoredKeys.h"
 #include "game/missions/LevelsOyun.h"
 #include "game/missions/MissionTable.h"
+#include "tests/tools/EarnedWorth.h"
 
 namespace {
 
@@ -40,45 +41,7 @@ using kx::StoredSettings;
 using Shop = Korvex::BoughtWeaponPreview;
 using Korvex::SaveLoad;
 
-constexpr const char* kEarned = "Earned";
-struct Reward {
-  std::string_view key;
-  int coins;
-};
-const Reward kRewards[] = {{keys::kExtra1, Extra::kRateCoins},
-                           {keys::kExtra2, Extra::kInstagramCoins},
-                           {keys::kExtra3, Extra::kTwitterCoins},
-                           {keys::kExtra5, Extra::kDailyCoins}};
-
-long long Owned() {
-  long long worth = 0;
-  for (int k = 2; k <= Shop::kGunCount; ++k) {
-    worth += StoredSettings::GetInt(keys::kSilah[static_cast<size_t>(k - 1)]) != 0
-                 ? Shop::kPrices[static_cast<size_t>(k - 1)]
-                 : 0;
-  }
-  return worth;
-}
-
-long long Taken() {
-  long long worth = 0;
-  for (const Reward& r : kRewards) {
-    worth += StoredSettings::GetInt(r.key) != 0 ? r.coins : 0;
-  }
-  return worth;
-}
-
-int FirstUnowned() {
-  for (int k = 2; k <= Shop::kGunCount; ++k) {
-    if (StoredSettings::GetInt(keys::kSilah[static_cast<size_t>(k - 1)]) == 0) {
-      return k;
-    }
-  }
-  return 0;
-}
-
-// Wins so far: the progress starts at 1 (see Start) and each win raises it by one.
-long long Wins() { return StoredSettings::GetInt(keys::kLevelsNew, 1) - 1; }
+using namespace earned;
 
 // The game as it comes up: the menu built and its first frames run.
 struct Game {

@@ -32,6 +32,7 @@
 #include "game/menu/StoredKeys.h"
 #include "game/missions/LevelsOyun.h"
 #include "game/missions/MissionTable.h"
+#include "tests/tools/EarnedWorth.h"
 
 namespace {
 
@@ -39,35 +40,7 @@ namespace keys = Korvex::StoredKeys;
 using kx::StoredSettings;
 using Shop = Korvex::BoughtWeaponPreview;
 
-constexpr const char* kEarned = "Earned";
-struct Reward {
-  std::string_view key;
-  int coins;
-};
-const Reward kRewards[] = {{keys::kExtra1, Extra::kRateCoins},
-                           {keys::kExtra2, Extra::kInstagramCoins},
-                           {keys::kExtra3, Extra::kTwitterCoins},
-                           {keys::kExtra5, Extra::kDailyCoins}};
-
-long long Owned() {
-  long long worth = 0;
-  for (int k = 2; k <= Shop::kGunCount; ++k) {
-    worth += StoredSettings::GetInt(keys::kSilah[static_cast<size_t>(k - 1)]) != 0
-                 ? Shop::kPrices[static_cast<size_t>(k - 1)]
-                 : 0;
-  }
-  return worth;
-}
-
-long long Taken() {
-  long long worth = 0;
-  for (const Reward& r : kRewards) {
-    worth += StoredSettings::GetInt(r.key) != 0 ? r.coins : 0;
-  }
-  return worth;
-}
-
-long long Wins() { return StoredSettings::GetInt(keys::kLevelsNew, 1) - 1; }
+using namespace earned;
 
 // The play scene as far as a win needs it: the flow object with its labels, the player and
 // the 40 mission groups, so a win stores and reloads as the game's does.
@@ -85,15 +58,6 @@ void BuildPlayScene(kx::Scene& s) {
     group.SetActive(false);
     flow.Group(n) = &group;
   }
-}
-
-int FirstUnowned() {
-  for (int k = 2; k <= Shop::kGunCount; ++k) {
-    if (StoredSettings::GetInt(keys::kSilah[static_cast<size_t>(k - 1)]) == 0) {
-      return k;
-    }
-  }
-  return 0;
 }
 
 }  // namespace
