@@ -225,10 +225,12 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
       ++stats.culled;
       continue;
     }
-    opaqueItems.push_back(OpaqueItem{distance, r, mesh});
+    opaqueItems.push_back(OpaqueItem{distance, static_cast<uint32_t>(opaqueItems.size()), r, mesh});
   }
-  std::stable_sort(opaqueItems.begin(), opaqueItems.end(),
-                   [](const OpaqueItem& a, const OpaqueItem& b) { return a.distance < b.distance; });
+  // In place (a stable sort would take a buffer from the heap); ties keep the scene's order.
+  std::sort(opaqueItems.begin(), opaqueItems.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+  });
 
   SetLitFrameUniforms(texturedLit, s, light, view);
   SetLitFrameUniforms(lit, s, light, view);
@@ -257,6 +259,9 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
     DrawLit(*program, *item.mesh, r->GetTransform().LocalToWorld(), material, stats);
   }
 
+  // Hands the characters and props to the rasteriser's threads now: a software GL shades
+  // a frame only once it is flushed, and it can while the ground is still being sent.
+  glFlush();
   // The ground last: the props in front of it are drawn, so what they hide is rejected early.
   if (lists.Terrains().empty()) {
     return;
@@ -282,11 +287,12 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
       for (size_t i = 0; maxError > 0.0f && i < chunk.coarse.size() && chunk.coarseError[i] <= allowed; ++i) {
         mesh = &chunk.coarse[i];
       }
-      terrainItems.push_back(TerrainItem{distance, mesh, corner});
+      terrainItems.push_back(TerrainItem{distance, static_cast<uint32_t>(terrainItems.size()), mesh, corner});
     }
   }
-  std::stable_sort(terrainItems.begin(), terrainItems.end(),
-                   [](const TerrainItem& a, const TerrainItem& b) { return a.distance < b.distance; });
+  std::sort(terrainItems.begin(), terrainItems.end(), [](const TerrainItem& a, const TerrainItem& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+  });
   for (const TerrainItem& item : terrainItems) {
     DrawLit(terrainLit, *item.mesh, glm::translate(Mat4(1.0f), item.corner), kTerrainMaterial, stats);
   }

@@ -180,6 +180,8 @@ struct Renderer::Impl {
   /// A mesh renderer that passed culling this frame, with the mesh drawn at its distance.
   struct OpaqueItem {
     float distance;
+    /// Place in the scene's list, which breaks ties.
+    uint32_t order;
     const MeshRenderer* renderer;
     const Mesh* mesh;
   };
@@ -187,6 +189,7 @@ struct Renderer::Impl {
   /// A terrain chunk in view: the grid drawn at its distance and the terrain's corner.
   struct TerrainItem {
     float distance;
+    uint32_t order;
     const Mesh* mesh;
     Vec3 corner;
   };
