@@ -1,13 +1,16 @@
 // A mission of the play scene as the player sees it: the bot plays its first ten seconds
 // (600 frames) while the frame is drawn offscreen at 1280 x 720, then the same headless. The
 // drawn benchmark gives the whole frame with the GPU finished (median, 95th percentile and
-// frames per second); the headless one the simulation alone. The argument is the mission.
+// frames per second); the headless one the simulation alone. Arguments: the mission, the
+// shadow map's side (0: the game's) and the draw distance (0: the camera's far plane).
 // Pin to two cores for the small machine: taskset -c 13,14 build/bench/bench_mission
 // The work of the measured frames alone, steady on a busy machine (the rasteriser on the
-// main thread): LP_NUM_THREADS=0 valgrind --tool=callgrind --instr-atstart=no ...
+// main thread): KORVEX_BENCH_FRAMES=20 LP_NUM_THREADS=0 valgrind --tool=callgrind
+// --instr-atstart=no build/bench/bench_mission ...
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -28,6 +31,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/PlatformService.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/StoredSettings.h"
 #include "game/bot/AutoplayBot.h"
@@ -37,7 +41,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kFrames = 600;
+// KORVEX_BENCH_FRAMES overrides the count, for a short run under callgrind.
+int MeasuredFrames() {
+  const char* v = std::getenv("KORVEX_BENCH_FRAMES");
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : 600;
+}
 
 // CPU time of the whole process, the rasteriser's threads included, milliseconds: steadier
 // than the wall clock on a shared machine.
@@ -71,12 +80,19 @@ bool LoadMission(kx::Engine& engine, benchmark::State& state, bool drawn, kx::Re
   }
   engine.LoadSceneNow("Military");
   engine.ActiveScene()->CreateObject("Autoplay").AddComponent<Korvex::AutoplayBot>();
+  // A shorter draw distance, as a graphics preset sets it: the camera's far plane pulled in.
+  if (drawn && state.range(2) > 0) {
+    if (kx::Camera* camera = kx::Camera::Main(*engine.ActiveScene())) {
+      camera->SetFarPlane(std::min(camera->FarPlane(), static_cast<float>(state.range(2))));
+    }
+  }
   return true;
 }
 
 void RunMission(benchmark::State& state, bool drawn) {
+  const int frames = MeasuredFrames();
   std::vector<double> ms;
-  ms.reserve(kFrames);
+  ms.reserve(static_cast<size_t>(frames));
   double cpuMs = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -99,7 +115,7 @@ void RunMission(benchmark::State& state, bool drawn) {
       const double cpuBefore = ProcessCpuMs();
       // Under callgrind (--instr-atstart=no) only the measured frames are counted.
       CALLGRIND_START_INSTRUMENTATION;
-      for (int f = 0; f < kFrames; ++f) {
+      for (int f = 0; f < frames; ++f) {
         auto start = Clock::now();
         engine.Frame(kFrame);
         if (renderer) {
@@ -108,7 +124,7 @@ void RunMission(benchmark::State& state, bool drawn) {
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       }
       CALLGRIND_STOP_INSTRUMENTATION;
-      cpuMs = (ProcessCpuMs() - cpuBefore) / kFrames;
+      cpuMs = (ProcessCpuMs() - cpuBefore) / frames;
       state.PauseTiming();
       if (renderer) {
         state.counters["draw_calls"] = renderer->Stats().drawCalls;
@@ -133,20 +149,24 @@ void RunMission(benchmark::State& state, bool drawn) {
 void BM_MissionDrawn(benchmark::State& state) { RunMission(state, true); }
 void BM_MissionHeadless(benchmark::State& state) { RunMission(state, false); }
 
-// The missions with the most soldiers (14, 18, 22, 25: seven each), the last, and the first
-// for comparison; drawn with the game's shadow map (1536 texels) and the medium one (1024).
-void MissionArgs(benchmark::internal::Benchmark* b, bool drawn) {
-  for (int mission : {1, 14, 18, 22, 25, 40}) {
-    for (int shadow : {1536, 1024}) {
-      if (drawn || shadow == 1536) {
-        b->Args({mission, drawn ? shadow : 0});
-      }
-    }
-  }
-  b->ArgNames({"mission", "shadow"})->Unit(benchmark::kSecond)->Iterations(1);
+// Drawn: the busiest mission (14, the convoy: seven soldiers, its trucks, the most triangles
+// and the dearest simulation) at the game's shadow map and draw distance, at a medium of 1024
+// texels and 1000 m, and of 1024 and 250 m; and the first mission for comparison.
+void DrawnArgs(benchmark::internal::Benchmark* b) {
+  b->Args({14, 1536, 0})->Args({14, 1536, 1000})->Args({14, 1024, 1000})->Args({14, 1024, 250});
+  b->Args({1, 1536, 0})->Args({1, 1024, 250});
+  b->ArgNames({"mission", "shadow", "reach"})->Unit(benchmark::kSecond)->Iterations(1);
 }
-BENCHMARK(BM_MissionDrawn)->Apply([](benchmark::internal::Benchmark* b) { MissionArgs(b, true); });
-BENCHMARK(BM_MissionHeadless)->Apply([](benchmark::internal::Benchmark* b) { MissionArgs(b, false); });
+// Headless: the missions with the most soldiers (14, 18, 22, 25: seven each), the last and
+// the first.
+void HeadlessArgs(benchmark::internal::Benchmark* b) {
+  for (int mission : {1, 14, 18, 22, 25, 40}) {
+    b->Args({mission, 0, 0});
+  }
+  b->ArgNames({"mission", "shadow", "reach"})->Unit(benchmark::kSecond)->Iterations(1);
+}
+BENCHMARK(BM_MissionDrawn)->Apply(DrawnArgs);
+BENCHMARK(BM_MissionHeadless)->Apply(HeadlessArgs);
 
 }  // namespace
 
