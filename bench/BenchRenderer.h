@@ -10,8 +10,11 @@
 
 namespace bench {
 
-inline kx::Renderer* AddBenchRenderer(kx::Engine& engine, benchmark::State& state) {
+inline kx::Renderer* AddBenchRenderer(kx::Engine& engine, benchmark::State& state, int shadowMapSize = 0) {
   kx::RendererOptions options;
+  if (shadowMapSize > 0) {
+    options.shadowMapSize = shadowMapSize;
+  }
   options.width = 1280;
   options.height = 720;
   kx::Renderer& renderer = engine.AddService<kx::Renderer>(options);

@@ -159,6 +159,9 @@ bool Renderer::Impl::Init(const RendererOptions& options) {
   glBindVertexArray(0);
   EnsureQuadIndices(4096);
   billboards.reserve(8192);
+  uiVertices.reserve(8192);
+  opaqueItems.reserve(1024);
+  terrainItems.reserve(1024);
   skinned.reserve(256);
 
   glFrontFace(GL_CW);

@@ -209,10 +209,10 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
   glActiveTexture(GL_TEXTURE0);
 
-  SetLitFrameUniforms(texturedLit, s, light, view);
-  SetLitFrameUniforms(lit, s, light, view);
-  const LitProgram* program = &lit;
-  bool ditherReady = false;
+  // The characters first and then the props nearest first: a software rasteriser shades
+  // nothing that the depth already drawn hides, so whatever is behind them costs little.
+  SkinnedOpaquePass(s, light, view, stats);
+  opaqueItems.clear();
   for (MeshRenderer* r : lists.MeshRenderers()) {
     if (!r->GetMesh() || r->Opacity() <= 0.0f) {
       continue;
@@ -228,6 +228,19 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
       ++stats.culled;
       continue;
     }
+    opaqueItems.push_back(OpaqueItem{distance, static_cast<uint32_t>(opaqueItems.size()), r, mesh});
+  }
+  // In place (a stable sort would take a buffer from the heap); ties keep the scene's order.
+  std::sort(opaqueItems.begin(), opaqueItems.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+  });
+
+  SetLitFrameUniforms(texturedLit, s, light, view);
+  SetLitFrameUniforms(lit, s, light, view);
+  const LitProgram* program = &lit;
+  bool ditherReady = false;
+  for (const OpaqueItem& item : opaqueItems) {
+    const MeshRenderer* r = item.renderer;
     const Material& material = r->GetMaterial();
     const bool dithered = r->Opacity() < 1.0f;
     if (dithered && !ditherReady) {
@@ -246,19 +259,22 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
     if (dithered) {
       glUniform1f(program->opacity, r->Opacity());
     }
-    DrawLit(*program, *mesh, model, material, stats);
+    DrawLit(*program, *item.mesh, r->GetTransform().LocalToWorld(), material, stats);
   }
-  SkinnedOpaquePass(s, light, view, stats);
 
+  // Hands the characters and props to the rasteriser's threads now: a software GL shades
+  // a frame only once it is flushed, and it can while the ground is still being sent.
+  glFlush();
   // The ground last: the props in front of it are drawn, so what they hide is rejected early.
   if (lists.Terrains().empty()) {
     return;
   }
   SetLitFrameUniforms(terrainLit, s, light, view);
   static const Material kTerrainMaterial{};
+  // Nearest chunks first as well: the near slopes hide much of the ground behind them.
+  terrainItems.clear();
   for (Terrain* terrain : lists.Terrains()) {
     Vec3 corner = terrain->GetTransform().Position();
-    Mat4 model = glm::translate(Mat4(1.0f), corner);
     float reach = terrain->DrawDistance() > 0.0f ? terrain->DrawDistance() : view.farPlane;
     float maxError = terrain->LodPixelError();
     for (const Terrain::Chunk& chunk : terrain->Chunks()) {
@@ -274,8 +290,14 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
       for (size_t i = 0; maxError > 0.0f && i < chunk.coarse.size() && chunk.coarseError[i] <= allowed; ++i) {
         mesh = &chunk.coarse[i];
       }
-      DrawLit(terrainLit, *mesh, model, kTerrainMaterial, stats);
+      terrainItems.push_back(TerrainItem{distance, static_cast<uint32_t>(terrainItems.size()), mesh, corner});
     }
+  }
+  std::sort(terrainItems.begin(), terrainItems.end(), [](const TerrainItem& a, const TerrainItem& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+  });
+  for (const TerrainItem& item : terrainItems) {
+    DrawLit(terrainLit, *item.mesh, glm::translate(Mat4(1.0f), item.corner), kTerrainMaterial, stats);
   }
 }
 
@@ -357,12 +379,7 @@ void Renderer::Impl::EffectsPass(Scene& scene, RenderScene& lists, const RenderS
   }
   EnsureQuadIndices(totalQuads);
   glBindBuffer(GL_ARRAY_BUFFER, billboardVbo);
-  size_t bytes = billboards.size() * sizeof(BillboardVertex);
-  if (bytes > billboardVboCapacity) {
-    billboardVboCapacity = std::max(bytes, billboardVboCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(billboardVboCapacity), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), billboards.data());
+  StreamVertices(billboards.data(), billboards.size() * sizeof(BillboardVertex), billboardVboCapacity);
 
   glUseProgram(billboard.id);
   glUniformMatrix4fv(billboard.viewProj, 1, GL_FALSE, &view.viewProj[0][0]);
@@ -398,8 +415,27 @@ void Renderer::Impl::DrawBillboards(size_t firstQuad, size_t quads, RenderStats&
   stats.triangles += static_cast<int>(quads * 2);
 }
 
+void Renderer::Impl::StreamVertices(const void* data, size_t bytes, size_t& capacity) {
+  // Fresh storage each time: a software rasteriser would otherwise wait for the draws still
+  // reading the old contents before it let them be overwritten.
+  capacity = std::max(bytes, capacity);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
 void Renderer::Impl::UiPass(RenderScene& lists, RenderStats& stats) {
   if (lists.UiLists().empty()) {
+    return;
+  }
+  // All lists in one upload: writing the buffer again between their draws would stall the
+  // frame until the draws before had been rasterised.
+  uiVertices.clear();
+  for (const UiDrawList* list : lists.UiLists()) {
+    uiVertices.insert(uiVertices.end(), list->vertices.begin(), list->vertices.end());
+    // Each list starts on a whole quad.
+    uiVertices.resize((uiVertices.size() + 3) / 4 * 4);
+  }
+  if (uiVertices.empty()) {
     return;
   }
   glDisable(GL_DEPTH_TEST);
@@ -412,18 +448,13 @@ void Renderer::Impl::UiPass(RenderScene& lists, RenderStats& stats) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  StreamVertices(uiVertices.data(), uiVertices.size() * sizeof(UiVertex), uiVboCapacity);
+  EnsureQuadIndices(uiVertices.size() / 4 + 1);
+  glBindVertexArray(uiVao);
+  size_t base = 0;
   for (const UiDrawList* list : lists.UiLists()) {
-    if (list->vertices.empty()) {
-      continue;
-    }
-    size_t bytes = list->vertices.size() * sizeof(UiVertex);
-    if (bytes > uiVboCapacity) {
-      uiVboCapacity = std::max(bytes, uiVboCapacity * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVboCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list->vertices.data());
-    EnsureQuadIndices(list->vertices.size() / 4 + 1);
-    glBindVertexArray(uiVao);
+    const size_t listBase = base;
+    base += (list->vertices.size() + 3) / 4 * 4;
     for (const UiDrawCommand& cmd : list->commands) {
       if (cmd.vertexCount < 4 || cmd.firstVertex + cmd.vertexCount > list->vertices.size()) {
         continue;
@@ -439,7 +470,7 @@ void Renderer::Impl::UiPass(RenderScene& lists, RenderStats& stats) {
         glDisable(GL_SCISSOR_TEST);
       }
       glBindTexture(GL_TEXTURE_2D, TextureFor(cmd.image));
-      size_t firstQuad = cmd.firstVertex / 4;
+      size_t firstQuad = (listBase + cmd.firstVertex) / 4;
       size_t quads = cmd.vertexCount / 4;
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(firstQuad * 6 * sizeof(uint32_t)));

@@ -9,6 +9,7 @@
 
 #include "engine/render/Frustum.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/render/detail/GpuContext.h"
 
 namespace kx {
@@ -16,6 +17,7 @@ namespace kx {
 class Camera;
 class DirectionalLight;
 class Mesh;
+class MeshRenderer;
 class RenderScene;
 class SkinnedMeshRenderer;
 struct Material;
@@ -127,6 +129,9 @@ struct Renderer::Impl {
                    RenderStats& stats);
   void DrawBillboards(size_t firstQuad, size_t quads, RenderStats& stats);
   void UiPass(RenderScene& lists, RenderStats& stats);
+  /// Fills the bound array buffer with new storage of at least the bytes given (capacity
+  /// grows to fit), so that no draw still reading the old storage is waited for.
+  void StreamVertices(const void* data, size_t bytes, size_t& capacity);
   void SetFogUniforms(GLint fog, GLint fogColor, GLint cameraPos, const RenderSettings& settings,
                       const Vec3& cameraPosition);
 
@@ -183,6 +188,25 @@ struct Renderer::Impl {
   std::unordered_map<const ImageData*, GpuTexture> textures;
   std::vector<float> uploadScratch;
   std::vector<BillboardVertex> billboards;
+  /// A mesh renderer that passed culling this frame, with the mesh drawn at its distance.
+  struct OpaqueItem {
+    float distance;
+    /// Place in the scene's list, which breaks ties.
+    uint32_t order;
+    const MeshRenderer* renderer;
+    const Mesh* mesh;
+  };
+  std::vector<OpaqueItem> opaqueItems;
+  /// A terrain chunk in view: the grid drawn at its distance and the terrain's corner.
+  struct TerrainItem {
+    float distance;
+    uint32_t order;
+    const Mesh* mesh;
+    Vec3 corner;
+  };
+  std::vector<TerrainItem> terrainItems;
+  /// Every user-interface list of the frame, one after another, for one upload.
+  std::vector<UiVertex> uiVertices;
 };
 
 }  // namespace kx
