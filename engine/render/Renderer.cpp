@@ -191,6 +191,7 @@ void Renderer::Impl::Shutdown() {
   glDeleteFramebuffers(1, &fbo);
   glDeleteFramebuffers(1, &scaleFbo);
   glDeleteRenderbuffers(1, &scaleColor);
+  glDeleteRenderbuffers(1, &scaleDepth);
   glDeleteRenderbuffers(1, &colorBuffer);
   glDeleteRenderbuffers(1, &depthBuffer);
   for (GLuint p : {lit.id, texturedLit.id, terrainLit.id, ditherLit.id, ditherTexturedLit.id, shadow.id,
@@ -237,26 +238,40 @@ void Renderer::Impl::EnsureShadowSize() {
                GL_UNSIGNED_INT, nullptr);
 }
 
-void Renderer::Impl::UpscaleWorld() {
+GLuint Renderer::Impl::BeginWorldTarget(const Vec4& clear) {
+  if (worldWidth == fbWidth && worldHeight == fbHeight) {
+    return fbo;
+  }
   if (!scaleFbo) {
     glGenFramebuffers(1, &scaleFbo);
     glGenRenderbuffers(1, &scaleColor);
+    glGenRenderbuffers(1, &scaleDepth);
   }
-  if (scaleWidth != fbWidth || scaleHeight != fbHeight) {
+  if (scaleWidth != worldWidth || scaleHeight != worldHeight) {
     glBindRenderbuffer(GL_RENDERBUFFER, scaleColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, fbWidth, fbHeight);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, worldWidth, worldHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaleDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, worldWidth, worldHeight);
     glBindFramebuffer(GL_FRAMEBUFFER, scaleFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaleColor);
-    scaleWidth = fbWidth;
-    scaleHeight = fbHeight;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, scaleDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Error("Renderer: scaled world frame buffer incomplete");
+    }
+    scaleWidth = worldWidth;
+    scaleHeight = worldHeight;
   }
-  // A frame buffer cannot be blitted onto itself where the two areas overlap: out and back.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaleFbo);
-  glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, scaleFbo);
+  glViewport(0, 0, worldWidth, worldHeight);
+  glClearColor(clear.x, clear.y, clear.z, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  return scaleFbo;
+}
+
+void Renderer::Impl::UpscaleWorld() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, scaleFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-  glBlitFramebuffer(0, 0, fbWidth, fbHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, fbWidth, fbHeight);
 }
@@ -474,8 +489,9 @@ void Renderer::Render(Scene& scene) {
   g.worldHeight = std::max(1, static_cast<int>(std::lround(_height * g.quality.renderScale)));
   if (lists && camera) {
     g.EnsureShadowSize();
+    g.worldTarget = g.BeginWorldTarget(clear);
     g.DrawWorld(scene, *lists, *camera, _stats);
-    if (g.worldWidth != _width || g.worldHeight != _height) {
+    if (g.worldTarget != g.fbo) {
       g.UpscaleWorld();
     }
   }

@@ -103,7 +103,7 @@ void Renderer::Impl::DrawWorld(Scene& scene, RenderScene& lists, Camera& camera,
     glUseProgram(shadow.id);
     glUniformMatrix4fv(shadow.viewProj, 1, GL_FALSE, &lightViewProj[0][0]);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, worldTarget);
   glViewport(0, 0, worldWidth, worldHeight);
   OpaquePass(lists, settings, light, view, stats);
   // After the world, so that only the pixels it leaves open are shaded.

@@ -93,8 +93,10 @@ struct Renderer::Impl {
   void EnsureFramebuffer(int width, int height);
   /// The shadow map at the quality's size.
   void EnsureShadowSize();
-  /// Stretches the world, drawn in the frame's lower left worldWidth x worldHeight, over the
-  /// whole frame.
+  /// Where the world is drawn this frame: the frame itself, or at a render scale below 1 a
+  /// buffer of the world's size, cleared.
+  GLuint BeginWorldTarget(const Vec4& clear);
+  /// Stretches the scaled world over the whole frame, in one pass.
   void UpscaleWorld();
   void EnsureQuadIndices(size_t quads);
 
@@ -147,9 +149,11 @@ struct Renderer::Impl {
   RenderQuality quality;
   /// The world's drawing size this frame (the frame's size at render scale 1).
   int worldWidth = 0, worldHeight = 0;
-  /// Where a scaled world is stretched before it goes back under the user interface.
-  GLuint scaleFbo = 0, scaleColor = 0;
+  /// The world at a render scale below 1, stretched over the frame under the user interface.
+  GLuint scaleFbo = 0, scaleColor = 0, scaleDepth = 0;
   int scaleWidth = 0, scaleHeight = 0;
+  /// The frame buffer the world pass draws into.
+  GLuint worldTarget = 0;
 
   LitProgram lit;
   /// The lit program for materials with a texture.
