@@ -205,6 +205,21 @@ void Renderer::Impl::Shutdown() {
   ready = false;
 }
 
+// A colour and depth target of the given size; says so once it cannot be drawn into.
+void Renderer::Impl::SizeTarget(GLuint target, GLuint color, GLuint depth, int width, int height,
+                                const char* what) {
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Error(std::string("Renderer: ") + what + " incomplete");
+  }
+}
+
 void Renderer::Impl::EnsureFramebuffer(int width, int height) {
   if (fbo && width == fbWidth && height == fbHeight) {
     return;
@@ -214,16 +229,7 @@ void Renderer::Impl::EnsureFramebuffer(int width, int height) {
     glGenRenderbuffers(1, &colorBuffer);
     glGenRenderbuffers(1, &depthBuffer);
   }
-  glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    Log::Error("Renderer: frame buffer incomplete");
-  }
+  SizeTarget(fbo, colorBuffer, depthBuffer, width, height, "frame buffer");
   fbWidth = width;
   fbHeight = height;
 }
@@ -248,16 +254,7 @@ GLuint Renderer::Impl::BeginWorldTarget(const Vec4& clear) {
     glGenRenderbuffers(1, &scaleDepth);
   }
   if (scaleWidth != worldWidth || scaleHeight != worldHeight) {
-    glBindRenderbuffer(GL_RENDERBUFFER, scaleColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, worldWidth, worldHeight);
-    glBindRenderbuffer(GL_RENDERBUFFER, scaleDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, worldWidth, worldHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, scaleFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaleColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, scaleDepth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      Log::Error("Renderer: scaled world frame buffer incomplete");
-    }
+    SizeTarget(scaleFbo, scaleColor, scaleDepth, worldWidth, worldHeight, "scaled world's frame buffer");
     scaleWidth = worldWidth;
     scaleHeight = worldHeight;
   }

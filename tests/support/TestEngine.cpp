@@ -30,4 +30,16 @@ EngineTest::~EngineTest() {
   std::filesystem::remove_all(_dataDir, ec);
 }
 
+SceneObject* FindUnder(SceneObject& root, std::string_view name) {
+  for (Transform* c : root.GetTransform().Children()) {
+    if (c->Object().Name() == name) {
+      return &c->Object();
+    }
+    if (SceneObject* found = FindUnder(c->Object(), name)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace kx::test

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 
 namespace kx::test {
 
@@ -31,5 +33,8 @@ class EngineTest : public ::testing::Test {
 
 /// A temporary folder removed at the end of the test.
 std::filesystem::path MakeTempDir(const std::string& tag);
+
+/// The first object of that name anywhere below root, depth first; null when none.
+SceneObject* FindUnder(SceneObject& root, std::string_view name);
 
 }  // namespace kx::test

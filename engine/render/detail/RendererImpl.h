@@ -91,6 +91,7 @@ struct Renderer::Impl {
   bool Init(const RendererOptions& options);
   void Shutdown();
   void EnsureFramebuffer(int width, int height);
+  void SizeTarget(GLuint target, GLuint color, GLuint depth, int width, int height, const char* what);
   /// The shadow map at the quality's size.
   void EnsureShadowSize();
   /// Where the world is drawn this frame: the frame itself, or at a render scale below 1 a

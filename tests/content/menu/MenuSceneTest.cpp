@@ -33,17 +33,7 @@ namespace {
 namespace keys = Korvex::StoredKeys;
 using kx::StoredSettings;
 
-kx::SceneObject* FindUnder(kx::SceneObject& root, std::string_view name) {
-  for (kx::Transform* c : root.GetTransform().Children()) {
-    if (c->Object().Name() == name) {
-      return &c->Object();
-    }
-    if (kx::SceneObject* found = FindUnder(c->Object(), name)) {
-      return found;
-    }
-  }
-  return nullptr;
-}
+using kx::test::FindUnder;
 
 // The menu as the game builds it, tapped where a player's finger would land.
 class MenuSceneTest : public kx::test::EngineTest {

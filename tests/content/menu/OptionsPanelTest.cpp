@@ -32,17 +32,7 @@ namespace keys = Korvex::OptionKeys;
 using Korvex::DesktopAction;
 using kx::StoredSettings;
 
-kx::SceneObject* FindUnder(kx::SceneObject& root, std::string_view name) {
-  for (kx::Transform* c : root.GetTransform().Children()) {
-    if (c->Object().Name() == name) {
-      return &c->Object();
-    }
-    if (kx::SceneObject* found = FindUnder(c->Object(), name)) {
-      return found;
-    }
-  }
-  return nullptr;
-}
+using kx::test::FindUnder;
 
 // The menu's settings panel as the game builds it, tapped where a finger would land.
 class OptionsPanelTest : public kx::test::EngineTest {
