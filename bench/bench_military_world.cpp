@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchRenderer.h"
+#include "bench/MilitaryWorldView.h"
 
 #include "content/military/MilitaryWorld.h"
 #include "engine/core/Engine.h"
@@ -18,17 +19,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-void LoadWorld(kx::Engine& engine) {
-  engine.RegisterScene("Military", 1, [](kx::Scene& s) {
-    content::BuildMilitaryWorld(s);
-    kx::SceneObject& eye = s.CreateObject("Main Camera");
-    eye.SetTag("MainCamera");
-    eye.GetTransform().SetPosition(content::kMilitaryStart + kx::Vec3(0.0f, 2.2f, -4.0f));
-    eye.GetTransform().LookAt(content::kMilitaryStart + kx::Vec3(0.0f, 1.2f, 12.0f));
-    eye.AddComponent<kx::Camera>().SetFarPlane(900.0f);
-  });
-  engine.LoadSceneNow("Military");
-}
+void LoadWorld(kx::Engine& engine) { bench::LoadMilitaryWorldView(engine, 900.0f); }
 
 void BM_BuildMilitaryWorld(benchmark::State& state) {
   kx::Log::SetEcho(false);

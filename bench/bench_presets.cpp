@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchRenderer.h"
+#include "bench/MilitaryWorldView.h"
 
 #include "content/military/MilitaryWorld.h"
 #include "engine/core/Engine.h"
@@ -21,16 +22,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 void BM_MilitaryWorldAtPreset(benchmark::State& state) {
   kx::Log::SetEcho(false);
   kx::Engine engine;
-  engine.RegisterScene("Military", 1, [](kx::Scene& s) {
-    content::BuildMilitaryWorld(s);
-    kx::SceneObject& eye = s.CreateObject("Main Camera");
-    eye.SetTag("MainCamera");
-    eye.GetTransform().SetPosition(content::kMilitaryStart + kx::Vec3(0.0f, 2.2f, -4.0f));
-    eye.GetTransform().LookAt(content::kMilitaryStart + kx::Vec3(0.0f, 1.2f, 12.0f));
-    // The play camera's far plane.
-    eye.AddComponent<kx::Camera>().SetFarPlane(1500.0f);
-  });
-  engine.LoadSceneNow("Military");
+  // The play camera's far plane.
+  bench::LoadMilitaryWorldView(engine, 1500.0f);
   kx::Renderer* drawn = bench::AddBenchRenderer(engine, state);
   if (!drawn) {
     return;

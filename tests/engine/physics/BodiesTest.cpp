@@ -25,6 +25,24 @@ class PhysicsBodies : public test::EngineTest {
   // One physics step per frame.
   void Steps(int n) { Step(n, kStep); }
   void NoGravity() { TestScene().System<PhysicsWorld>().SetGravity(kVecZero); }
+  // A ball of the given bounciness let go at that height over the origin.
+  SceneObject& DropBall(float height, float bounciness) {
+    SceneObject& o = TestScene().CreateObject("Ball");
+    o.GetTransform().SetPosition({0, height, 0});
+    o.AddComponent<SphereCollider>().SetMaterial(PhysicsMaterial{0.6f, bounciness});
+    o.AddComponent<RigidBody>();
+    return o;
+  }
+  // The fastest the body rises over that many steps, m/s.
+  float FastestUpOver(SceneObject& o, int steps) {
+    RigidBody& body = *o.GetComponent<RigidBody>();
+    float fastest = 0.0f;
+    for (int i = 0; i < steps; ++i) {
+      Steps(1);
+      fastest = std::max(fastest, body.Velocity().y);
+    }
+    return fastest;
+  }
 };
 
 TEST_F(PhysicsBodies, ABodyHiddenAndShownAgainTakesNoNewMemoryAndStillFalls) {
@@ -293,15 +311,8 @@ TEST_F(PhysicsBodies, AContactBouncesAsItsBouncierSurfaceDoes) {
     SCOPED_TRACE(testing::Message() << "ball " << c.ball << ", ground " << c.ground);
     BoxCollider& ground = AddBox(TestScene(), {0, -0.5f, 0}, {4, 1, 4}, 0, "Ground");
     ground.SetMaterial(PhysicsMaterial{0.6f, c.ground});
-    SceneObject& o = TestScene().CreateObject("Ball");
-    o.GetTransform().SetPosition({0, 2, 0});
-    o.AddComponent<SphereCollider>().SetMaterial(PhysicsMaterial{0.6f, c.ball});
-    RigidBody& ball = o.AddComponent<RigidBody>();
-    float fastestUp = 0.0f;
-    for (int i = 0; i < 60; ++i) {
-      Steps(1);
-      fastestUp = std::max(fastestUp, ball.Velocity().y);
-    }
+    SceneObject& o = DropBall(2.0f, c.ball);
+    const float fastestUp = FastestUpOver(o, 60);
     // Dropped 1.5 m it lands at about 5.4 m/s; a 0.6 bounce leaves at about 3.
     EXPECT_EQ(fastestUp > 2.0f, c.bounces) << "fastest up " << fastestUp;
     TestScene().Remove(o);
@@ -319,15 +330,8 @@ TEST_F(PhysicsBodies, ABouncyBallBouncesOffTheTerrainAsOffABox) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "ball " << c.ball);
     TerrainCollider& ground = test::AddTerrain(TestScene(), {-10, 0, -10}, 20.0f, 11);
-    SceneObject& o = TestScene().CreateObject("Ball");
-    o.GetTransform().SetPosition({0, 1.5f, 0});
-    o.AddComponent<SphereCollider>().SetMaterial(PhysicsMaterial{0.6f, c.ball});
-    RigidBody& ball = o.AddComponent<RigidBody>();
-    float fastestUp = 0.0f;
-    for (int i = 0; i < 60; ++i) {
-      Steps(1);
-      fastestUp = std::max(fastestUp, ball.Velocity().y);
-    }
+    SceneObject& o = DropBall(1.5f, c.ball);
+    const float fastestUp = FastestUpOver(o, 60);
     // It lands at about 5 m/s, deep enough in one step that the ground puts it back.
     EXPECT_EQ(fastestUp > 2.0f, c.bounces) << "fastest up " << fastestUp;
     EXPECT_GT(o.GetTransform().Position().y, 0.0f) << "never through the ground";
