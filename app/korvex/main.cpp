@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
   const bool fixedStep = !opt.services.inputPath.empty() || opt.dtGiven;
   kx::FramePacer pacer;
   float dt = opt.dt;
+  bool shotPending = false;
   for (int frame = 1; !engine.QuitRequested(); ++frame) {
     engine.Frame(dt);
     if (trace.IsOpen() && engine.ActiveScene()) {
@@ -175,8 +176,16 @@ int main(int argc, char** argv) {
     if (frame == opt.quitAfter) {
       engine.RequestQuit();
     }
-    if (kx::Input::GetKeyDown(kx::KeyCode::F12)) {
+    // The window's frame is gone once shown: F12 keeps the next one and saves that.
+    if (shotPending) {
       SaveScreenshot(engine);
+      shotPending = false;
+    }
+    if (kx::Input::GetKeyDown(kx::KeyCode::F12)) {
+      if (auto* renderer = engine.Service<kx::Renderer>()) {
+        renderer->KeepNextFrame();
+        shotPending = true;
+      }
     }
     const float real = pacer.EndFrame();
     dt = fixedStep ? opt.dt : real;

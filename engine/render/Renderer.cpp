@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -83,7 +85,7 @@ bool Renderer::Impl::Init(const RendererOptions& options) {
   auto loc = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
   shadow.model = loc(shadow.id, "uModel");
   shadow.viewProj = loc(shadow.id, "uViewProj");
-  sky.invViewProj = loc(sky.id, "uInvViewProj");
+  sky.viewProj = loc(sky.id, "uViewProj");
   sky.cameraPos = loc(sky.id, "uCameraPos");
   sky.horizon = loc(sky.id, "uHorizon");
   sky.zenith = loc(sky.id, "uZenith");
@@ -99,6 +101,7 @@ bool Renderer::Impl::Init(const RendererOptions& options) {
   glUniform1i(ui.texture, 0);
 
   glGenVertexArrays(1, &emptyVao);
+  BuildSkyDome();
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &whiteTexture);
   glBindTexture(GL_TEXTURE_2D, whiteTexture);
@@ -181,10 +184,10 @@ void Renderer::Impl::Shutdown() {
   }
   meshes.clear();
   DropTextures();
-  GLuint buffers[] = {quadIndices, billboardVbo, uiVbo};
-  glDeleteBuffers(3, buffers);
-  GLuint arrays[] = {emptyVao, billboardVao, uiVao};
-  glDeleteVertexArrays(3, arrays);
+  GLuint buffers[] = {quadIndices, billboardVbo, uiVbo, skyVbo, skyIbo};
+  glDeleteBuffers(5, buffers);
+  GLuint arrays[] = {emptyVao, billboardVao, uiVao, skyVao};
+  glDeleteVertexArrays(4, arrays);
   GLuint tex[] = {whiteTexture, shadowTexture};
   glDeleteTextures(2, tex);
   glDeleteFramebuffers(1, &shadowFbo);
@@ -221,6 +224,12 @@ void Renderer::Impl::SizeTarget(GLuint target, GLuint color, GLuint depth, int w
 }
 
 void Renderer::Impl::EnsureFramebuffer(int width, int height) {
+  if (context.IsWindow()) {
+    fbWidth = width;
+    fbHeight = height;
+    frameTarget = 0;
+    return;
+  }
   if (fbo && width == fbWidth && height == fbHeight) {
     return;
   }
@@ -232,6 +241,71 @@ void Renderer::Impl::EnsureFramebuffer(int width, int height) {
   SizeTarget(fbo, colorBuffer, depthBuffer, width, height, "frame buffer");
   fbWidth = width;
   fbHeight = height;
+  frameTarget = fbo;
+}
+
+void Renderer::Impl::ReadFrame(ImageData& out, int width, int height) const {
+  out.width = width;
+  out.height = height;
+  size_t row = static_cast<size_t>(width) * 4;
+  out.rgba.resize(row * height);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  // GL reads bottom up; images run top down.
+  std::vector<uint8_t> swap(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = &out.rgba[static_cast<size_t>(y) * row];
+    uint8_t* b = &out.rgba[static_cast<size_t>(height - 1 - y) * row];
+    std::memcpy(swap.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, swap.data(), row);
+  }
+  ++out.version;
+}
+
+void Renderer::Impl::BuildSkyDome() {
+  // Rings of equal height, close together near the horizon where the gradient turns fastest.
+  static constexpr float kHeights[] = {-0.5f, -0.25f, -0.12f, -0.05f, 0.0f,  0.02f,
+                                       0.06f, 0.12f,  0.22f,  0.36f,  0.55f, 0.78f};
+  constexpr int kRings = static_cast<int>(std::size(kHeights));
+  constexpr int kSides = 32;
+  std::vector<Vec3> directions;
+  directions.reserve(kRings * kSides + 2);
+  for (float y : kHeights) {
+    const float r = std::sqrt(1.0f - y * y);
+    for (int i = 0; i < kSides; ++i) {
+      const float a = static_cast<float>(i) * 2.0f * kPi / kSides;
+      directions.emplace_back(r * std::cos(a), y, r * std::sin(a));
+    }
+  }
+  const auto bottom = static_cast<uint16_t>(directions.size());
+  directions.emplace_back(0.0f, -1.0f, 0.0f);
+  const auto top = static_cast<uint16_t>(directions.size());
+  directions.emplace_back(0.0f, 1.0f, 0.0f);
+  std::vector<uint16_t> indices;
+  auto at = [](int ring, int side) { return static_cast<uint16_t>(ring * kSides + side % kSides); };
+  for (int i = 0; i < kSides; ++i) {
+    indices.insert(indices.end(), {bottom, at(0, i + 1), at(0, i)});
+    for (int ring = 0; ring + 1 < kRings; ++ring) {
+      indices.insert(indices.end(), {at(ring, i), at(ring, i + 1), at(ring + 1, i + 1)});
+      indices.insert(indices.end(), {at(ring, i), at(ring + 1, i + 1), at(ring + 1, i)});
+    }
+    indices.insert(indices.end(), {at(kRings - 1, i), at(kRings - 1, i + 1), top});
+  }
+  glGenVertexArrays(1, &skyVao);
+  glGenBuffers(1, &skyVbo);
+  glGenBuffers(1, &skyIbo);
+  glBindVertexArray(skyVao);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(directions.size() * sizeof(Vec3)), directions.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
+               indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+  glBindVertexArray(0);
+  skyIndexCount = static_cast<GLsizei>(indices.size());
 }
 
 void Renderer::Impl::EnsureShadowSize() {
@@ -246,7 +320,7 @@ void Renderer::Impl::EnsureShadowSize() {
 
 GLuint Renderer::Impl::BeginWorldTarget(const Vec4& clear) {
   if (worldWidth == fbWidth && worldHeight == fbHeight) {
-    return fbo;
+    return frameTarget;
   }
   if (!scaleFbo) {
     glGenFramebuffers(1, &scaleFbo);
@@ -267,9 +341,9 @@ GLuint Renderer::Impl::BeginWorldTarget(const Vec4& clear) {
 
 void Renderer::Impl::UpscaleWorld() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, scaleFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameTarget);
   glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, fbWidth, fbHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameTarget);
   glViewport(0, 0, fbWidth, fbHeight);
 }
 
@@ -474,7 +548,7 @@ void Renderer::Render(Scene& scene) {
 
   RenderScene* lists = scene.FindSystem<RenderScene>();
   Camera* camera = lists ? Camera::Main(scene) : nullptr;
-  glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.frameTarget);
   glViewport(0, 0, _width, _height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -488,7 +562,7 @@ void Renderer::Render(Scene& scene) {
     g.EnsureShadowSize();
     g.worldTarget = g.BeginWorldTarget(clear);
     g.DrawWorld(scene, *lists, *camera, _stats);
-    if (g.worldTarget != g.fbo) {
+    if (g.worldTarget != g.frameTarget) {
       g.UpscaleWorld();
     }
   }
@@ -496,9 +570,13 @@ void Renderer::Render(Scene& scene) {
     g.UiPass(*lists, _stats);
   }
   if (g.context.IsWindow()) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The back buffer's content is gone once presented: a frame asked for is read first.
+    if (g.keepNextFrame) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+      g.ReadFrame(g.keptFrame, _width, _height);
+      g.keptFrameNumber = g.frame;
+      g.keepNextFrame = false;
+    }
     g.context.Swap();
   }
   if (g.frame % 300 == 0) {
@@ -528,29 +606,28 @@ void Renderer::Finish() const {
 
 bool Renderer::Capture(ImageData& out) const {
   const Impl& g = *_impl;
-  if (!g.ready || !g.fbo || g.frame == 0) {
+  if (!g.ready || g.frame == 0) {
+    return false;
+  }
+  if (g.context.IsWindow()) {
+    if (g.keptFrameNumber != g.frame) {
+      return false;
+    }
+    const uint32_t version = out.version;
+    out = g.keptFrame;
+    out.version = version + 1;
+    return true;
+  }
+  if (!g.fbo) {
     return false;
   }
   g.context.MakeCurrent();
-  out.width = g.fbWidth;
-  out.height = g.fbHeight;
-  size_t row = static_cast<size_t>(out.width) * 4;
-  out.rgba.resize(row * out.height);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-  // GL reads bottom up; images run top down.
-  std::vector<uint8_t> swap(row);
-  for (int y = 0; y < out.height / 2; ++y) {
-    uint8_t* a = &out.rgba[static_cast<size_t>(y) * row];
-    uint8_t* b = &out.rgba[static_cast<size_t>(out.height - 1 - y) * row];
-    std::memcpy(swap.data(), a, row);
-    std::memcpy(a, b, row);
-    std::memcpy(b, swap.data(), row);
-  }
-  ++out.version;
+  g.ReadFrame(out, g.fbWidth, g.fbHeight);
   return true;
 }
+
+void Renderer::KeepNextFrame() { _impl->keepNextFrame = true; }
 
 bool Renderer::WritePng(const std::string& path) const {
   ImageData image;

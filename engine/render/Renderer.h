@@ -79,8 +79,12 @@ class Renderer : public EngineService {
 
   /// Draws the scene now (OnRender does this each frame).
   void Render(Scene& scene);
-  /// Reads back the last frame, rows top to bottom; false when nothing is drawn.
+  /// Reads back the last frame, rows top to bottom; false when nothing is drawn. A window
+  /// draws straight into its own buffer, which is gone once shown: there the last frame
+  /// can be read only when KeepNextFrame() was called before it was drawn.
   bool Capture(ImageData& out) const;
+  /// A window's next frame is read back before it is shown (offscreen every frame is).
+  void KeepNextFrame();
   /// Writes the last frame as a PNG; false (and an error line) on failure.
   bool WritePng(const std::string& path) const;
   /// Waits until the last frame has been drawn (benchmarks time the whole frame).

@@ -166,8 +166,7 @@ void Renderer::Impl::SkyPass(const RenderSettings& s, const Camera& camera, cons
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glUseProgram(sky.id);
-  Mat4 inverse = glm::inverse(view.viewProj);
-  glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, &inverse[0][0]);
+  glUniformMatrix4fv(sky.viewProj, 1, GL_FALSE, &view.viewProj[0][0]);
   glUniform3f(sky.cameraPos, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
   // With fog on, the horizon takes the fog's colour so that distant ground melts into it.
   Vec3 horizon = s.fog ? s.fogColor : s.skyHorizon;
@@ -175,10 +174,10 @@ void Renderer::Impl::SkyPass(const RenderSettings& s, const Camera& camera, cons
   glUniform3f(sky.zenith, s.skyZenith.x, s.skyZenith.y, s.skyZenith.z);
   Vec3 ground = horizon * 0.85f;
   glUniform3f(sky.ground, ground.x, ground.y, ground.z);
-  glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(skyVao);
+  glDrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
   ++stats.drawCalls;
-  ++stats.triangles;
+  stats.triangles += skyIndexCount / 3;
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/Frustum.h"
+#include "engine/render/ImageData.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/render/detail/GpuContext.h"
@@ -60,7 +61,7 @@ struct Renderer::Impl {
   };
   struct SkyProgram {
     GLuint id = 0;
-    GLint invViewProj, cameraPos, horizon, zenith, ground;
+    GLint viewProj, cameraPos, horizon, zenith, ground;
   };
   struct BillboardProgram {
     GLuint id = 0;
@@ -91,9 +92,13 @@ struct Renderer::Impl {
   bool Init(const RendererOptions& options);
   void Shutdown();
   void EnsureFramebuffer(int width, int height);
+  /// Reads the frame buffer bound for reading, rows top to bottom.
+  void ReadFrame(ImageData& out, int width, int height) const;
   void SizeTarget(GLuint target, GLuint color, GLuint depth, int width, int height, const char* what);
   /// The shadow map at the quality's size.
   void EnsureShadowSize();
+  /// The sky dome's buffers, made once.
+  void BuildSkyDome();
   /// Where the world is drawn this frame: the frame itself, or at a render scale below 1 a
   /// buffer of the world's size, cleared.
   GLuint BeginWorldTarget(const Vec4& clear);
@@ -145,6 +150,13 @@ struct Renderer::Impl {
 
   GLuint fbo = 0, colorBuffer = 0, depthBuffer = 0;
   int fbWidth = 0, fbHeight = 0;
+  /// Where the frame is drawn: the offscreen buffer, or a window's own back buffer (0), so
+  /// that no full-size copy sits between the frame and the screen.
+  GLuint frameTarget = 0;
+  /// A window's frame read back before it was presented, when one was asked for.
+  bool keepNextFrame = false;
+  ImageData keptFrame;
+  int64_t keptFrameNumber = -1;
   GLuint shadowFbo = 0, shadowTexture = 0;
   int shadowSize = 2048;
   RenderQuality quality;
@@ -180,6 +192,9 @@ struct Renderer::Impl {
   BillboardProgram billboard;
   UiProgram ui;
   GLuint emptyVao = 0;
+  /// The sky dome's unit directions and its triangles.
+  GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
+  GLsizei skyIndexCount = 0;
   GLuint whiteTexture = 0;
 
   GLuint quadIndices = 0;

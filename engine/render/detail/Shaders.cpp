@@ -173,33 +173,30 @@ out vec4 oColor;
 void main() { oColor = vec4(1.0); }
 )";
 
-// The far-plane point of each pixel, homogeneous: it is linear across the screen, so the
-// corners' values interpolate to every pixel's exactly.
+// The sky is a dome of directions round the eye, put on the far plane. Its colours are
+// worked out per corner: a pixel only passes its colour on, and it is the whole open sky
+// that costs on a software rasteriser.
 const char* const kSkyVertex = R"(#version 300 es
-uniform mat4 uInvViewProj;
-out vec4 vFar;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyFragment = R"(#version 300 es
-precision highp float;
-in vec4 vFar;
+layout(location = 0) in vec3 aDirection;
+uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uGround;
-out vec4 oColor;
+out vec3 vColor;
 void main() {
-  vec3 dir = normalize(vFar.xyz / vFar.w - uCameraPos);
-  float up = dir.y;
-  vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
+  float up = aDirection.y;
+  vColor = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
                      : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
-  oColor = vec4(c, 1.0);
+  gl_Position = (uViewProj * vec4(uCameraPos + aDirection * 10.0, 1.0)).xyww;
 }
+)";
+
+const char* const kSkyFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
 )";
 
 const char* const kBillboardVertex = R"(#version 300 es

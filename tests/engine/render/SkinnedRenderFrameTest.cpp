@@ -218,7 +218,9 @@ TEST(SkinnedWindowRenderTest, TheWindowBackendSkinsToo) {
   ASSERT_TRUE(renderer.Ready());
   test::SkinnedArm arm = test::MakeSkinnedArm(scene, Vec3(0.0f, 1.0f, 8.0f), 0.0f, kRed);
   arm.lower->SetLocalRotation(AngleAxis(90.0f, kVecForward));
-  rig->engine->RunFrames(2);
+  rig->engine->RunFrames(1);
+  renderer.KeepNextFrame();
+  rig->engine->RunFrames(1);
 
   ImageData image;
   ASSERT_TRUE(renderer.Capture(image));

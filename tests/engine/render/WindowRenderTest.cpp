@@ -40,12 +40,19 @@ TEST(WindowRenderTest, WindowBackendDrawsAndPresents) {
   box.AddComponent<MeshRenderer>(std::make_shared<Mesh>(MeshBuilder::Box(Vec3(1.0f))), red);
   rig->engine->RunFrames(2);
 
+  // The frame is drawn into the window's own buffer: once shown it cannot be read back.
   ImageData image;
+  EXPECT_FALSE(renderer.Capture(image));
+  renderer.KeepNextFrame();
+  rig->engine->RunFrames(1);
   ASSERT_TRUE(renderer.Capture(image));
   ASSERT_EQ(image.width, rig->window->Width());
   auto at = [&](int x, int y) { return image.rgba[(static_cast<size_t>(y) * image.width + x) * 4]; };
   EXPECT_GT(at(image.width / 2, image.height / 2), 240);  // red box in the middle
   EXPECT_LT(at(2, 2), 10);                                // blue clear colour in the corner
+  // Only the frame asked for is kept.
+  rig->engine->RunFrames(1);
+  EXPECT_FALSE(renderer.Capture(image));
 }
 
 }  // namespace
