@@ -1,8 +1,8 @@
 // A mission of the play scene as the player sees it: the bot plays its first ten seconds
 // (600 frames) while the frame is drawn offscreen at 1280 x 720, then the same headless. The
 // drawn benchmark gives the whole frame with the GPU finished (median, 95th percentile and
-// frames per second); the headless one the simulation alone. Arguments: the mission, the
-// shadow map's side (0: the game's) and the draw distance (0: the camera's far plane).
+// frames per second); the headless one the simulation alone. Arguments: the mission and the
+// graphics preset stored for the player (0 low, 1 medium, 2 high), which the scene applies.
 // Pin to two cores for the small machine: taskset -c 13,14 build/bench/bench_mission
 // The work of the measured frames alone, steady on a busy machine (the rasteriser on the
 // main thread): KORVEX_BENCH_FRAMES=20 LP_NUM_THREADS=0 valgrind --tool=callgrind
@@ -31,10 +31,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/PlatformService.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/StoredSettings.h"
 #include "game/bot/AutoplayBot.h"
+#include "game/menu/OptionKeys.h"
 #include "game/menu/StoredKeys.h"
 
 namespace {
@@ -74,18 +74,15 @@ bool LoadMission(kx::Engine& engine, benchmark::State& state, bool drawn, kx::Re
   kx::StoredSettings::SetInt(Korvex::StoredKeys::kLevelSec, mission);
   engine.AddService<kx::PlatformService>(kx::PlatformOptions{});
   content::RegisterScenes(engine);
-  renderer = drawn ? bench::AddBenchRenderer(engine, state, static_cast<int>(state.range(1))) : nullptr;
+  if (drawn) {
+    kx::StoredSettings::SetInt(Korvex::OptionKeys::kGraphics, static_cast<int>(state.range(1)));
+  }
+  renderer = drawn ? bench::AddBenchRenderer(engine, state) : nullptr;
   if (drawn && !renderer) {
     return false;
   }
   engine.LoadSceneNow("Military");
   engine.ActiveScene()->CreateObject("Autoplay").AddComponent<Korvex::AutoplayBot>();
-  // A shorter draw distance, as a graphics preset sets it: the camera's far plane pulled in.
-  if (drawn && state.range(2) > 0) {
-    if (kx::Camera* camera = kx::Camera::Main(*engine.ActiveScene())) {
-      camera->SetFarPlane(std::min(camera->FarPlane(), static_cast<float>(state.range(2))));
-    }
-  }
   return true;
 }
 
@@ -150,20 +147,18 @@ void BM_MissionDrawn(benchmark::State& state) { RunMission(state, true); }
 void BM_MissionHeadless(benchmark::State& state) { RunMission(state, false); }
 
 // Drawn: the busiest mission (14, the convoy: seven soldiers, its trucks, the most triangles
-// and the dearest simulation) at the game's shadow map and draw distance, at a medium of 1024
-// texels and 1000 m, and of 1024 and 250 m; and the first mission for comparison.
+// and the dearest simulation) at each preset, and the first mission at the medium one.
 void DrawnArgs(benchmark::internal::Benchmark* b) {
-  b->Args({14, 1536, 0})->Args({14, 1536, 1000})->Args({14, 1024, 1000})->Args({14, 1024, 250});
-  b->Args({1, 1536, 0})->Args({1, 1024, 250});
-  b->ArgNames({"mission", "shadow", "reach"})->Unit(benchmark::kSecond)->Iterations(1);
+  b->Args({14, 0})->Args({14, 1})->Args({14, 2})->Args({1, 1});
+  b->ArgNames({"mission", "preset"})->Unit(benchmark::kSecond)->Iterations(1);
 }
 // Headless: the missions with the most soldiers (14, 18, 22, 25: seven each), the last and
 // the first.
 void HeadlessArgs(benchmark::internal::Benchmark* b) {
   for (int mission : {1, 14, 18, 22, 25, 40}) {
-    b->Args({mission, 0, 0});
+    b->Args({mission, 0});
   }
-  b->ArgNames({"mission", "shadow", "reach"})->Unit(benchmark::kSecond)->Iterations(1);
+  b->ArgNames({"mission", "preset"})->Unit(benchmark::kSecond)->Iterations(1);
 }
 BENCHMARK(BM_MissionDrawn)->Apply(DrawnArgs);
 BENCHMARK(BM_MissionHeadless)->Apply(HeadlessArgs);

@@ -31,17 +31,24 @@ namespace content::playrig {
 
 namespace {
 
-// A hit marker: a red arc at the top of a ring around the screen centre; turned, it points
-// at the shooter.
+// A hit marker: a red arc at the top of a ring around the screen centre; turned round the
+// centre, it points at the shooter. The image holds the arc alone (a ring-sized quad would
+// blend its empty middle over the view while it shows).
 const kx::ObjectTemplate& HitMarkerTemplate() {
+  // The ring: radius 50..60 texels round a centre 64 texels in from the left and the top of
+  // a 128-texel square, drawn 300 units across; the arc spans 28 degrees to each side. A
+  // power-of-two size shares the rasteriser's compiled sampling with the other images.
+  constexpr int kLeft = 32, kTop = 0, kWidth = 64, kHeight = 32;
+  constexpr float kUnitsPerTexel = 300.0f / 128.0f;
   static const kx::ImageData arc = [] {
     kx::ImageData img;
-    img.width = img.height = 128;
+    img.width = kWidth;
+    img.height = kHeight;
     img.rgba.assign(static_cast<size_t>(img.width * img.height * 4), 0);
     for (int y = 0; y < img.height; ++y) {
       for (int x = 0; x < img.width; ++x) {
-        // Rows run top to bottom: the arc sits in the upper rows.
-        float dx = static_cast<float>(x) - 63.5f, dy = 63.5f - static_cast<float>(y);
+        // Rows run top to bottom: the arc bows upwards.
+        float dx = static_cast<float>(x + kLeft) - 63.5f, dy = 63.5f - static_cast<float>(y + kTop);
         float r = std::sqrt(dx * dx + dy * dy);
         float angle = std::atan2(dx, dy) * kx::kRad2Deg;
         if (r > 50.0f && r < 60.0f && std::fabs(angle) < 28.0f) {
@@ -57,8 +64,12 @@ const kx::ObjectTemplate& HitMarkerTemplate() {
   }();
   static const kx::ObjectTemplate t{"HitMarker", [](kx::SceneObject& root) {
                                       auto& r = root.AddComponent<kx::UiRect>();
-                                      r.Place(kx::Vec2(0.5f), kx::Vec2(0.5f), kx::Vec2(0.5f), kx::Vec2(0),
-                                              kx::Vec2(300, 300));
+                                      // The pivot is the ring's centre, below the arc.
+                                      const kx::Vec2 pivot(
+                                          (64.0f - kLeft) / kWidth,
+                                          -(64.0f - static_cast<float>(kTop + kHeight)) / kHeight);
+                                      r.Place(kx::Vec2(0.5f), kx::Vec2(0.5f), pivot, kx::Vec2(0),
+                                              kx::Vec2(kWidth, kHeight) * kUnitsPerTexel);
                                       auto& image = root.AddComponent<kx::UiImage>();
                                       image.SetSprite(&arc);
                                       image.SetRaycastTarget(false);

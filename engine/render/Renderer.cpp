@@ -589,6 +589,7 @@ void Renderer::SetQuality(const RenderQuality& quality) {
   q.shadowMapSize = std::clamp(quality.shadowMapSize, 256, 4096);
   q.drawDistance = std::max(quality.drawDistance, 0.0f);
   q.renderScale = std::clamp(quality.renderScale, 0.25f, 1.0f);
+  q.lodScale = std::clamp(quality.lodScale, 1.0f, 4.0f);
 }
 
 const RenderQuality& Renderer::Quality() const { return _impl->quality; }

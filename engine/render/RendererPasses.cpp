@@ -275,7 +275,7 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
   for (Terrain* terrain : lists.Terrains()) {
     Vec3 corner = terrain->GetTransform().Position();
     float reach = terrain->DrawDistance() > 0.0f ? terrain->DrawDistance() : view.farPlane;
-    float maxError = terrain->LodPixelError();
+    float maxError = terrain->LodPixelError() * quality.lodScale;
     for (const Terrain::Chunk& chunk : terrain->Chunks()) {
       RenderBounds b{chunk.bounds.min + corner, chunk.bounds.max + corner};
       float distance = DistanceToBox(view.cameraPosition, b);

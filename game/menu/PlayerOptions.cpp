@@ -102,11 +102,11 @@ PlayerOptions PlayerOptions::Load() {
 kx::RenderQuality PlayerOptions::QualityOf(GraphicsPreset preset) {
   switch (preset) {
     case GraphicsPreset::Low:
-      return {1024, 400.0f, 0.75f};
+      return {1024, 400.0f, 0.75f, 2.0f};
     case GraphicsPreset::Medium:
-      return {1536, 1000.0f, 1.0f};
+      return {1536, 1000.0f, 1.0f, 1.5f};
     case GraphicsPreset::High:
-      return {2048, 0.0f, 1.0f};
+      return {2048, 0.0f, 1.0f, 1.0f};
   }
   return {};
 }

@@ -229,7 +229,7 @@ TEST_F(OptionsRendererTest, ThePresetSetsTheRendererAndTheCapThePacer) {
   EXPECT_EQ(renderer.Quality(), Korvex::PlayerOptions::QualityOf(Korvex::GraphicsPreset::Low));
   EXPECT_EQ(kx::Screen::TargetFrameRate(), 144);
   // Each step up gives more of every knob: a finer shadow, a farther view (0: the whole
-  // view), a sharper world.
+  // view), a sharper world, a finer far ground.
   auto reach = [](float d) { return d <= 0.0f ? 1e9f : d; };
   kx::RenderQuality below = renderer.Quality();
   for (auto preset : {Korvex::GraphicsPreset::Medium, Korvex::GraphicsPreset::High}) {
@@ -240,9 +240,11 @@ TEST_F(OptionsRendererTest, ThePresetSetsTheRendererAndTheCapThePacer) {
     EXPECT_GT(q.shadowMapSize, below.shadowMapSize);
     EXPECT_GT(reach(q.drawDistance), reach(below.drawDistance));
     EXPECT_GE(q.renderScale, below.renderScale);
+    EXPECT_LT(q.lodScale, below.lodScale);
     below = q;
   }
   EXPECT_FLOAT_EQ(below.renderScale, 1.0f) << "high draws at the full size";
+  EXPECT_FLOAT_EQ(below.lodScale, 1.0f) << "and the ground as fine as it asks";
   a.MutableOptions().Set(Option::FrameCap, 0);
   a.Apply(a.Options());
   EXPECT_EQ(kx::Screen::TargetFrameRate(), 0) << "no cap";

@@ -316,6 +316,11 @@ TEST_F(RenderFrameTest, CoarseDistantTerrainLeavesNoCracks) {
   EXPECT_EQ(coarse.drawCalls, full.drawCalls);
   EXPECT_LT(coarse.triangles, full.triangles / 2);
   EXPECT_GT(static_cast<size_t>(coarse.triangles), coarsest) << "the near chunks keep their detail";
+  // A preset's coarser ground multiplies the ground's own allowance.
+  terrain.SetLodPixelError(1.5f);
+  GetRenderer().SetQuality({1536, 0.0f, 1.0f, 2.0f});
+  EXPECT_EQ(gaps(Frame()), 0);
+  EXPECT_EQ(GetRenderer().Stats().triangles, coarse.triangles);
 }
 
 TEST_F(RenderFrameTest, CastersBeyondTheShadowDistanceAreLeftOut) {

@@ -37,9 +37,9 @@ TEST_F(RenderQualityTest, KnobsAreClampedIntoTheirRanges) {
     RenderQuality kept;
   };
   const Case cases[] = {
-      {{512, 300.0f, 0.5f}, {512, 300.0f, 0.5f}},
-      {{100, -5.0f, 0.1f}, {256, 0.0f, 0.25f}},
-      {{9000, 0.0f, 2.0f}, {4096, 0.0f, 1.0f}},
+      {{512, 300.0f, 0.5f, 2.0f}, {512, 300.0f, 0.5f, 2.0f}},
+      {{100, -5.0f, 0.1f, 0.5f}, {256, 0.0f, 0.25f, 1.0f}},
+      {{9000, 0.0f, 2.0f, 9.0f}, {4096, 0.0f, 1.0f, 4.0f}},
   };
   for (const Case& c : cases) {
     GetRenderer().SetQuality(c.asked);
