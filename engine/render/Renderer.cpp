@@ -89,7 +89,6 @@ bool Renderer::Impl::Init(const RendererOptions& options) {
   sky.cameraPos = loc(sky.id, "uCameraPos");
   sky.horizon = loc(sky.id, "uHorizon");
   sky.zenith = loc(sky.id, "uZenith");
-  sky.ground = loc(sky.id, "uGround");
   billboard.viewProj = loc(billboard.id, "uViewProj");
   billboard.additive = loc(billboard.id, "uAdditive");
   billboard.fog = loc(billboard.id, "uFog");
@@ -265,8 +264,10 @@ void Renderer::Impl::ReadFrame(ImageData& out, int width, int height) const {
 
 void Renderer::Impl::BuildSkyDome() {
   // Rings of equal height, close together near the horizon where the gradient turns fastest.
-  static constexpr float kHeights[] = {-0.5f, -0.25f, -0.12f, -0.05f, 0.0f,  0.02f,
-                                       0.06f, 0.12f,  0.22f,  0.36f,  0.55f, 0.78f};
+  // The upper half only, with a skirt of the horizon's colour: the frame is cleared to that
+  // colour, so the pixels under the world are not touched twice.
+  static constexpr float kHeights[] = {-0.05f, 0.0f,  0.02f, 0.06f, 0.12f,
+                                       0.22f,  0.36f, 0.55f, 0.78f};
   constexpr int kRings = static_cast<int>(std::size(kHeights));
   constexpr int kSides = 32;
   std::vector<Vec3> directions;
@@ -278,14 +279,11 @@ void Renderer::Impl::BuildSkyDome() {
       directions.emplace_back(r * std::cos(a), y, r * std::sin(a));
     }
   }
-  const auto bottom = static_cast<uint16_t>(directions.size());
-  directions.emplace_back(0.0f, -1.0f, 0.0f);
   const auto top = static_cast<uint16_t>(directions.size());
   directions.emplace_back(0.0f, 1.0f, 0.0f);
   std::vector<uint16_t> indices;
   auto at = [](int ring, int side) { return static_cast<uint16_t>(ring * kSides + side % kSides); };
   for (int i = 0; i < kSides; ++i) {
-    indices.insert(indices.end(), {bottom, at(0, i + 1), at(0, i)});
     for (int ring = 0; ring + 1 < kRings; ++ring) {
       indices.insert(indices.end(), {at(ring, i), at(ring, i + 1), at(ring + 1, i + 1)});
       indices.insert(indices.end(), {at(ring, i), at(ring + 1, i + 1), at(ring + 1, i)});
@@ -554,6 +552,11 @@ void Renderer::Render(Scene& scene) {
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   Vec4 clear = camera ? camera->ClearColor() : Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+  if (lists && camera && lists->Settings().sky) {
+    // The sky dome covers what lies above the horizon; below it the horizon's colour is the
+    // far ground melting into the haze.
+    clear = Vec4(Impl::SkyHorizon(lists->Settings()), 1.0f);
+  }
   glClearColor(clear.x, clear.y, clear.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   g.worldWidth = std::max(1, static_cast<int>(std::lround(_width * g.quality.renderScale)));

@@ -157,6 +157,8 @@ void Renderer::Impl::ShadowPass(RenderScene& lists, const DirectionalLight& ligh
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+Vec3 Renderer::Impl::SkyHorizon(const RenderSettings& s) { return s.fog ? s.fogColor : s.skyHorizon; }
+
 void Renderer::Impl::SkyPass(const RenderSettings& s, const Camera& camera, const FrameView& view,
                              RenderStats& stats) {
   (void)camera;
@@ -168,12 +170,9 @@ void Renderer::Impl::SkyPass(const RenderSettings& s, const Camera& camera, cons
   glUseProgram(sky.id);
   glUniformMatrix4fv(sky.viewProj, 1, GL_FALSE, &view.viewProj[0][0]);
   glUniform3f(sky.cameraPos, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
-  // With fog on, the horizon takes the fog's colour so that distant ground melts into it.
-  Vec3 horizon = s.fog ? s.fogColor : s.skyHorizon;
+  const Vec3 horizon = SkyHorizon(s);
   glUniform3f(sky.horizon, horizon.x, horizon.y, horizon.z);
   glUniform3f(sky.zenith, s.skyZenith.x, s.skyZenith.y, s.skyZenith.z);
-  Vec3 ground = horizon * 0.85f;
-  glUniform3f(sky.ground, ground.x, ground.y, ground.z);
   glBindVertexArray(skyVao);
   glDrawElements(GL_TRIANGLES, skyIndexCount, GL_UNSIGNED_SHORT, nullptr);
   ++stats.drawCalls;

@@ -61,7 +61,7 @@ struct Renderer::Impl {
   };
   struct SkyProgram {
     GLuint id = 0;
-    GLint viewProj, cameraPos, horizon, zenith, ground;
+    GLint viewProj, cameraPos, horizon, zenith;
   };
   struct BillboardProgram {
     GLuint id = 0;
@@ -97,6 +97,8 @@ struct Renderer::Impl {
   void SizeTarget(GLuint target, GLuint color, GLuint depth, int width, int height, const char* what);
   /// The shadow map at the quality's size.
   void EnsureShadowSize();
+  /// The sky's colour at the horizon: the fog's when there is fog, so the far ground melts into it.
+  static Vec3 SkyHorizon(const RenderSettings& s);
   /// The sky dome's buffers, made once.
   void BuildSkyDome();
   /// Where the world is drawn this frame: the frame itself, or at a render scale below 1 a

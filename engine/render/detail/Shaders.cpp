@@ -182,12 +182,9 @@ uniform mat4 uViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
-uniform vec3 uGround;
 out vec3 vColor;
 void main() {
-  float up = aDirection.y;
-  vColor = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.6))
-                     : mix(uHorizon, uGround, clamp(-up * 4.0, 0.0, 1.0));
+  vColor = mix(uHorizon, uZenith, pow(clamp(aDirection.y, 0.0, 1.0), 0.6));
   gl_Position = (uViewProj * vec4(uCameraPos + aDirection * 10.0, 1.0)).xyww;
 }
 )";
