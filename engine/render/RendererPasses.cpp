@@ -126,7 +126,10 @@ void Renderer::Impl::ShadowPass(RenderScene& lists, const DirectionalLight& ligh
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);
+  // Only the faces the sun sees write the map's depth: the far sides of closed meshes would
+  // be filled for nothing.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(shadow.id);
@@ -148,13 +151,32 @@ void Renderer::Impl::ShadowPass(RenderScene& lists, const DirectionalLight& ligh
     GpuMesh& g = Upload(*mesh);
     glUniformMatrix4fv(shadow.model, 1, GL_FALSE, &model[0][0]);
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    DrawCaster(g, model, r->GetMaterial().doubleSided);
     ++stats.drawCalls;
     ++stats.shadowDrawCalls;
     stats.triangles += g.indexCount / 3;
   }
   SkinnedShadowPass(lightViewProj, view, stats);
   glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::Impl::DrawCaster(const GpuMesh& g, const Mat4& model, bool doubleSided) {
+  // As in the lit pass: a mirroring scale turns the winding round; a two-sided surface casts
+  // from either side.
+  const bool mirrored = glm::determinant(Mat3(model)) < 0.0f;
+  if (mirrored) {
+    glFrontFace(GL_CCW);
+  }
+  if (doubleSided) {
+    glDisable(GL_CULL_FACE);
+  }
+  glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+  if (doubleSided) {
+    glEnable(GL_CULL_FACE);
+  }
+  if (mirrored) {
+    glFrontFace(GL_CW);
+  }
 }
 
 Vec3 Renderer::Impl::SkyHorizon(const RenderSettings& s) { return s.fog ? s.fogColor : s.skyHorizon; }

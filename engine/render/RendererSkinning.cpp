@@ -107,7 +107,7 @@ void Renderer::Impl::SkinnedShadowPass(const Mat4& lightViewProj, const FrameVie
     glUniformMatrix3x4fv(skinnedShadow.bones, static_cast<GLsizei>(r->BoneCount()), GL_FALSE,
                          r->SkinMatrices(frame));
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    DrawCaster(g, model, r->GetMaterial().doubleSided);
     ++stats.drawCalls;
     ++stats.shadowDrawCalls;
     stats.triangles += g.indexCount / 3;

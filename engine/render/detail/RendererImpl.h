@@ -139,6 +139,8 @@ struct Renderer::Impl {
                    RenderStats& stats);
   void DrawBillboards(size_t firstQuad, size_t quads, RenderStats& stats);
   void UiPass(RenderScene& lists, RenderStats& stats);
+  /// One shadow caster, its far side culled unless it is two-sided.
+  void DrawCaster(const GpuMesh& g, const Mat4& model, bool doubleSided);
   /// Fills the bound array buffer with new storage of at least the bytes given (capacity
   /// grows to fit), so that no draw still reading the old storage is waited for.
   void StreamVertices(const void* data, size_t bytes, size_t& capacity);
