@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -20,6 +21,34 @@ float Jitter(int x, int z, int salt) {
   h *= 0x5bd1e995u;
   h ^= h >> 15;
   return 0.96f + 0.08f * static_cast<float>(h & 1023u) / 1023.0f;
+}
+
+// Facets are lit flat from their last corner (the one GL hands on to the whole triangle):
+// each facet gets a last corner of its own, carrying the facet's normal. A corner no facet
+// has claimed yet is turned to the end (the winding is kept); else the last is copied.
+void GiveFacetsTheirCorners(Mesh& m) {
+  std::vector<uint8_t> claimed(m.positions.size(), 0);
+  for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+    uint32_t* tri = &m.indices[t];
+    if (claimed[tri[2]]) {
+      if (!claimed[tri[0]]) {
+        std::rotate(tri, tri + 1, tri + 3);
+      } else if (!claimed[tri[1]]) {
+        std::rotate(tri, tri + 2, tri + 3);
+      } else {
+        const uint32_t copy = static_cast<uint32_t>(m.positions.size());
+        m.positions.push_back(m.positions[tri[2]]);
+        m.normals.push_back(m.normals[tri[2]]);
+        m.colors.push_back(m.colors[tri[2]]);
+        claimed.push_back(0);
+        tri[2] = copy;
+      }
+    }
+    claimed[tri[2]] = 1;
+    const Vec3& a = m.positions[tri[0]];
+    Vec3 n = SafeNormalize(glm::cross(m.positions[tri[1]] - a, m.positions[tri[2]] - a));
+    m.normals[tri[2]] = n.y < 0.0f ? -n : n;
+  }
 }
 
 }  // namespace
@@ -85,8 +114,8 @@ void Terrain::BuildChunks() {
     w = sum > kEpsilon ? w / sum : Vec4(1, 0, 0, 0);
     return d.layerColors[0] * w.x + d.layerColors[1] * w.y + d.layerColors[2] * w.z + d.layerColors[3] * w.w;
   };
-  // Shared corners: the renderer works out each facet's normal per pixel, so the ground
-  // stays faceted while every corner is shaded once.
+  // Shared corners, but for one corner of each facet that carries its light: the ground
+  // stays faceted while few corners are shaded more than once.
   for (int cz = 0; cz < cells; cz += _chunkCells) {
     for (int cx = 0; cx < cells; cx += _chunkCells) {
       Chunk chunk;
@@ -143,6 +172,7 @@ void Terrain::BuildChunks() {
             edge(x1, z, x, z, z == cz);
           }
         }
+        GiveFacetsTheirCorners(m);
         m.MarkChanged();
         if (step == 1) {
           chunk.mesh = std::move(m);

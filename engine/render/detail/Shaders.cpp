@@ -33,10 +33,20 @@ namespace kx::detail {
   "}\n"                                                                                  \
   "#endif\n"
 
+// Light bounced off the lit ground and sky: sides turned from the sun get more of the
+// ambient, so a figure with the sun in front of it still shows its shape.
+#define KX_BACK_GLSL                                                                      \
+  "uniform vec3 uLightDir;\n"                                                              \
+  "float BackLight(vec3 n) {\n"                                                            \
+  "  vec3 away = vec3(uLightDir.x, 0.0, uLightDir.z);\n"                                   \
+  "  float reach = length(away);\n"                                                        \
+  "  return reach > 0.01 ? max(dot(n, away / reach), 0.0) * min(reach * 2.0, 1.0) : 0.0;\n" \
+  "}\n"
+
 // Fog and the shadow map's coordinates are worked out per corner: the sun's projection is
 // parallel, so its coordinates interpolate exactly, and fog changes little across a facet.
 // Pixels are the dear part on a software rasteriser with few cores.
-const char* const kLitVertex = "#version 300 es\n" KX_FOG_GLSL KX_SKIN_GLSL R"(
+const char* const kLitVertex = "#version 300 es\n" KX_FOG_GLSL KX_SKIN_GLSL KX_BACK_GLSL R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -48,8 +58,13 @@ uniform mat4 uShadowMatrix;
 out vec3 vShadow;
 out float vFog;
 #ifdef TERRAIN
-out vec3 vWorld;
-flat out vec4 vColor;
+// A facet is lit as one: the light it gets from the sky and from the sun, worked out at its
+// last corner (which carries the facet's normal); only the shadow changes across it.
+uniform vec4 uColor;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+flat out vec3 vSkyLit;
+flat out vec3 vSunLit;
 #else
 out vec4 vColor;
 out vec3 vNormal;
@@ -66,10 +81,14 @@ void main() {
 #endif
   vShadow = (uShadowMatrix * world).xyz;
   vFog = FogAmount(world.xyz);
-  vColor = aColor;
 #ifdef TERRAIN
-  vWorld = world.xyz;
+  vec3 base = (uColor * aColor).rgb;
+  vec3 n = normalize(aNormal);
+  float ndl = max(dot(n, -uLightDir), 0.0);
+  vSkyLit = base * uAmbient * (1.0 + 0.7 * BackLight(n));
+  vSunLit = base * uLightColor * ndl;
 #else
+  vColor = aColor;
 #ifdef SKINNED
   vNormal = uNormalMatrix * (vec4(aNormal, 0.0) * skin);
 #else
@@ -83,15 +102,16 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = R"(#version 300 es
-precision highp float;
+const char* const kLitFragment =
+    "#version 300 es\n"
+    "precision highp float;\n" KX_BACK_GLSL R"(
 precision mediump sampler2DShadow;
 in vec3 vShadow;
 in float vFog;
 #ifdef TERRAIN
-in vec3 vWorld;
-// Facets take one colour each, from their last corner, for the low-poly look.
-flat in vec4 vColor;
+// Facets take one colour and light each, from their last corner, for the low-poly look.
+flat in vec3 vSkyLit;
+flat in vec3 vSunLit;
 #else
 in vec4 vColor;
 in vec3 vNormal;
@@ -103,7 +123,6 @@ uniform sampler2D uTexture;
 uniform vec3 uFogColor;
 uniform vec4 uColor;
 uniform int uUnlit;
-uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform mediump sampler2DShadow uShadowMap;
@@ -127,12 +146,11 @@ void main() {
   ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
   if ((kOrder[cell.y * 4 + cell.x] + 0.5) / 16.0 > uOpacity) discard;
 #endif
-  vec4 base = uColor * vColor;
 #ifdef TERRAIN
-  // The facet's own normal from the slope of the surface across the pixel; up-facing.
-  vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-  n = n.y < 0.0 ? -n : n;
+  float shade = uShadowStrength > 0.0 ? mix(1.0, Lit(), uShadowStrength) : 1.0;
+  oColor = vec4(mix(vSkyLit + vSunLit * shade, uFogColor, vFog), 1.0);
 #else
+  vec4 base = uColor * vColor;
 #ifdef TEXTURED
   base *= texture(uTexture, vUv);
 #endif
@@ -141,16 +159,11 @@ void main() {
     return;
   }
   vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-#endif
   float ndl = max(dot(n, -uLightDir), 0.0);
   float light = ndl > 0.0 && uShadowStrength > 0.0 ? ndl * mix(1.0, Lit(), uShadowStrength) : ndl;
-  // Light bounced off the lit ground and sky: sides turned from the sun get more of the
-  // ambient, so a figure with the sun in front of it still shows its shape.
-  vec3 away = vec3(uLightDir.x, 0.0, uLightDir.z);
-  float reach = length(away);
-  float back = reach > 0.01 ? max(dot(n, away / reach), 0.0) * min(reach * 2.0, 1.0) : 0.0;
-  vec3 c = base.rgb * (uAmbient * (1.0 + 0.7 * back) + uLightColor * light);
+  vec3 c = base.rgb * (uAmbient * (1.0 + 0.7 * BackLight(n)) + uLightColor * light);
   oColor = vec4(mix(c, uFogColor, vFog), 1.0);
+#endif
 }
 )";
 
@@ -254,6 +267,7 @@ void main() { oColor = vColor * texture(uTexture, vUv); }
 
 #undef KX_FOG_GLSL
 #undef KX_SKIN_GLSL
+#undef KX_BACK_GLSL
 
 namespace {
 

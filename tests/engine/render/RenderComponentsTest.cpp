@@ -105,10 +105,28 @@ TEST_F(RenderComponentsTest, CoarseTerrainGridsCoverTheChunkAndKeepItsFullBorder
         out.push_back({p.x, p.y, p.z});
       }
     }
+    // A facet's lighting corner may be a copy of a shared one: each point counts once.
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
   };
+  // A facet is lit from its last corner: that corner is its alone and carries its normal.
+  auto expectLitCorners = [](const Mesh& m) {
+    std::vector<int> owner(m.positions.size(), -1);
+    for (size_t i = 0; i < m.indices.size(); i += 3) {
+      const uint32_t last = m.indices[i + 2];
+      EXPECT_EQ(owner[last], -1) << "corner " << last << " lights two facets";
+      owner[last] = static_cast<int>(i);
+      Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], d = m.positions[last];
+      Vec3 facet = glm::normalize(glm::cross(b - a, d - a));
+      EXPECT_GT(glm::dot(m.normals[last], facet.y < 0.0f ? -facet : facet), 0.9999f);
+    }
+  };
   for (const Terrain::Chunk& c : chunks) {
+    expectLitCorners(c.mesh);
+    for (const Mesh& m : c.coarse) {
+      expectLitCorners(m);
+    }
     float side = c.bounds.max.x - c.bounds.min.x;
     // Levels stop while four cells still span the chunk: 16 cells take steps 2 and 4, 8 cells step 2.
     ASSERT_EQ(c.coarse.size(), side > 20.0f && c.bounds.max.z - c.bounds.min.z > 20.0f ? 2u : 1u);
