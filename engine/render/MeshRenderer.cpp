@@ -19,13 +19,13 @@ void MeshRenderer::AddLod(std::shared_ptr<const Mesh> mesh, float fromDistance) 
   _lods.insert(at, Lod{std::move(mesh), fromDistance});
 }
 
-const Mesh* MeshRenderer::MeshAt(float distance) const {
+const Mesh* MeshRenderer::MeshAt(float distance, float detailScale) const {
   if (_cullDistance > 0.0f && distance > _cullDistance) {
     return nullptr;
   }
   const Mesh* mesh = _mesh.get();
   for (const Lod& l : _lods) {
-    if (distance < l.fromDistance) {
+    if (distance * detailScale < l.fromDistance) {
       break;
     }
     mesh = l.mesh.get();

@@ -38,8 +38,9 @@ class MeshRenderer : public Component {
   void AddLod(std::shared_ptr<const Mesh> mesh, float fromDistance);
   /// Forgets the cheaper meshes.
   void ClearLods() { _lods.clear(); }
-  /// The mesh to draw at a distance from the camera, or nullptr when none is drawn there.
-  const Mesh* MeshAt(float distance) const;
+  /// The mesh to draw at a distance from the camera, or nullptr when none is drawn there;
+  /// a detail scale over 1 takes the cheaper meshes that much nearer (the cull stays put).
+  const Mesh* MeshAt(float distance, float detailScale = 1.0f) const;
   /// Bounds of the mesh in world space (a box around the transformed local bounds).
   RenderBounds WorldBounds() const;
 

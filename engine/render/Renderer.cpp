@@ -266,8 +266,7 @@ void Renderer::Impl::BuildSkyDome() {
   // Rings of equal height, close together near the horizon where the gradient turns fastest.
   // The upper half only, with a skirt of the horizon's colour: the frame is cleared to that
   // colour, so the pixels under the world are not touched twice.
-  static constexpr float kHeights[] = {-0.05f, 0.0f,  0.02f, 0.06f, 0.12f,
-                                       0.22f,  0.36f, 0.55f, 0.78f};
+  static constexpr float kHeights[] = {-0.05f, 0.0f, 0.02f, 0.06f, 0.12f, 0.22f, 0.36f, 0.55f, 0.78f};
   constexpr int kRings = static_cast<int>(std::size(kHeights));
   constexpr int kSides = 32;
   std::vector<Vec3> directions;

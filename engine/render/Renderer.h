@@ -39,8 +39,9 @@ struct RenderQuality {
   float drawDistance = 0.0f;
   /// Size the world is drawn at against the frame, 0.25..1; the user interface stays sharp.
   float renderScale = 1.0f;
-  /// How much coarser the ground's far levels may be, 1..4: the height error a level may show
-  /// on screen is the ground's own allowance times this (1: as the ground asks).
+  /// How much coarser the far detail may be, 1..4: the height error a level of the ground may
+  /// show on screen is the ground's own allowance times this, and the cheaper meshes of props
+  /// and characters take over this many times nearer (1: as the content asks).
   float lodScale = 1.0f;
 
   bool operator==(const RenderQuality&) const = default;

@@ -143,7 +143,7 @@ void Renderer::Impl::ShadowPass(RenderScene& lists, const DirectionalLight& ligh
     // A caster further out than the shadow distance and the longest shadow reaching in from
     // there darkens nothing drawn with shadows; the light's square frustum alone keeps many.
     float distance = DistanceToBox(view.cameraPosition, bounds);
-    const Mesh* mesh = r->MeshAt(distance);
+    const Mesh* mesh = r->MeshAt(distance, quality.lodScale);
     if (!mesh || mesh->indices.empty() || distance > view.shadowReach ||
         !view.shadowFrustum.Intersects(bounds)) {
       continue;
@@ -240,7 +240,7 @@ void Renderer::Impl::OpaquePass(RenderScene& lists, const RenderSettings& s, con
     const Mat4& model = r->GetTransform().LocalToWorld();
     RenderBounds bounds = TransformRenderBounds(r->GetMesh()->LocalBounds(), model);
     float distance = DistanceToBox(view.cameraPosition, bounds);
-    const Mesh* mesh = r->MeshAt(distance);
+    const Mesh* mesh = r->MeshAt(distance, quality.lodScale);
     if (mesh && mesh->indices.empty()) {
       continue;
     }

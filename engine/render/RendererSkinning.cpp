@@ -97,7 +97,7 @@ void Renderer::Impl::SkinnedShadowPass(const Mat4& lightViewProj, const FrameVie
     }
     const RenderBounds& bounds = r->WorldBounds();
     float distance = DistanceToBox(view.cameraPosition, bounds);
-    const Mesh* mesh = r->ShadowMeshAt(distance, DetailScale(view, fbHeight));
+    const Mesh* mesh = r->ShadowMeshAt(distance, DetailScale(view, fbHeight) * quality.lodScale);
     if (!mesh || distance > view.shadowReach || !view.shadowFrustum.Intersects(bounds)) {
       continue;
     }
@@ -127,7 +127,8 @@ void Renderer::Impl::SkinnedOpaquePass(const RenderSettings& s, const Directiona
       continue;
     }
     const RenderBounds& bounds = r->WorldBounds();
-    const Mesh* mesh = r->MeshAt(DistanceToBox(view.cameraPosition, bounds), DetailScale(view, fbHeight));
+    const Mesh* mesh =
+        r->MeshAt(DistanceToBox(view.cameraPosition, bounds), DetailScale(view, fbHeight) * quality.lodScale);
     if (!mesh || !view.frustum.Intersects(bounds)) {
       ++stats.culled;
       continue;

@@ -35,11 +35,11 @@ namespace kx::detail {
 
 // Light bounced off the lit ground and sky: sides turned from the sun get more of the
 // ambient, so a figure with the sun in front of it still shows its shape.
-#define KX_BACK_GLSL                                                                      \
-  "uniform vec3 uLightDir;\n"                                                              \
-  "float BackLight(vec3 n) {\n"                                                            \
-  "  vec3 away = vec3(uLightDir.x, 0.0, uLightDir.z);\n"                                   \
-  "  float reach = length(away);\n"                                                        \
+#define KX_BACK_GLSL                                                                        \
+  "uniform vec3 uLightDir;\n"                                                               \
+  "float BackLight(vec3 n) {\n"                                                             \
+  "  vec3 away = vec3(uLightDir.x, 0.0, uLightDir.z);\n"                                    \
+  "  float reach = length(away);\n"                                                         \
   "  return reach > 0.01 ? max(dot(n, away / reach), 0.0) * min(reach * 2.0, 1.0) : 0.0;\n" \
   "}\n"
 

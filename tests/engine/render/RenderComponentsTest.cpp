@@ -183,6 +183,10 @@ TEST_F(RenderComponentsTest, MeshRendererPicksItsMeshByDistance) {
   for (const auto& c : cases) {
     EXPECT_EQ(r.MeshAt(c.distance), c.expected) << c.distance;
   }
+  // A coarser preset takes the cheaper meshes nearer; what is culled stays the same.
+  EXPECT_EQ(r.MeshAt(60.0f, 2.0f), farMesh.get());
+  EXPECT_EQ(r.MeshAt(160.0f, 2.0f), distantMesh.get());
+  EXPECT_EQ(r.MeshAt(700.0f, 2.0f), distantMesh.get());
   r.SetCullDistance(0.0f);
   r.ClearLods();
   EXPECT_EQ(r.MeshAt(5000.0f), nearMesh.get());
