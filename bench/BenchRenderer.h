@@ -25,4 +25,19 @@ inline kx::Renderer* AddBenchRenderer(kx::Engine& engine, benchmark::State& stat
   return &renderer;
 }
 
+// Thirty frames to settle (GPU uploads, first shadow map), then the measured frames, each
+// with the GPU finished; the last frame's draw calls, triangles and culled objects.
+inline void MeasureDrawnFrames(benchmark::State& state, kx::Engine& engine, kx::Renderer& renderer,
+                               float dt) {
+  engine.RunFrames(30, dt);
+  renderer.Finish();
+  for (auto _ : state) {
+    engine.Frame(dt);
+    renderer.Finish();
+  }
+  state.counters["drawCalls"] = renderer.Stats().drawCalls;
+  state.counters["triangles"] = renderer.Stats().triangles;
+  state.counters["culled"] = renderer.Stats().culled;
+}
+
 }  // namespace bench

@@ -52,15 +52,7 @@ void BM_MilitaryWorldDrawnFrame(benchmark::State& state) {
     return;
   }
   kx::Renderer& renderer = *drawn;
-  engine.RunFrames(30, kFrame);
-  renderer.Finish();
-  for (auto _ : state) {
-    engine.Frame(kFrame);
-    renderer.Finish();
-  }
-  state.counters["drawCalls"] = renderer.Stats().drawCalls;
-  state.counters["triangles"] = renderer.Stats().triangles;
-  state.counters["culled"] = renderer.Stats().culled;
+  bench::MeasureDrawnFrames(state, engine, renderer, kFrame);
   state.counters["shadowDrawCalls"] = renderer.Stats().shadowDrawCalls;
 }
 BENCHMARK(BM_MilitaryWorldDrawnFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);

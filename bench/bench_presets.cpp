@@ -30,15 +30,7 @@ void BM_MilitaryWorldAtPreset(benchmark::State& state) {
   }
   kx::Renderer& renderer = *drawn;
   renderer.SetQuality(Korvex::PlayerOptions::QualityOf(static_cast<Korvex::GraphicsPreset>(state.range(0))));
-  engine.RunFrames(30, kFrame);
-  renderer.Finish();
-  for (auto _ : state) {
-    engine.Frame(kFrame);
-    renderer.Finish();
-  }
-  state.counters["drawCalls"] = renderer.Stats().drawCalls;
-  state.counters["triangles"] = renderer.Stats().triangles;
-  state.counters["culled"] = renderer.Stats().culled;
+  bench::MeasureDrawnFrames(state, engine, renderer, kFrame);
   state.counters["worldWidth"] = renderer.WorldWidth();
 }
 BENCHMARK(BM_MilitaryWorldAtPreset)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);

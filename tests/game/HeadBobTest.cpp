@@ -15,10 +15,8 @@ namespace {
 class HeadBobTest : public PlaySceneTest {
  protected:
   void SetUp() override {
-    withInput = false;
-    Build();
+    scripted = &BuildWithScriptedInput();
     kx::Scene& s = TestScene();
-    scripted = &AddScriptedInput();
     bobObject = &s.CreateObject("ScopeRig", &pivot->GetTransform());
     bobObject->GetTransform().SetLocalPosition(kx::Vec3(0.1f, 0.2f, 0.3f));
     bob = &bobObject->AddComponent<HeadBob>();

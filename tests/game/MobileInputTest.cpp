@@ -26,12 +26,7 @@ using kx::Vec2;
 class MobileInputTest : public PlaySceneTest {
  protected:
   void SetUp() override {
-    touchInput = true;
-    Build();
-    kx::UiSystem& ui = TestScene().System<kx::UiSystem>();
-    ui.SetScreenSize(Vec2(1920.0f, 1080.0f));
-    ui.SetReadPlatformInput(false);
-    kx::Canvas& canvas = TestScene().CreateObject("Canvas").AddComponent<kx::Canvas>();
+    kx::Canvas& canvas = BuildTouchScreen();
     auto element = [&](kx::Transform& parent, const Vec2& min, const Vec2& max, const Vec2& pivot,
                        const Vec2& at, const Vec2& size) -> kx::UiRect& {
       kx::UiRect& r = kx::UiRect::Create(TestScene(), "Control", &parent);

@@ -8,6 +8,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterCapsule.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 #include "game/flow/Layers.h"
 #include "game/flow/MobileInputControllerGN.h"
 #include "game/flow/Tags.h"
@@ -47,6 +49,21 @@ ScriptedInput& PlaySceneTest::AddScriptedInput() {
   auto& inputObject = TestScene().CreateObject("InputController");
   inputObject.SetTag(Tags::InputController);
   return inputObject.AddComponent<ScriptedInput>();
+}
+
+ScriptedInput& PlaySceneTest::BuildWithScriptedInput() {
+  withInput = false;
+  Build();
+  return AddScriptedInput();
+}
+
+kx::Canvas& PlaySceneTest::BuildTouchScreen() {
+  touchInput = true;
+  Build();
+  kx::UiSystem& ui = TestScene().System<kx::UiSystem>();
+  ui.SetScreenSize(kx::Vec2(1920.0f, 1080.0f));
+  ui.SetReadPlatformInput(false);
+  return TestScene().CreateObject("Canvas").AddComponent<kx::Canvas>();
 }
 
 void PlaySceneTest::Build() {

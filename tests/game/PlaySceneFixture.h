@@ -14,6 +14,10 @@
 #include "tests/game/ScriptedInput.h"
 #include "tests/support/TestEngine.h"
 
+namespace kx {
+class Canvas;
+}
+
 namespace Korvex::test {
 
 /// A small play scene built the way the game's scene is: flat ground, the player with its
@@ -35,6 +39,11 @@ class PlaySceneTest : public kx::test::EngineTest {
   void Mouse(float dx, float dy) { _platform->Inject(kx::InputEvent::MouseEvent(dx, dy)); }
   /// With withInput off: an input controller the test sets by hand, tagged as the game's.
   ScriptedInput& AddScriptedInput();
+  /// Builds the scene with an input controller the test sets by hand in the desktop one's place.
+  ScriptedInput& BuildWithScriptedInput();
+  /// Builds the scene with the touch scheme on a 1920 x 1080 screen whose touches the test
+  /// sends itself; the canvas is for the test's touch controls.
+  kx::Canvas& BuildTouchScreen();
 
   kx::PlatformService* _platform = nullptr;
   kx::SceneObject* playerObject = nullptr;

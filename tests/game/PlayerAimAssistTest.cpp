@@ -32,12 +32,7 @@ using kx::Vec3;
 class PlayerAimAssistTest : public PlaySceneTest {
  protected:
   void SetUp() override {
-    touchInput = true;
-    Build();
-    kx::UiSystem& ui = TestScene().System<kx::UiSystem>();
-    ui.SetScreenSize(Vec2(1920.0f, 1080.0f));
-    ui.SetReadPlatformInput(false);
-    kx::Canvas& canvas = TestScene().CreateObject("Canvas").AddComponent<kx::Canvas>();
+    kx::Canvas& canvas = BuildTouchScreen();
     kx::UiRect& area = kx::UiRect::Create(TestScene(), "Look", &canvas.GetTransform());
     area.Place(Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), Vec2(0.0f));
     area.Object().AddComponent<kx::UiImage>();

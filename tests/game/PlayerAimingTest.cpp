@@ -45,10 +45,8 @@ std::shared_ptr<kx::AnimationController> ControllerWithIkPass() {
 class PlayerAimingTest : public PlaySceneTest {
  protected:
   void SetUp() override {
-    withInput = false;
-    Build();
+    scripted = &BuildWithScriptedInput();
     kx::Scene& s = TestScene();
-    scripted = &AddScriptedInput();
     scripted->_runSupported = true;
 
     rig = &kx::HumanoidRig::Build(*playerObject);

@@ -21,10 +21,8 @@ namespace {
 class ScopeRigTest : public PlaySceneTest {
  protected:
   void SetUp() override {
-    withInput = false;
-    Build();
+    scripted = &BuildWithScriptedInput();
     kx::Scene& s = TestScene();
-    scripted = &AddScriptedInput();
 
     auto mesh = std::make_shared<kx::Mesh>(kx::MeshBuilder::Box(kx::Vec3(0.05f)));
     body = &s.CreateObject("Body", &playerObject->GetTransform());

@@ -3,6 +3,7 @@
 // What the kill-loop tools count the stored game by: the worth of the owned guns and of the
 // taken rewards, and the wins, read from the settings store as the game left it.
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/storage/StoredSettings.h"
@@ -53,6 +54,16 @@ inline int FirstUnowned() {
     }
   }
   return 0;
+}
+
+// Every gun is owned: the guns go back to the shop in one batch, their worth moved out of
+// play, so that buying can go on with the count still whole.
+inline void StartTheGunsOver() {
+  kx::SettingsStore::Batch batch(kx::StoredSettings::Store());
+  kx::StoredSettings::SetInt(kEarned, static_cast<int32_t>(kx::StoredSettings::GetInt(kEarned) - Owned()));
+  for (int g = 2; g <= Shop::kGunCount; ++g) {
+    kx::StoredSettings::SetInt(keys::kSilah[static_cast<size_t>(g - 1)], 0);
+  }
 }
 
 // Wins so far: the progress starts at 1 and each win raises it by one.

@@ -126,11 +126,7 @@ int main(int argc, char** argv) {
     Shop& shop = *parts.shop;
     const int k = FirstUnowned();
     if (k == 0) {
-      kx::SettingsStore::Batch batch(StoredSettings::Store());
-      StoredSettings::SetInt(kEarned, static_cast<int32_t>(StoredSettings::GetInt(kEarned) - Owned()));
-      for (int g = 2; g <= Shop::kGunCount; ++g) {
-        StoredSettings::SetInt(keys::kSilah[static_cast<size_t>(g - 1)], 0);
-      }
+      StartTheGunsOver();
       continue;
     }
     while (shop._currentWeaponIndex != k - 1) {
