@@ -18,6 +18,7 @@
 #include "game/flow/Layers.h"
 #include "game/flow/Tags.h"
 #include "game/weapons/Grenade.h"
+#include "tests/game/StillSoldier.h"
 #include "tests/game/vehicles/TestCar.h"
 #include "tests/support/TestEngine.h"
 
@@ -43,28 +44,8 @@ class GrenadeTest : public kx::test::EngineTest {
     return *o.GetComponent<Grenade>();
   }
 
-  // The soldier's own capsule carries the tag and the behaviour; a hit zone below it carries
-  // only the zone tag, as the game's soldiers are built.
-  EnemyBehaviour& MakeSoldier(const kx::Vec3& at) {
-    auto& o = TestScene().CreateObject("Soldier");
-    o.SetTag(Tags::Enemy);
-    o.SetLayer(Layers::kEnemyBase);
-    o.GetTransform().SetPosition(at);
-    auto& body = o.AddComponent<kx::CapsuleCollider>();
-    body.SetHeight(1.8f);
-    body.SetRadius(0.4f);
-    body.SetCenter(kx::Vec3(0.0f, 0.9f, 0.0f));
-    body.SetTrigger(true);
-    auto& zone = TestScene().CreateObject("Chest", &o.GetTransform());
-    zone.SetTag(Tags::EnemyDamagable);
-    zone.SetLayer(Layers::kEnemy);
-    zone.GetTransform().SetLocalPosition(kx::Vec3(0.0f, 1.2f, 0.0f));
-    zone.AddComponent<kx::SphereCollider>().SetRadius(0.2f);
-    auto& e = o.AddComponent<EnemyBehaviour>();
-    // Only its death is under test: no perception or moves.
-    e.SetEnabled(false);
-    return e;
-  }
+  // A chest zone alone.
+  EnemyBehaviour& MakeSoldier(const kx::Vec3& at) { return MakeStillSoldier(TestScene(), at, {1.2f}); }
 
   kx::RigidBody& MakeCrate(const kx::Vec3& at, bool kinematic = false) {
     auto& o = TestScene().CreateObject("Crate");

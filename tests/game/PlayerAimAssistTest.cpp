@@ -19,6 +19,7 @@
 #include "game/input/Touchpad.h"
 #include "game/player/PlayerAimAssist.h"
 #include "tests/game/PlaySceneFixture.h"
+#include "tests/game/StillSoldier.h"
 
 namespace Korvex::test {
 namespace {
@@ -45,29 +46,8 @@ class PlayerAimAssistTest : public PlaySceneTest {
     Step(1);
   }
 
-  // The soldier's capsule carries the behaviour; his hit zones are below it, as the game
-  // builds them.
-  EnemyBehaviour& MakeSoldier(const Vec3& at) {
-    auto& o = TestScene().CreateObject("Soldier");
-    o.SetTag(Tags::Enemy);
-    o.SetLayer(Layers::kEnemyBase);
-    o.GetTransform().SetPosition(at);
-    auto& body = o.AddComponent<kx::CapsuleCollider>();
-    body.SetHeight(1.8f);
-    body.SetRadius(0.4f);
-    body.SetCenter(Vec3(0.0f, 0.9f, 0.0f));
-    body.SetTrigger(true);
-    for (float y : {1.2f, 1.65f}) {
-      auto& zone = TestScene().CreateObject("Zone", &o.GetTransform());
-      zone.SetTag(Tags::EnemyDamagable);
-      zone.SetLayer(Layers::kEnemy);
-      zone.GetTransform().SetLocalPosition(Vec3(0.0f, y, 0.0f));
-      zone.AddComponent<kx::SphereCollider>().SetRadius(0.2f);
-    }
-    auto& e = o.AddComponent<EnemyBehaviour>();
-    e.SetEnabled(false);
-    return e;
-  }
+  // Chest and head zones.
+  EnemyBehaviour& MakeSoldier(const Vec3& at) { return MakeStillSoldier(TestScene(), at, {1.2f, 1.65f}); }
 
   void Finger(PointerPhase phase) { TestScene().System<kx::UiSystem>().InjectPointer(0, phase, _finger); }
   // The finger moves by (dx, dy) pixels; the turn it asks for is read in the next frame.
